@@ -30,6 +30,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -282,6 +283,18 @@ std::int64_t LastScriptFrame(const fs::path& script) {
   return last;
 }
 
+// With KESTROVA_BENCH_LIST_SLOW set in the environment, each frame of a
+// whole-game run over the goal is listed on standard error, so that a worst
+// figure can be traced to what the game did in that frame.
+void ListSlowFrames(const sFrameTimes& times, int direct3D) {
+  for (std::size_t i = 0; i < times.seconds.size(); ++i) {
+    if (times.seconds[i] <= kWorstGoalSeconds && times.threadSeconds[i] <= kWorstGoalSeconds) continue;
+    std::fprintf(stderr, "%s frame %lld: %.2f ms (thread %.2f ms)\n", direct3D == kDirect3D ? "Direct3D" : "DirectDraw",
+                 static_cast<long long>(times.firstTimed + static_cast<std::int64_t>(i)), 1000.0 * times.seconds[i],
+                 1000.0 * times.threadSeconds[i]);
+  }
+}
+
 // The whole game on one road per iteration, from a folder as a first start
 // finds it (no data folder yet, no saves). A first run, not timed, leaves out
 // what a process does once whatever it plays (the sound font, the glyph
@@ -321,6 +334,7 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
       state.SkipWithError(error.c_str());
       break;
     }
+    if (std::getenv("KESTROVA_BENCH_LIST_SLOW") != nullptr) ListSlowFrames(times, direct3D);
     for (double s : times.seconds) over += s > kWorstGoalSeconds ? 1 : 0;
     for (double s : times.threadSeconds) threadOver += s > kWorstGoalSeconds ? 1 : 0;
     const std::size_t t = sFrameTimes::WorstOf(times.threadSeconds);

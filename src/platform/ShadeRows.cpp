@@ -341,24 +341,36 @@ KESTROVA_AVX2 inline int BlendGroups(std::uint32_t* out, const std::uint32_t* in
   return k;
 }
 
+// True when pixels are left after the groups of eight, for the SSE2 kernel
+// to take. That code is built without AVX, and legacy SSE instructions run
+// with the upper halves of the wide registers still in use pay for it on
+// every instruction (or, on older cores, on every switch): the compiler
+// clears them before a return but not before a jump to another function, so
+// it is done here. A row of whole groups returns without the jump.
+KESTROVA_AVX2 inline bool LeaveForNarrowerTail(int done, int count) {
+  if (done == count) return false;
+  _mm256_zeroupper();
+  return true;
+}
+
 KESTROVA_AVX2 void Affine(std::uint32_t* out, const std::uint32_t* in, int count, const sAffineStage& f) {
   const sSplitAffine split = SplitAffineOf(f);
   int k = 0;
   for (; k + 8 <= count; k += 8) Store(out + k, Join(ShadeSplit(Load(in + k), split)));
-  sse2::Affine(out + k, in + k, count - k, f);
+  if (LeaveForNarrowerTail(k, count)) sse2::Affine(out + k, in + k, count - k, f);
 }
 
 template <bool kOnFill>
 KESTROVA_AVX2 void Blend(std::uint32_t* out, const std::uint32_t* in, int count, std::uint32_t fill) {
   const int k = BlendGroups<kOnFill>(out, in, count, sTexelsAsTheyAre{}, fill);
-  sse2::Blend<kOnFill>(out + k, in + k, count - k, fill);
+  if (LeaveForNarrowerTail(k, count)) sse2::Blend<kOnFill>(out + k, in + k, count - k, fill);
 }
 
 template <bool kOnFill>
 KESTROVA_AVX2 void AffineBlend(std::uint32_t* out, const std::uint32_t* in, int count, const sAffineStage& f,
                                std::uint32_t fill) {
   const int k = BlendGroups<kOnFill>(out, in, count, sTexelsShaded{SplitAffineOf(f)}, fill);
-  sse2::AffineBlend<kOnFill>(out + k, in + k, count - k, f, fill);
+  if (LeaveForNarrowerTail(k, count)) sse2::AffineBlend<kOnFill>(out + k, in + k, count - k, f, fill);
 }
 
 }  // namespace avx2
