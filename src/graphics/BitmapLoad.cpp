@@ -6,8 +6,10 @@
 
 #include "core/Log.h"
 #include "graphics/DrawContext.h"
+#include "graphics/PictureCache.h"
 #include "graphics/Scene.h"
 #include "platform/BmpDecoder.h"
+#include "platform/PixelRows.h"
 #include "platform/SoftwareDevice.h"
 
 namespace {
@@ -30,8 +32,7 @@ std::shared_ptr<const plat::sBmpImage> LoadSurfaceBitmap(const std::string& file
     const auto found = t_ReadOnce->m_Pictures.find(file);
     if (found != t_ReadOnce->m_Pictures.end()) return found->second;
   }
-  std::shared_ptr<plat::sBmpImage> image = std::make_shared<plat::sBmpImage>();
-  if (!plat::LoadBmpFile(file, *image)) image.reset();
+  std::shared_ptr<const plat::sBmpImage> image = g_SurfacePictures.Load(file);
   // A file that cannot be read is not looked for again either (each of the
   // character sheets a game leaves out is asked for by several rows).
   if (t_ReadOnce != nullptr) t_ReadOnce->m_Pictures.emplace(file, image);
@@ -50,16 +51,11 @@ void FillTextureFromImage(plat::cPixelSurface& texture, const plat::sBmpImage& i
   const int width = std::min(image.width, px.width);
   const int height = std::min(image.height, px.height);
   for (int y = 0; y < height; ++y) {
-    // Plain pointers and a select the compiler turns into vector code.
-    std::uint32_t* __restrict row = px.Row32(y);
-    const std::uint32_t* __restrict in = &image.rgb[static_cast<std::size_t>(y) * image.width];
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t rgb = in[x] & 0x00FFFFFFu;
-      row[x] = rgb == keyRgb ? 0u : (0xFF000000u | rgb);
-    }
-    std::fill(row + width, row + px.width, 0u);
+    std::uint32_t* row = px.Row32(y);
+    plat::KeyedTexelRow(row, &image.rgb[static_cast<std::size_t>(y) * image.width], width, keyRgb);
+    plat::FillRow32(row + width, px.width - width, 0u);
   }
-  for (int y = height; y < px.height; ++y) std::fill(px.Row32(y), px.Row32(y) + px.width, 0u);
+  for (int y = height; y < px.height; ++y) plat::FillRow32(px.Row32(y), px.width, 0u);
 }
 
 std::uint32_t LoaderKeyRgb() {
@@ -246,7 +242,7 @@ bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::s
           std::uint32_t* __restrict out = px.Row32(y);
           const std::uint32_t* __restrict in = &image.rgb[static_cast<std::size_t>(sy) * image.width];
           if (mirrorW <= 0) {
-            for (int x = 0; x < count; ++x) out[x] = in[x] & 0x00FFFFFFu;
+            plat::StoreColourRow(out, in, count);
           } else {
             for (int x = 0; x < count; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] & 0x00FFFFFFu;
           }

@@ -25,9 +25,10 @@
 // read and decoded once: the surfaces a stage start makes from one file (a
 // sheet, its mirrored row, their system-memory copies, the size check of a
 // background before its load) share the picture, and a file that cannot be
-// read or decoded is tried once. The pictures go when the outermost one
-// closes, so nothing is kept from one stage start to the next and a file
-// changed on disk is read again. One opened inside another adds nothing.
+// read or decoded is tried once. When the outermost one closes, only
+// g_SurfacePictures keeps the pictures, and a later start reads each file
+// again and decodes it again only when its bytes changed. One opened inside
+// another adds nothing.
 class cBitmapReadOnce {
  public:
   cBitmapReadOnce();
@@ -42,7 +43,8 @@ class cBitmapReadOnce {
 };
 
 // The decoded picture of a bitmap file named in program form, or null when it
-// cannot be read or decoded; shared with the open cBitmapReadOnce, if any.
+// cannot be read or decoded; shared with the open cBitmapReadOnce, if any,
+// and with g_SurfacePictures.
 std::shared_ptr<const plat::sBmpImage> LoadSurfaceBitmap(const std::string& file);
 
 // 0 on success; 4 the surface could not be created; 8 the bitmap could not be

@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/SystemReport.h"
 #include "graphics/DrawLayerServices.h"
+#include "graphics/PictureCache.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
@@ -380,6 +381,7 @@ void DDResetLayerForTests() {
   g_PixelFormat = {};
   g_BackBufferFormat = {};
   g_DriverVersionQuery = nullptr;
+  g_SurfacePictures.Clear();
 }
 
 void DDSetRenderStates() {

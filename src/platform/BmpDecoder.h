@@ -43,6 +43,9 @@ struct sBmpImage {
   std::uint8_t IndexAt(int x, int y) const { return indices[static_cast<std::size_t>(y) * width + x]; }
 };
 
+// The largest bitmap file any loader reads.
+constexpr std::int64_t kMaxBmpFileBytes = std::int64_t{256} * 1024 * 1024;
+
 // Decodes a whole file held in memory. On failure returns false, leaves `out`
 // untouched and puts an English reason in *error.
 bool DecodeBmp(std::span<const std::uint8_t> file, sBmpImage& out, std::string* error = nullptr);

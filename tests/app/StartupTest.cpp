@@ -360,7 +360,8 @@ std::vector<std::uint8_t> EncodeBmp4Row(const std::vector<std::uint8_t>& indices
   auto put = [&file](std::uint32_t value, int bytes) {
     for (int i = 0; i < bytes; ++i) file.push_back(static_cast<std::uint8_t>(value >> (8 * i)));
   };
-  file.insert(file.end(), {'B', 'M'});
+  file.push_back('B');
+  file.push_back('M');
   put(offset + rowBytes, 4);
   put(0, 4);
   put(offset, 4);

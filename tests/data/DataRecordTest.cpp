@@ -52,12 +52,6 @@ class cStringFirstRecord : public cDataRecord {
   std::int16_t m_nValue = 0x1234;
 };
 
-Bytes RecordBytes(cDataRecord& record, int version = DATA_VERSION) {
-  cByteWriter out(version);
-  record.Write(out);
-  return out.TakeBytes();
-}
-
 // A sample record with a distinct value in every member, two parts and values.
 cSampleRecord FilledSample() {
   cSampleRecord r;

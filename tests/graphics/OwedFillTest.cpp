@@ -239,7 +239,9 @@ TEST(OwedFillTest, ANewEmptyTextureReadsClearedHoweverItIsFirstUsed) {
         for (int y = 0; y < px.Height(); ++y) {
           for (int x = 0; x < px.Width(); ++x) {
             const bool drawn = x >= use.x && x < use.x + use.w && y >= use.y && y < use.y + use.h;
-            if (!drawn) ASSERT_EQ(px.GetPixel(x, y), kind.clear) << x << ", " << y;
+            if (!drawn) {
+              ASSERT_EQ(px.GetPixel(x, y), kind.clear) << x << ", " << y;
+            }
           }
         }
       }

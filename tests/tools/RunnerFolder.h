@@ -43,7 +43,9 @@ class cRunnerFolder : public ::testing::Test {
 
   // Runs the runner in the folder with these arguments; its exit status.
   int Run(const std::vector<std::string>& arguments) {
-    std::string command = std::string("'") + KESTROVA4_RUN + "' --dir '" + m_Folder.string() + "'";
+    std::string command = "'";
+    command += KESTROVA4_RUN;
+    command += "' --dir '" + m_Folder.string() + "'";
     for (const std::string& argument : arguments) command += " '" + argument + "'";
     command += " 2>'" + (m_Folder / "stderr.txt").string() + "'";
     const int status = std::system(command.c_str());
