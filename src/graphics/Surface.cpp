@@ -151,7 +151,13 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std:
 
   lpSD->nWidth = lpSD->nTexWidth = nWidth;
   lpSD->nHeight = lpSD->nTexHeight = nHeight;
-  if (fill) DDFillRectPal(lpSD, 0, 0, nWidth, nHeight, 0);
+  if (fill) {
+    // The fill waits until the pixels are first reached: a stage start makes
+    // several large work surfaces, some filled again whole before use (the
+    // shot sheets, the darkness) and some the stage never draws into.
+    dd.lpSurface->OweFill(0);
+    DDFillRectPal(lpSD, 0, 0, nWidth, nHeight, 0);
+  }
   lpSD->dwDDMemory = memory;
   return true;
 }

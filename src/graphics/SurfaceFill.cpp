@@ -44,7 +44,12 @@ void ClampRenderTargetFill(const DDSURFACEDATA& sd, int& x, int& y, int& width, 
 void FillDirectDraw(DDSURFACEDATA* lpSD, int x, int y, int width, int height, std::uint32_t value) {
   if (!lpSD->lpDD || !lpSD->lpDD->lpSurface || lpSD->lpDD->bSurfaceLost) return;
   if (!ClipDirectDrawFill(*lpSD, x, y, width, height)) return;
-  plat::FillRect(*lpSD->lpDD->lpSurface, x, y, width, height, value);
+  plat::cPixelSurface& pixels = *lpSD->lpDD->lpSurface;
+  // A whole fill of a surface whose creation fill is still owed takes its
+  // place: nothing has seen the pixels yet.
+  const bool whole = x == 0 && y == 0 && width >= pixels.Width() && height >= pixels.Height();
+  if (whole && pixels.ReplaceOwedFill(value)) return;
+  plat::FillRect(pixels, x, y, width, height, value);
 }
 
 void FillRenderTarget(DDSURFACEDATA* lpSD, int x, int y, int width, int height, std::uint32_t argb) {

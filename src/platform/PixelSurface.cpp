@@ -1,5 +1,8 @@
 #include "platform/PixelSurface.h"
 
+#include "platform/PixelRows.h"
+
+#include <algorithm>
 #include <cstdint>
 #include <mutex>
 #include <new>
@@ -46,7 +49,9 @@ cPixelSurface::cPixelSurface(cPixelSurface&& other) noexcept
       m_Height(std::exchange(other.m_Height, 0)),
       m_Depth(other.m_Depth),
       m_Pixels32(std::move(other.m_Pixels32)),
-      m_Pixels8(std::move(other.m_Pixels8)) {
+      m_Pixels8(std::move(other.m_Pixels8)),
+      m_bOwedFill(std::exchange(other.m_bOwedFill, false)),
+      m_OwedFill(other.m_OwedFill) {
   other.m_Pixels32.clear();
   other.m_Pixels8.clear();
 }
@@ -58,6 +63,8 @@ cPixelSurface& cPixelSurface::operator=(cPixelSurface&& other) noexcept {
     m_Depth = other.m_Depth;
     m_Pixels32 = std::move(other.m_Pixels32);
     m_Pixels8 = std::move(other.m_Pixels8);
+    m_bOwedFill = std::exchange(other.m_bOwedFill, false);
+    m_OwedFill = other.m_OwedFill;
     other.m_Pixels32.clear();
     other.m_Pixels8.clear();
   }
@@ -93,6 +100,7 @@ bool cPixelSurface::CreateStorage(int width, int height, ePixelDepth depth, ePix
   m_Width = width;
   m_Height = height;
   m_Depth = depth;
+  m_bOwedFill = false;
   return true;
 }
 
@@ -101,9 +109,33 @@ void cPixelSurface::Release() {
   m_Height = 0;
   m_Pixels32 = {};
   m_Pixels8 = {};
+  m_bOwedFill = false;
+}
+
+void cPixelSurface::OweFill(std::uint32_t value) {
+  if (Empty()) return;
+  m_bOwedFill = true;
+  m_OwedFill = value;
+}
+
+bool cPixelSurface::ReplaceOwedFill(std::uint32_t value) {
+  if (!m_bOwedFill) return false;
+  m_OwedFill = value;
+  return true;
+}
+
+void cPixelSurface::WriteOwedFill() const {
+  m_bOwedFill = false;
+  auto* self = const_cast<cPixelSurface*>(this);
+  if (m_Depth == ePixelDepth::Argb32) {
+    FillRow32(self->m_Pixels32.data(), m_Width * m_Height, m_OwedFill);
+  } else {
+    std::fill(self->m_Pixels8.begin(), self->m_Pixels8.end(), static_cast<std::uint8_t>(m_OwedFill));
+  }
 }
 
 cPixelSurface cPixelSurface::Clone() const {
+  PayOwedFill();
   cPixelSurface copy;
   copy.m_Width = m_Width;
   copy.m_Height = m_Height;
@@ -114,6 +146,7 @@ cPixelSurface cPixelSurface::Clone() const {
 }
 
 sPixelLock cPixelSurface::Lock() {
+  PayOwedFill();
   sPixelLock lock;
   lock.depth = m_Depth;
   lock.width = m_Width;
@@ -130,12 +163,14 @@ sPixelLock cPixelSurface::Lock() const { return const_cast<cPixelSurface*>(this)
 
 std::uint32_t cPixelSurface::GetPixel(int x, int y) const {
   if (!Contains(x, y)) return 0;
+  PayOwedFill();
   const std::size_t at = static_cast<std::size_t>(y) * m_Width + x;
   return m_Depth == ePixelDepth::Argb32 ? m_Pixels32[at] : m_Pixels8[at];
 }
 
 void cPixelSurface::SetPixel(int x, int y, std::uint32_t value) {
   if (!Contains(x, y)) return;
+  PayOwedFill();
   const std::size_t at = static_cast<std::size_t>(y) * m_Width + x;
   if (m_Depth == ePixelDepth::Argb32) {
     m_Pixels32[at] = value;

@@ -128,6 +128,15 @@ class cPixelSurface {
   // Frees the pixels; the surface becomes empty (0 x 0).
   void Release();
 
+  // Every pixel takes `value` (its low byte at 8 bits), written only when the
+  // pixels are first reached through any accessor below: a new surface that
+  // is filled whole again, or never used, costs no pass of its own.
+  void OweFill(std::uint32_t value);
+  // When a fill is owed, it becomes one of `value` and true is returned;
+  // false (nothing changed) when the pixels were already reached.
+  bool ReplaceOwedFill(std::uint32_t value);
+  bool OwesFill() const { return m_bOwedFill; }
+
   // An exact copy of size, depth and pixels.
   cPixelSurface Clone() const;
 
@@ -143,10 +152,22 @@ class cPixelSurface {
   sPixelLock Lock();
   sPixelLock Lock() const;  // the same, for reading (bits must not be written)
 
-  std::uint32_t* Pixels32() { return m_Pixels32.data(); }
-  const std::uint32_t* Pixels32() const { return m_Pixels32.data(); }
-  std::uint8_t* Pixels8() { return m_Pixels8.data(); }
-  const std::uint8_t* Pixels8() const { return m_Pixels8.data(); }
+  std::uint32_t* Pixels32() {
+    PayOwedFill();
+    return m_Pixels32.data();
+  }
+  const std::uint32_t* Pixels32() const {
+    PayOwedFill();
+    return m_Pixels32.data();
+  }
+  std::uint8_t* Pixels8() {
+    PayOwedFill();
+    return m_Pixels8.data();
+  }
+  const std::uint8_t* Pixels8() const {
+    PayOwedFill();
+    return m_Pixels8.data();
+  }
 
   // One pixel as its stored value (an index at 8 bits); 0 outside the surface.
   std::uint32_t GetPixel(int x, int y) const;
@@ -160,9 +181,19 @@ class cPixelSurface {
   int m_Height = 0;
   ePixelDepth m_Depth = ePixelDepth::Argb32;
   bool CreateStorage(int width, int height, ePixelDepth depth, ePixelInit init);
+  // Writes an owed fill. The pixels are owned by one thread at a time, as
+  // every write to them is, so reading them through a const accessor may
+  // write the fill.
+  void PayOwedFill() const {
+    if (m_bOwedFill) [[unlikely]]
+      WriteOwedFill();
+  }
+  void WriteOwedFill() const;
 
   PixelStore<std::uint32_t> m_Pixels32;  // Argb32
   PixelStore<std::uint8_t> m_Pixels8;    // Indexed8
+  mutable bool m_bOwedFill = false;
+  std::uint32_t m_OwedFill = 0;
 };
 
 }  // namespace plat
