@@ -301,7 +301,8 @@ void ListSlowFrames(const sFrameTimes& times, int direct3D) {
 // caches). Every frame is timed but the last, in which the run ends. The
 // iteration's time is the mean frame time; the counters add the worst frame
 // of all iterations and its number, and how many frames per run took more
-// than 2 ms.
+// than 2 ms; the least_ figures take each frame at its least thread time
+// over the iterations first.
 void RunWholeGame(benchmark::State& state, int direct3D) {
   const fs::path script = fs::path(KESTROVA_TEST_KEYS) / "game.keys";
   const std::int64_t lastFrame = LastScriptFrame(script);
@@ -328,6 +329,10 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
   }
   double sum = 0, worst = 0, over = 0, threadWorst = 0, threadOver = 0;
   std::int64_t worstFrame = 0, threadWorstFrame = 0;
+  // Each frame's least thread time over the iterations: the run is the same
+  // every time, so this keeps what the program spends and drops the pauses
+  // of a virtual machine's host, which are charged to whatever thread runs.
+  std::vector<double> leastThreadSeconds;
   for (auto _ : state) {
     sFrameTimes times;
     if (!runOnce(times, error)) {
@@ -347,6 +352,10 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
       worst = times.seconds[w];
       worstFrame = times.firstTimed + static_cast<std::int64_t>(w);
     }
+    if (leastThreadSeconds.empty()) leastThreadSeconds = times.threadSeconds;
+    for (std::size_t i = 0; i < leastThreadSeconds.size() && i < times.threadSeconds.size(); ++i) {
+      leastThreadSeconds[i] = std::min(leastThreadSeconds[i], times.threadSeconds[i]);
+    }
     sum += times.Mean();
     state.SetIterationTime(times.Mean());
   }
@@ -358,6 +367,13 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
     state.counters["thread_worst_ms"] = 1000.0 * threadWorst;
     state.counters["thread_worst_frame"] = static_cast<double>(threadWorstFrame);
     state.counters["thread_frames_over_2ms"] = threadOver / static_cast<double>(state.iterations());
+    const std::size_t least = sFrameTimes::WorstOf(leastThreadSeconds);
+    if (!leastThreadSeconds.empty()) {
+      state.counters["least_worst_ms"] = 1000.0 * leastThreadSeconds[least];
+      state.counters["least_worst_frame"] = static_cast<double>(least);
+      state.counters["least_frames_over_2ms"] = static_cast<double>(
+          std::count_if(leastThreadSeconds.begin(), leastThreadSeconds.end(), [](double s) { return s > kWorstGoalSeconds; }));
+    }
   }
 }
 
@@ -457,8 +473,8 @@ BENCHMARK(BM_CrowdedStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(b
 BENCHMARK(BM_CrowdedStageFrame_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_FirstStageFrame_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeGameFrame_Direct3D)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_WholeGameFrame_DirectDraw)->UseManualTime()->Iterations(2)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGameFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WholeGameFrame_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigStageLoad)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BigStageReadReference)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageStartBitmapsDecode)->Unit(benchmark::kMillisecond);
