@@ -8,6 +8,7 @@
 #include "graphics/DrawContext.h"
 #include "graphics/PictureCache.h"
 #include "graphics/Scene.h"
+#include "graphics/TexturePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/PixelRows.h"
 #include "platform/SoftwareDevice.h"
@@ -56,6 +57,19 @@ void FillTextureFromImage(plat::cPixelSurface& texture, const plat::sBmpImage& i
     plat::FillRow32(row + width, px.width - width, 0u);
   }
   for (int y = height; y < px.height; ++y) plat::FillRow32(px.Row32(y), px.width, 0u);
+}
+
+// A texture kept from an earlier load of the same picture with the same key
+// and size, in place of a new one; true when there was one (its pixels are
+// the picture's already).
+bool TakeKeptTexture(DTDATA& dt, const plat::sBmpImage* picture, std::uint32_t keyRgb, int width, int height) {
+  if (picture == nullptr) return false;
+  std::unique_ptr<plat::cPixelSurface> kept = g_FileTextures.Take(picture, keyRgb, width, height);
+  if (!kept) return false;
+  dt.lpTexture = std::move(kept);
+  dt.bOwedFill = false;
+  dt.bOwedLay = false;
+  return true;
 }
 
 std::uint32_t LoaderKeyRgb() {
@@ -107,11 +121,14 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
       LogPrintf("DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。");
       memoryType = DTMEMORYTYPE_VIDEO_RT;
     }
+    const std::uint32_t keyRgb = LoaderKeyRgb();
     bool fresh = false;
+    bool kept = false;
     if (memoryType == DTMEMORYTYPE_VIDEO_RT) {
       dt.bRenderTarget = 0;
       // Written whole by FillTextureFromImage below.
-      if (!DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
+      kept = TakeKeptTexture(dt, loaded.get(), keyRgb, texWidth, texHeight);
+      if (!kept && !DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
         ReportPrintfLog("テクスチャの作成に失敗。(%s)", file.c_str());
         return kOutOfMemoryResult;
       }
@@ -119,7 +136,8 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     } else if (!bRestore || !dt.lpTexture) {
       // A system-memory texture outlives a device reset and keeps its contents.
       dt.bRenderTarget = 0;
-      if (!DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
+      kept = TakeKeptTexture(dt, loaded.get(), keyRgb, texWidth, texHeight);
+      if (!kept && !DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
         ReportPrintfLog("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(kOutOfMemoryResult),
                         file.c_str());
         DTTextureFailureBoxAndClose();
@@ -128,7 +146,14 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
       fresh = true;
     }
     dt.dtMemoryType = memoryType;
-    if (fresh) FillTextureFromImage(*dt.lpTexture, image, LoaderKeyRgb());
+    if (fresh) {
+      if (!kept) FillTextureFromImage(*dt.lpTexture, image, keyRgb);
+      // Only a texture made from a picture of the cache can be kept for the
+      // next load of it (a mirror's plain texture is made from a bare one).
+      dt.spPicture = loaded;
+      dt.dwPictureKey = keyRgb;
+      dt.qwLoadedWrites = dt.lpTexture->WriteCount();
+    }
     dt.lpSurface = dt.lpTexture.get();
     dt.desc = {lpDTCon->TextureFormat, dt.lpTexture->Width(), dt.lpTexture->Height()};
     lpSD->nWidth = image.width;

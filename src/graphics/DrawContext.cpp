@@ -6,6 +6,7 @@
 #include "core/SystemReport.h"
 #include "graphics/DrawLayerServices.h"
 #include "graphics/PictureCache.h"
+#include "graphics/TexturePool.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
@@ -382,6 +383,7 @@ void DDResetLayerForTests() {
   g_BackBufferFormat = {};
   g_DriverVersionQuery = nullptr;
   g_SurfacePictures.Clear();
+  g_FileTextures.Clear();
 }
 
 void DDSetRenderStates() {

@@ -12,6 +12,7 @@
 #include "graphics/Palette.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
+#include "graphics/TexturePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/SoftwareDevice.h"
 
@@ -319,6 +320,19 @@ void DDAllocSurfaceRecord(DDSURFACEDATA* lpSD) {
   }
 }
 
+namespace {
+
+// A file texture that nothing wrote since its load goes to g_FileTextures.
+void KeepUnchangedFileTexture(DTDATA& dt) {
+  if (!dt.spPicture || !dt.lpTexture || dt.bOwedFill || dt.bOwedLay) return;
+  if (dt.lpTexture->WriteCount() != dt.qwLoadedWrites) return;
+  const int width = dt.lpTexture->Width(), height = dt.lpTexture->Height();
+  dt.lpSurface = nullptr;
+  g_FileTextures.Keep({std::move(dt.spPicture), dt.dwPictureKey, width, height}, std::move(dt.lpTexture));
+}
+
+}  // namespace
+
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory,
                      int dtMemoryType, std::uint32_t copy, int bRestore) {
   if (!lpSD) return false;
@@ -337,6 +351,7 @@ void DDReleaseSurface(DDSURFACEDATA* lpSD) {
     // A copy row owns no texture (it draws through its primary's), so
     // freeing its own record is all there is to it.
     RemoveFromTextureList(lpSD);
+    KeepUnchangedFileTexture(*lpSD->lpDT);
     lpSD->lpDT.reset();
   }
   lpSD->lpDD.reset();

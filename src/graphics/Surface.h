@@ -32,6 +32,10 @@
 #include "graphics/SurfaceDef.h"
 #include "platform/PixelSurface.h"
 
+namespace plat {
+struct sBmpImage;
+}  // namespace plat
+
 // Direct3D surface formats the layer uses (the device's own numbering).
 enum DTFORMAT : std::int32_t {
   DTFMT_UNKNOWN = 0,
@@ -78,6 +82,12 @@ struct DTDATA {
   // which the end of the frame lays in the pass that presents it.
   bool bOwedLay = false;
   std::uint32_t dwOwedLay = 0;  // ARGB
+  // A texture loaded from a file: the picture and key colour it was made
+  // from, and its write count just after. Released with the count unchanged,
+  // it goes to g_FileTextures for the next load of that picture.
+  std::shared_ptr<const plat::sBmpImage> spPicture;
+  std::uint32_t dwPictureKey = 0;
+  std::uint64_t qwLoadedWrites = 0;
 };
 
 // The DirectDraw record of a surface. Every live record is known to the

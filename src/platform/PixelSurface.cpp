@@ -51,7 +51,9 @@ cPixelSurface::cPixelSurface(cPixelSurface&& other) noexcept
       m_Pixels32(std::move(other.m_Pixels32)),
       m_Pixels8(std::move(other.m_Pixels8)),
       m_bOwedFill(std::exchange(other.m_bOwedFill, false)),
-      m_OwedFill(other.m_OwedFill) {
+      m_OwedFill(other.m_OwedFill),
+      m_WriteCount(other.m_WriteCount + 1) {
+  ++other.m_WriteCount;
   other.m_Pixels32.clear();
   other.m_Pixels8.clear();
 }
@@ -65,6 +67,8 @@ cPixelSurface& cPixelSurface::operator=(cPixelSurface&& other) noexcept {
     m_Pixels8 = std::move(other.m_Pixels8);
     m_bOwedFill = std::exchange(other.m_bOwedFill, false);
     m_OwedFill = other.m_OwedFill;
+    m_WriteCount = std::max(m_WriteCount, other.m_WriteCount) + 1;
+    ++other.m_WriteCount;
     other.m_Pixels32.clear();
     other.m_Pixels8.clear();
   }
@@ -101,6 +105,7 @@ bool cPixelSurface::CreateStorage(int width, int height, ePixelDepth depth, ePix
   m_Height = height;
   m_Depth = depth;
   m_bOwedFill = false;
+  ++m_WriteCount;
   return true;
 }
 
@@ -110,17 +115,20 @@ void cPixelSurface::Release() {
   m_Pixels32 = {};
   m_Pixels8 = {};
   m_bOwedFill = false;
+  ++m_WriteCount;
 }
 
 void cPixelSurface::OweFill(std::uint32_t value) {
   if (Empty()) return;
   m_bOwedFill = true;
   m_OwedFill = value;
+  ++m_WriteCount;
 }
 
 bool cPixelSurface::ReplaceOwedFill(std::uint32_t value) {
   if (!m_bOwedFill) return false;
   m_OwedFill = value;
+  ++m_WriteCount;
   return true;
 }
 
@@ -146,6 +154,13 @@ cPixelSurface cPixelSurface::Clone() const {
 }
 
 sPixelLock cPixelSurface::Lock() {
+  ++m_WriteCount;
+  return LockPixels();
+}
+
+sPixelLock cPixelSurface::Lock() const { return LockPixels(); }
+
+sPixelLock cPixelSurface::LockPixels() const {
   PayOwedFill();
   sPixelLock lock;
   lock.depth = m_Depth;
@@ -153,13 +168,13 @@ sPixelLock cPixelSurface::Lock() {
   lock.height = m_Height;
   lock.pitch = m_Width;
   if (!Empty()) {
-    lock.bits = m_Depth == ePixelDepth::Argb32 ? static_cast<void*>(m_Pixels32.data())
-                                               : static_cast<void*>(m_Pixels8.data());
+    // The const lock hands out the same pointer; its callers only read.
+    auto* self = const_cast<cPixelSurface*>(this);
+    lock.bits = m_Depth == ePixelDepth::Argb32 ? static_cast<void*>(self->m_Pixels32.data())
+                                               : static_cast<void*>(self->m_Pixels8.data());
   }
   return lock;
 }
-
-sPixelLock cPixelSurface::Lock() const { return const_cast<cPixelSurface*>(this)->Lock(); }
 
 std::uint32_t cPixelSurface::GetPixel(int x, int y) const {
   if (!Contains(x, y)) return 0;
@@ -171,6 +186,7 @@ std::uint32_t cPixelSurface::GetPixel(int x, int y) const {
 void cPixelSurface::SetPixel(int x, int y, std::uint32_t value) {
   if (!Contains(x, y)) return;
   PayOwedFill();
+  ++m_WriteCount;
   const std::size_t at = static_cast<std::size_t>(y) * m_Width + x;
   if (m_Depth == ePixelDepth::Argb32) {
     m_Pixels32[at] = value;

@@ -137,6 +137,12 @@ class cPixelSurface {
   bool ReplaceOwedFill(std::uint32_t value);
   bool OwesFill() const { return m_bOwedFill; }
 
+  // Counts every way the pixels may have been changed since the surface was
+  // made: each hand-out of them for writing (the accessors that are not
+  // const), each pixel set, each fill owed, and each remaking. Two equal
+  // readings mean nothing wrote the pixels in between.
+  std::uint64_t WriteCount() const { return m_WriteCount; }
+
   // An exact copy of size, depth and pixels.
   cPixelSurface Clone() const;
 
@@ -154,6 +160,7 @@ class cPixelSurface {
 
   std::uint32_t* Pixels32() {
     PayOwedFill();
+    ++m_WriteCount;
     return m_Pixels32.data();
   }
   const std::uint32_t* Pixels32() const {
@@ -162,6 +169,7 @@ class cPixelSurface {
   }
   std::uint8_t* Pixels8() {
     PayOwedFill();
+    ++m_WriteCount;
     return m_Pixels8.data();
   }
   const std::uint8_t* Pixels8() const {
@@ -192,8 +200,11 @@ class cPixelSurface {
 
   PixelStore<std::uint32_t> m_Pixels32;  // Argb32
   PixelStore<std::uint8_t> m_Pixels8;    // Indexed8
+  sPixelLock LockPixels() const;
+
   mutable bool m_bOwedFill = false;
   std::uint32_t m_OwedFill = 0;
+  std::uint64_t m_WriteCount = 0;
 };
 
 }  // namespace plat
