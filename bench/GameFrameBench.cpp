@@ -367,6 +367,13 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
     state.counters["thread_worst_ms"] = 1000.0 * threadWorst;
     state.counters["thread_worst_frame"] = static_cast<double>(threadWorstFrame);
     state.counters["thread_frames_over_2ms"] = threadOver / static_cast<double>(state.iterations());
+    if (std::getenv("KESTROVA_BENCH_LIST_SLOW") != nullptr) {
+      for (std::size_t i = 0; i < leastThreadSeconds.size(); ++i) {
+        if (leastThreadSeconds[i] <= kWorstGoalSeconds) continue;
+        std::fprintf(stderr, "%s frame %zu at its least: %.2f ms\n", direct3D == kDirect3D ? "Direct3D" : "DirectDraw", i,
+                     1000.0 * leastThreadSeconds[i]);
+      }
+    }
     const std::size_t least = sFrameTimes::WorstOf(leastThreadSeconds);
     if (!leastThreadSeconds.empty()) {
       state.counters["least_worst_ms"] = 1000.0 * leastThreadSeconds[least];

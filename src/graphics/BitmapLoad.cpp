@@ -6,9 +6,9 @@
 
 #include "core/Log.h"
 #include "graphics/DrawContext.h"
+#include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
 #include "graphics/Scene.h"
-#include "graphics/TexturePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/PixelRows.h"
 #include "platform/SoftwareDevice.h"
@@ -59,12 +59,29 @@ void FillTextureFromImage(plat::cPixelSurface& texture, const plat::sBmpImage& i
   for (int y = height; y < px.height; ++y) plat::FillRow32(px.Row32(y), px.width, 0u);
 }
 
-// A texture kept from an earlier load of the same picture with the same key
-// and size, in place of a new one; true when there was one (its pixels are
-// the picture's already).
-bool TakeKeptTexture(DTDATA& dt, const plat::sBmpImage* picture, std::uint32_t keyRgb, int width, int height) {
-  if (picture == nullptr) return false;
-  std::unique_ptr<plat::cPixelSurface> kept = g_FileTextures.Take(picture, keyRgb, width, height);
+// Pixels kept from an earlier load by the same recipe, in place of new ones
+// (which the caller makes); null when there are none.
+std::unique_ptr<plat::cPixelSurface> TakeKeptPixels(const cFileSurfacePool::sRecipe& recipe) {
+  return recipe.picture ? g_FileSurfaces.Take(recipe) : nullptr;
+}
+
+// What a texture of this size is made from: the picture of the cache keyed
+// by the loader's key colour.
+cFileSurfacePool::sRecipe TextureRecipe(const std::shared_ptr<const plat::sBmpImage>& picture, std::uint32_t keyRgb,
+                                        int width, int height) {
+  cFileSurfacePool::sRecipe recipe;
+  recipe.picture = picture;
+  recipe.road = cFileSurfacePool::eRoad::Direct3D;
+  recipe.keyRgb = keyRgb;
+  recipe.width = width;
+  recipe.height = height;
+  return recipe;
+}
+
+// A texture kept from an earlier load by this recipe, in place of a new
+// one; true when there was one (its pixels are the picture's already).
+bool TakeKeptTexture(DTDATA& dt, const cFileSurfacePool::sRecipe& recipe) {
+  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
   if (!kept) return false;
   dt.lpTexture = std::move(kept);
   dt.bOwedFill = false;
@@ -91,6 +108,7 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     dt.dtMemoryType = dtMemoryType;
     dt.lpSurface = nullptr;
     dt.lpTexture.reset();
+    dt.fileRecipe = {};
     dt.bColorKey = key == 1 ? 1 : 0;
     if (!copy) dt.dwSerial = lpDTCon->dwNextSerial++;
   }
@@ -122,12 +140,15 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
       memoryType = DTMEMORYTYPE_VIDEO_RT;
     }
     const std::uint32_t keyRgb = LoaderKeyRgb();
+    // Only a texture made from a picture of the cache can be kept for the
+    // next load of it (a mirror's plain texture is made from a bare one).
+    const cFileSurfacePool::sRecipe recipe = TextureRecipe(loaded, keyRgb, texWidth, texHeight);
     bool fresh = false;
     bool kept = false;
     if (memoryType == DTMEMORYTYPE_VIDEO_RT) {
       dt.bRenderTarget = 0;
       // Written whole by FillTextureFromImage below.
-      kept = TakeKeptTexture(dt, loaded.get(), keyRgb, texWidth, texHeight);
+      kept = TakeKeptTexture(dt, recipe);
       if (!kept && !DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
         ReportPrintfLog("テクスチャの作成に失敗。(%s)", file.c_str());
         return kOutOfMemoryResult;
@@ -136,7 +157,7 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     } else if (!bRestore || !dt.lpTexture) {
       // A system-memory texture outlives a device reset and keeps its contents.
       dt.bRenderTarget = 0;
-      kept = TakeKeptTexture(dt, loaded.get(), keyRgb, texWidth, texHeight);
+      kept = TakeKeptTexture(dt, recipe);
       if (!kept && !DTCreateTexture(dt, texWidth, texHeight, plat::ePixelInit::Unset)) {
         ReportPrintfLog("D3DXCreateTextureFromFileEx Err %x %s", static_cast<unsigned>(kOutOfMemoryResult),
                         file.c_str());
@@ -148,10 +169,7 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     dt.dtMemoryType = memoryType;
     if (fresh) {
       if (!kept) FillTextureFromImage(*dt.lpTexture, image, keyRgb);
-      // Only a texture made from a picture of the cache can be kept for the
-      // next load of it (a mirror's plain texture is made from a bare one).
-      dt.spPicture = loaded;
-      dt.dwPictureKey = keyRgb;
+      dt.fileRecipe = recipe;
       dt.qwLoadedWrites = dt.lpTexture->WriteCount();
     }
     dt.lpSurface = dt.lpTexture.get();
@@ -231,17 +249,22 @@ std::uint32_t ConvertedAtSixteenBits(std::uint32_t rgb) {
   return (rgb & 0xFFu) == 0xFFu ? rgb - 1 : rgb + 1;
 }
 
+// Only true-colour bitmaps are converted at 16 bits; a bitmap with a colour
+// table keeps its colours exactly, its key colour included.
+bool ConvertsAtSixteenBits(const plat::sBmpImage& image) {
+  return g_DrawLayer.nBpp == 16 && lpDDCon != nullptr && (image.bitsPerPixel == 24 || image.bitsPerPixel == 32);
+}
+
+// With `pixelsKept`, the surface holds the picture's pixels already (kept
+// from an earlier load by the same recipe) and only its record is set.
 bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::string& file, int bpp,
-                 std::uint32_t bPalMap, int mirrorW, int mirrorH) {
-  {
+                 std::uint32_t bPalMap, int mirrorW, int mirrorH, bool pixelsKept = false) {
+  if (!pixelsKept) {
     SurfaceLock lock(lpSD);
     if (!lock.IsLocked()) return false;
     const plat::sPixelLock& px = lock.m_Lock;
     const bool indexed = px.depth == plat::ePixelDepth::Indexed8;
-    // Only true-colour bitmaps are converted at 16 bits; a bitmap with a
-    // colour table keeps its colours exactly, its key colour included.
-    const bool convertAtSixteenBits = g_DrawLayer.nBpp == 16 && lpDDCon != nullptr &&
-                                      (image.bitsPerPixel == 24 || image.bitsPerPixel == 32);
+    const bool convertAtSixteenBits = ConvertsAtSixteenBits(image);
     const bool sameSize = px.width == image.width && px.height == image.height;
     if (indexed && !image.indices.empty() && !sameSize) {
       LogPrintf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", file.c_str(), px.width, px.height, image.width,
@@ -297,6 +320,26 @@ bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::s
   return true;
 }
 
+// What a DirectDraw surface of a picture's size is made from, when that is
+// the picture alone: its colours at 32 bits, or its own palette indices at 8
+// (no recipe otherwise: a converted or matched colour depends on the
+// display's palette or colour key).
+cFileSurfacePool::sRecipe SurfaceRecipe(const std::shared_ptr<const plat::sBmpImage>& picture,
+                                        const plat::cPixelSurface& surface, int mirrorW, int mirrorH) {
+  cFileSurfacePool::sRecipe recipe;
+  const bool alone = surface.Depth() == plat::ePixelDepth::Argb32 ? !ConvertsAtSixteenBits(*picture)
+                                                                  : !picture->indices.empty();
+  if (!alone) return recipe;
+  recipe.picture = picture;
+  recipe.road = cFileSurfacePool::eRoad::DirectDraw;
+  recipe.mirrorW = mirrorW;
+  recipe.mirrorH = mirrorH;
+  recipe.width = surface.Width();
+  recipe.height = surface.Height();
+  recipe.depth = surface.Depth();
+  return recipe;
+}
+
 int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::uint32_t ddMemory, int dtMemoryType,
            std::uint32_t copy, std::uint32_t bPalMap, int mirrorW, int mirrorH) {
   const std::shared_ptr<const plat::sBmpImage> loaded = LoadSurfaceBitmap(file);
@@ -311,9 +354,17 @@ int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::
   const bool made = covered ? DDCreateSurfaceForPicture(lpSD, image.width, image.height, key, ddMemory)
                             : DDCreateSurface(lpSD, image.width, image.height, key, ddMemory, dtMemoryType, copy, 0);
   if (!made) return DDERR_CODE_CREATESURFACE;
+  DDDATA& dd = *lpSD->lpDD;
+  const cFileSurfacePool::sRecipe recipe = covered ? SurfaceRecipe(loaded, *dd.lpSurface, mirrorW, mirrorH)
+                                                   : cFileSurfacePool::sRecipe{};
+  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
+  const bool pixelsKept = kept != nullptr;
+  if (pixelsKept) dd.lpSurface = std::move(kept);
   // A surface made just now is never lost, so its lock holds and the copy
   // writes every pixel.
-  if (!CopyImageDD(lpSD, image, file, bpp, bPalMap, mirrorW, mirrorH)) return DDERR_CODE_LOADIMAGE;
+  if (!CopyImageDD(lpSD, image, file, bpp, bPalMap, mirrorW, mirrorH, pixelsKept)) return DDERR_CODE_LOADIMAGE;
+  dd.fileRecipe = recipe;
+  dd.qwLoadedWrites = dd.lpSurface->WriteCount();
   lpSD->nTexWidth = image.width;
   lpSD->nTexHeight = image.height;
   return 0;

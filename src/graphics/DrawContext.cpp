@@ -5,8 +5,8 @@
 #include "core/Log.h"
 #include "core/SystemReport.h"
 #include "graphics/DrawLayerServices.h"
+#include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
-#include "graphics/TexturePool.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
@@ -383,7 +383,7 @@ void DDResetLayerForTests() {
   g_BackBufferFormat = {};
   g_DriverVersionQuery = nullptr;
   g_SurfacePictures.Clear();
-  g_FileTextures.Clear();
+  g_FileSurfaces.Clear();
 }
 
 void DDSetRenderStates() {

@@ -2,7 +2,6 @@
 
 #include <utility>
 
-#include "platform/FileBytes.h"
 
 cPictureCache g_SurfacePictures;
 
@@ -16,37 +15,55 @@ std::size_t PictureBytes(const plat::sBmpImage& picture) {
 }  // namespace
 
 std::shared_ptr<const plat::sBmpImage> cPictureCache::Load(const std::string& file) {
+  plat::sFileStamp stamp;
+  if (!plat::StampFile(file, stamp)) {
+    Forget(file);
+    return nullptr;
+  }
+  if (std::shared_ptr<const plat::sBmpImage> kept = KeptUnread(file, stamp)) return kept;
   std::vector<std::uint8_t> bytes;
   if (plat::ReadFileBytes(file, static_cast<std::uintmax_t>(plat::kMaxBmpFileBytes), bytes) != plat::eReadFile::Read) {
     Forget(file);
     return nullptr;
   }
-  if (std::shared_ptr<const plat::sBmpImage> kept = Kept(file, bytes)) return kept;
+  if (std::shared_ptr<const plat::sBmpImage> kept = Kept(file, stamp, bytes)) return kept;
   auto picture = std::make_shared<plat::sBmpImage>();
   if (!plat::DecodeBmp(bytes, *picture)) {
     Forget(file);
     return nullptr;
   }
-  Keep(file, std::move(bytes), picture);
+  Keep(file, stamp, std::move(bytes), picture);
   return picture;
 }
 
-std::shared_ptr<const plat::sBmpImage> cPictureCache::Kept(const std::string& file,
-                                                           const std::vector<std::uint8_t>& bytes) {
+std::shared_ptr<const plat::sBmpImage> cPictureCache::KeptUnread(const std::string& file,
+                                                                 const plat::sFileStamp& stamp) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   const auto found = m_Entries.find(file);
-  if (found == m_Entries.end() || found->second.fileBytes != bytes) return nullptr;
+  if (found == m_Entries.end() || !found->second.stamp.settled || !found->second.stamp.SameFileState(stamp)) {
+    return nullptr;
+  }
   found->second.lastUse = ++m_UseClock;
   return found->second.picture;
 }
 
-void cPictureCache::Keep(const std::string& file, std::vector<std::uint8_t> bytes,
+std::shared_ptr<const plat::sBmpImage> cPictureCache::Kept(const std::string& file, const plat::sFileStamp& stamp,
+                                                           const std::vector<std::uint8_t>& bytes) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  const auto found = m_Entries.find(file);
+  if (found == m_Entries.end() || found->second.fileBytes != bytes) return nullptr;
+  found->second.stamp = stamp;
+  found->second.lastUse = ++m_UseClock;
+  return found->second.picture;
+}
+
+void cPictureCache::Keep(const std::string& file, const plat::sFileStamp& stamp, std::vector<std::uint8_t> bytes,
                          std::shared_ptr<const plat::sBmpImage> picture) {
   const std::size_t held = bytes.size() + PictureBytes(*picture);
   std::lock_guard<std::mutex> lock(m_Mutex);
   sEntry& entry = m_Entries[file];
   m_HeldBytes -= entry.heldBytes;
-  entry = sEntry{std::move(bytes), std::move(picture), held, ++m_UseClock};
+  entry = sEntry{stamp, std::move(bytes), std::move(picture), held, ++m_UseClock};
   m_HeldBytes += held;
   DropLeastRecentlyUsed();
 }

@@ -4,11 +4,11 @@
 //
 // Every scene start makes its surfaces from files anew, and most of them are
 // the files the scene before the last one read (the sheets of every stage,
-// the title's and the map's pictures). Decoding a file costs several times
-// what reading it does, so each entry keeps the file's bytes beside its
-// picture: a file whose bytes read the same is not decoded again, and a file
-// changed on disk, however it was changed, is. A file that cannot be read or
-// decoded is never kept.
+// the title's and the map's pictures). Each entry keeps the file's stamp and
+// bytes beside its picture. A file whose stamp is unchanged and was settled
+// when it was read is not read again; any other is read, and decoded again
+// only when its bytes differ. A file changed on disk, however it was changed,
+// is decoded again. A file that cannot be read or decoded is never kept.
 //
 // Entries are dropped least recently used first once the bytes held pass the
 // cache's bound. Safe to use from several threads; the pictures handed out are
@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "platform/BmpDecoder.h"
+#include "platform/FileBytes.h"
 
 class cPictureCache {
  public:
@@ -43,14 +44,18 @@ class cPictureCache {
 
  private:
   struct sEntry {
+    plat::sFileStamp stamp;  // taken before the bytes were read
     std::vector<std::uint8_t> fileBytes;
     std::shared_ptr<const plat::sBmpImage> picture;
     std::size_t heldBytes = 0;
     std::uint64_t lastUse = 0;
   };
 
-  std::shared_ptr<const plat::sBmpImage> Kept(const std::string& file, const std::vector<std::uint8_t>& bytes);
-  void Keep(const std::string& file, std::vector<std::uint8_t> bytes, std::shared_ptr<const plat::sBmpImage> picture);
+  std::shared_ptr<const plat::sBmpImage> KeptUnread(const std::string& file, const plat::sFileStamp& stamp);
+  std::shared_ptr<const plat::sBmpImage> Kept(const std::string& file, const plat::sFileStamp& stamp,
+                                              const std::vector<std::uint8_t>& bytes);
+  void Keep(const std::string& file, const plat::sFileStamp& stamp, std::vector<std::uint8_t> bytes,
+            std::shared_ptr<const plat::sBmpImage> picture);
   void Forget(const std::string& file);
   void DropLeastRecentlyUsed();
 

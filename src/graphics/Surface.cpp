@@ -12,7 +12,7 @@
 #include "graphics/Palette.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
-#include "graphics/TexturePool.h"
+#include "graphics/FileSurfacePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/SoftwareDevice.h"
 
@@ -322,13 +322,11 @@ void DDAllocSurfaceRecord(DDSURFACEDATA* lpSD) {
 
 namespace {
 
-// A file texture that nothing wrote since its load goes to g_FileTextures.
-void KeepUnchangedFileTexture(DTDATA& dt) {
-  if (!dt.spPicture || !dt.lpTexture || dt.bOwedFill || dt.bOwedLay) return;
-  if (dt.lpTexture->WriteCount() != dt.qwLoadedWrites) return;
-  const int width = dt.lpTexture->Width(), height = dt.lpTexture->Height();
-  dt.lpSurface = nullptr;
-  g_FileTextures.Keep({std::move(dt.spPicture), dt.dwPictureKey, width, height}, std::move(dt.lpTexture));
+// Pixels loaded from a file that nothing wrote since go to g_FileSurfaces.
+void KeepUnchangedFilePixels(cFileSurfacePool::sRecipe& recipe, std::uint64_t loadedWrites,
+                             std::unique_ptr<plat::cPixelSurface>& pixels) {
+  if (!recipe.picture || !pixels || pixels->WriteCount() != loadedWrites) return;
+  g_FileSurfaces.Keep(std::move(recipe), std::move(pixels));
 }
 
 }  // namespace
@@ -351,8 +349,15 @@ void DDReleaseSurface(DDSURFACEDATA* lpSD) {
     // A copy row owns no texture (it draws through its primary's), so
     // freeing its own record is all there is to it.
     RemoveFromTextureList(lpSD);
-    KeepUnchangedFileTexture(*lpSD->lpDT);
+    DTDATA& dt = *lpSD->lpDT;
+    if (!dt.bOwedFill && !dt.bOwedLay) {
+      dt.lpSurface = nullptr;
+      KeepUnchangedFilePixels(dt.fileRecipe, dt.qwLoadedWrites, dt.lpTexture);
+    }
     lpSD->lpDT.reset();
+  }
+  if (lpSD->lpDD && !lpSD->lpDD->bSurfaceLost) {
+    KeepUnchangedFilePixels(lpSD->lpDD->fileRecipe, lpSD->lpDD->qwLoadedWrites, lpSD->lpDD->lpSurface);
   }
   lpSD->lpDD.reset();
   if (g_DrawLayer.lpRenderTarget == lpSD) g_DrawLayer.lpRenderTarget = nullptr;

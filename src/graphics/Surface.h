@@ -29,12 +29,9 @@
 
 #include "core/SafeList.h"
 #include "core/SafeVector.h"
+#include "graphics/FileSurfacePool.h"
 #include "graphics/SurfaceDef.h"
 #include "platform/PixelSurface.h"
-
-namespace plat {
-struct sBmpImage;
-}  // namespace plat
 
 // Direct3D surface formats the layer uses (the device's own numbering).
 enum DTFORMAT : std::int32_t {
@@ -82,11 +79,10 @@ struct DTDATA {
   // which the end of the frame lays in the pass that presents it.
   bool bOwedLay = false;
   std::uint32_t dwOwedLay = 0;  // ARGB
-  // A texture loaded from a file: the picture and key colour it was made
-  // from, and its write count just after. Released with the count unchanged,
-  // it goes to g_FileTextures for the next load of that picture.
-  std::shared_ptr<const plat::sBmpImage> spPicture;
-  std::uint32_t dwPictureKey = 0;
+  // A texture loaded from a file: how it was made from the file's picture
+  // (no picture otherwise), and its write count just after. Released with
+  // the count unchanged, it goes to g_FileSurfaces for the next such load.
+  cFileSurfacePool::sRecipe fileRecipe;
   std::uint64_t qwLoadedWrites = 0;
 };
 
@@ -106,6 +102,9 @@ struct DDDATA {
   // gives the memory back and leaves the contents to the owner.
   std::uint32_t bSurfaceLost = 0;
   std::vector<std::uint8_t> palIndexMap;  // empty: no map
+  // As DTDATA's: how the surface was made from a file's picture, if it was.
+  cFileSurfacePool::sRecipe fileRecipe;
+  std::uint64_t qwLoadedWrites = 0;
 };
 
 struct DDSURFACEDATA {

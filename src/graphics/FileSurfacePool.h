@@ -1,0 +1,79 @@
+#pragma once
+// cFileSurfacePool: the pixels of surfaces loaded from files and released
+// unchanged, kept for the next load of the same picture.
+//
+// Every scene start makes its surfaces anew, mostly from the files the scene
+// before the last one loaded, and a surface loaded from a file holds pixels
+// made from the file's picture by a fixed recipe: under Direct3D the picture
+// keyed by the loader's key colour into a texture (padded to its size), under
+// DirectDraw the picture's colours or palette indices with whole mirror
+// cells turned over. When a surface releases such pixels and nothing has
+// written them since the load (the pixel surface's write count is as it was
+// just after it), they are kept here with their recipe; a later load by the
+// same recipe takes them back instead of making and filling new ones.
+// Pictures are those of g_SurfacePictures, which hands out the same picture
+// only while a file's bytes are unchanged, so a changed file never meets
+// pixels of its old bytes.
+//
+// Pixels are dropped least recently kept first once their bytes pass the
+// bound. Safe to use from several threads.
+
+#include <cstddef>
+#include <cstdint>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "platform/BmpDecoder.h"
+#include "platform/PixelSurface.h"
+
+class cFileSurfacePool {
+ public:
+  static constexpr std::size_t kDefaultMaxBytes = std::size_t{64} * 1024 * 1024;
+
+  enum class eRoad : std::uint8_t { Direct3D, DirectDraw };
+
+  // How a surface's pixels were made from a picture.
+  struct sRecipe {
+    std::shared_ptr<const plat::sBmpImage> picture;
+    eRoad road = eRoad::Direct3D;
+    std::uint32_t keyRgb = 0;  // Direct3D: the loader's key colour
+    int mirrorW = 0;           // DirectDraw: the mirror cells
+    int mirrorH = 0;
+    int width = 0;  // the pixels' size, a texture's padding included
+    int height = 0;
+    plat::ePixelDepth depth = plat::ePixelDepth::Argb32;
+
+    bool SameMaking(const sRecipe& other) const {
+      return picture == other.picture && road == other.road && keyRgb == other.keyRgb && mirrorW == other.mirrorW &&
+             mirrorH == other.mirrorH && width == other.width && height == other.height && depth == other.depth;
+    }
+  };
+
+  explicit cFileSurfacePool(std::size_t maxBytes = kDefaultMaxBytes) : m_MaxBytes(maxBytes) {}
+  cFileSurfacePool(const cFileSurfacePool&) = delete;
+  cFileSurfacePool& operator=(const cFileSurfacePool&) = delete;
+
+  void Keep(sRecipe recipe, std::unique_ptr<plat::cPixelSurface> pixels);
+  // Kept pixels made by this recipe, or null.
+  std::unique_ptr<plat::cPixelSurface> Take(const sRecipe& recipe);
+
+  std::size_t Count() const;
+  std::size_t HeldBytes() const;
+  void Clear();
+
+ private:
+  struct sEntry {
+    sRecipe recipe;
+    std::unique_ptr<plat::cPixelSurface> pixels;
+    std::size_t bytes = 0;
+  };
+
+  const std::size_t m_MaxBytes;
+  mutable std::mutex m_Mutex;
+  std::list<sEntry> m_Entries;  // the most recently kept first
+  std::size_t m_HeldBytes = 0;
+};
+
+// The kept file surfaces of the drawing layer, on either road.
+extern cFileSurfacePool g_FileSurfaces;

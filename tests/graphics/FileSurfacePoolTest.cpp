@@ -1,0 +1,127 @@
+// Surfaces loaded from files, kept from one scene to the next: pixels
+// released unchanged serve the next load of the same file by the same
+// recipe, on either road; pixels written to, a changed file, another key
+// colour or another mirror never do.
+
+#include "graphics/FileSurfacePool.h"
+
+#include "DrawLayerFixture.h"
+#include "graphics/BitmapLoad.h"
+#include "graphics/PictureCache.h"
+#include "graphics/SurfaceFill.h"
+
+namespace gfxtest {
+namespace {
+
+using FileSurfacePoolTest = cDrawLayerRoadTest;
+
+int LoadSheet(DDSURFACEDATA& sd, int mirrorW = 0) {
+  return DDCreateSurfaceFromFile(&sd, "bmp\\Sheet.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, mirrorW, 0, 0);
+}
+
+// The pixel a load shows at (x, y): the file's colour, opaque on Direct3D.
+std::uint32_t Shown(std::uint32_t rgb) { return lpDTCon ? 0xFF000000u | rgb : rgb; }
+
+TEST_P(FileSurfacePoolTest, UnchangedPixelsServeTheNextLoadOfTheirFile) {
+  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
+  ASSERT_TRUE(Start(GetParam()));
+  DDSURFACEDATA first;
+  ASSERT_EQ(LoadSheet(first), 0);
+  DDReleaseSurface(&first);
+  EXPECT_EQ(g_FileSurfaces.Count(), 1u);
+
+  DDSURFACEDATA second;
+  ASSERT_EQ(LoadSheet(second), 0);
+  EXPECT_EQ(g_FileSurfaces.Count(), 0u);  // taken
+  EXPECT_EQ(PixelOf(second, 3, 1), Shown(picture[7]));
+  if (lpDTCon) {
+    EXPECT_EQ(PixelOf(second, 4, 0), 0u);  // the padding stays transparent black
+  }
+  EXPECT_EQ(second.nWidth, 4);
+  DDReleaseSurface(&second);
+  EXPECT_EQ(g_FileSurfaces.Count(), 1u);
+}
+
+TEST_P(FileSurfacePoolTest, WrittenPixelsAChangedFileOrAnotherRecipeAreNeverServed) {
+  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
+  ASSERT_TRUE(Start(GetParam()));
+
+  // Written after the load: released, they are not kept.
+  DDSURFACEDATA written;
+  ASSERT_EQ(LoadSheet(written), 0);
+  DDFillRectRGB(&written, 0, 0, 1, 1, 0x00123456);
+  DDReleaseSurface(&written);
+  EXPECT_EQ(g_FileSurfaces.Count(), 0u);
+  DDSURFACEDATA clean;
+  ASSERT_EQ(LoadSheet(clean), 0);
+  EXPECT_EQ(PixelOf(clean, 0, 0), Shown(picture[0]));
+  DDReleaseSurface(&clean);
+  ASSERT_EQ(g_FileSurfaces.Count(), 1u);
+
+  // Mirrored cells of two pixels: other pixels from the same picture.
+  if (!lpDTCon) {
+    DDSURFACEDATA mirrored;
+    ASSERT_EQ(LoadSheet(mirrored, 2), 0);
+    EXPECT_EQ(PixelOf(mirrored, 0, 0), picture[1]);
+    DDReleaseSurface(&mirrored);
+    EXPECT_EQ(g_FileSurfaces.Count(), 2u);
+  }
+
+  // The file changed on disk: its pixels are made anew from the new bytes.
+  std::vector<std::uint32_t> changed = picture;
+  changed[0] = 0x00ABCDEF;
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, changed);
+  DDSURFACEDATA reloaded;
+  ASSERT_EQ(LoadSheet(reloaded), 0);
+  EXPECT_EQ(PixelOf(reloaded, 0, 0), Shown(0x00ABCDEF));
+  DDReleaseSurface(&reloaded);
+
+  // Another key colour turns other texels transparent: the kept texture is
+  // not that load's.
+  if (lpDTCon) {
+    const std::size_t kept = g_FileSurfaces.Count();
+    lpDTCon->rgbTransmit = {0xEF, 0xCD, 0xAB};  // blue, green, red of 0xABCDEF
+    DDSURFACEDATA keyed;
+    ASSERT_EQ(LoadSheet(keyed), 0);
+    EXPECT_EQ(PixelOf(keyed, 0, 0), 0u);
+    EXPECT_EQ(g_FileSurfaces.Count(), kept);
+    DDReleaseSurface(&keyed);
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, FileSurfacePoolTest, ::testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
+                         RoadParamName);
+
+TEST(FileSurfacePoolBoundTest, TheOldestKeptPixelsGoFirstPastTheBound) {
+  auto picture = std::make_shared<const plat::sBmpImage>();
+  auto pixels = [] {
+    auto surface = std::make_unique<plat::cPixelSurface>();
+    EXPECT_TRUE(surface->Create(4, 4, plat::ePixelDepth::Argb32));
+    return surface;
+  };
+  auto recipe = [&picture](std::uint32_t key, int height = 4) {
+    cFileSurfacePool::sRecipe r;
+    r.picture = picture;
+    r.keyRgb = key;
+    r.width = 4;
+    r.height = height;
+    return r;
+  };
+  cFileSurfacePool pool(2 * 4 * 4 * 4);
+  for (std::uint32_t key : {1u, 2u, 3u}) pool.Keep(recipe(key), pixels());
+  EXPECT_EQ(pool.Count(), 2u);
+  EXPECT_EQ(pool.HeldBytes(), 2u * 4 * 4 * 4);
+  EXPECT_EQ(pool.Take(recipe(1)), nullptr);
+  EXPECT_EQ(pool.Take(recipe(3, 8)), nullptr);
+  cFileSurfacePool::sRecipe otherRoad = recipe(3);
+  otherRoad.road = cFileSurfacePool::eRoad::DirectDraw;
+  EXPECT_EQ(pool.Take(otherRoad), nullptr);
+  EXPECT_NE(pool.Take(recipe(3)), nullptr);
+  EXPECT_EQ(pool.Take(recipe(3)), nullptr);  // taken once
+  EXPECT_EQ(pool.Count(), 1u);
+}
+
+}  // namespace
+}  // namespace gfxtest
