@@ -60,19 +60,21 @@ struct cOggDecoder::sImpl {
   sOggMemoryFile file;
   OggVorbis_File vorbis{};
   bool open = false;
+  bool set = false;  // vorbis holds a stream of file's bytes, open or kept after a close
   int rate = 0;
   int channels = 0;
 };
 
 cOggDecoder::cOggDecoder() : m_Impl(std::make_unique<sImpl>()) {}
 
-cOggDecoder::~cOggDecoder() { Close(); }
+cOggDecoder::~cOggDecoder() { Discard(); }
 
 bool cOggDecoder::Open(std::vector<std::uint8_t> bytes, std::string* error) {
-  Close();
+  if (ReopenKept(bytes)) return true;
+  Discard();
   auto fail = [&](const char* why) {
     if (error != nullptr) *error = why;
-    Close();
+    Discard();
     return false;
   };
   m_Impl->file.bytes = std::move(bytes);
@@ -84,6 +86,7 @@ bool cOggDecoder::Open(std::vector<std::uint8_t> bytes, std::string* error) {
     return false;
   }
   m_Impl->open = true;
+  m_Impl->set = true;
   if (ov_streams(&m_Impl->vorbis) != 1) return fail("the file holds more than one stream");
   const vorbis_info* info = ov_info(&m_Impl->vorbis, -1);
   if (info == nullptr) return fail("the stream has no header");
@@ -94,9 +97,19 @@ bool cOggDecoder::Open(std::vector<std::uint8_t> bytes, std::string* error) {
   return true;
 }
 
-void cOggDecoder::Close() {
-  if (m_Impl->open) ov_clear(&m_Impl->vorbis);
+void cOggDecoder::Close() { m_Impl->open = false; }
+
+bool cOggDecoder::ReopenKept(const std::vector<std::uint8_t>& bytes) {
+  if (!m_Impl->set || m_Impl->open || m_Impl->file.bytes != bytes) return false;
+  if (ov_pcm_seek(&m_Impl->vorbis, 0) != 0) return false;
+  m_Impl->open = true;
+  return true;
+}
+
+void cOggDecoder::Discard() {
+  if (m_Impl->set) ov_clear(&m_Impl->vorbis);
   m_Impl->open = false;
+  m_Impl->set = false;
   m_Impl->file.bytes.clear();
   m_Impl->file.bytes.shrink_to_fit();
   m_Impl->file.position = 0;
@@ -105,8 +118,8 @@ void cOggDecoder::Close() {
 }
 
 bool cOggDecoder::IsOpen() const { return m_Impl->open; }
-int cOggDecoder::SampleRate() const { return m_Impl->rate; }
-int cOggDecoder::Channels() const { return m_Impl->channels; }
+int cOggDecoder::SampleRate() const { return m_Impl->open ? m_Impl->rate : 0; }
+int cOggDecoder::Channels() const { return m_Impl->open ? m_Impl->channels : 0; }
 
 int cOggDecoder::Read(float* stereo, int maxFrames) {
   if (!m_Impl->open || maxFrames <= 0) return 0;

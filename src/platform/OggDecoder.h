@@ -23,6 +23,11 @@ class cOggDecoder {
   // Takes the whole file. False (reason in *error) when it cannot be played;
   // the decoder is closed then.
   bool Open(std::vector<std::uint8_t> bytes, std::string* error = nullptr);
+  // Closes the stream but keeps it set up with its bytes: an Open of the same
+  // bytes next (a stage's tune started anew) only seeks back to the first
+  // frame, where setting the stream up again would rebuild its code books,
+  // most of what an opening costs. Another Open, or the end of the decoder,
+  // lets it go.
   void Close();
   bool IsOpen() const;
 
@@ -38,6 +43,9 @@ class cOggDecoder {
   bool Rewind();
 
  private:
+  bool ReopenKept(const std::vector<std::uint8_t>& bytes);
+  void Discard();
+
   struct sImpl;
   std::unique_ptr<sImpl> m_Impl;
 };

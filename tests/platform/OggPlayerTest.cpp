@@ -120,6 +120,45 @@ TEST(OggPlayerTest, AStopIsSilentAtOnceAndPlayGoesOnFromThePlaceItLeft) {
   EXPECT_TRUE(Silent(device->Render(100)));
 }
 
+// A tune closed part-way and opened again (a stage's tune started anew)
+// decodes from its first frame exactly as a new decoder does; other bytes
+// after it, and the first bytes once more, are their own.
+TEST(OggPlayerTest, ATuneOpenedAgainDecodesFromItsStartAsANewOne) {
+  const std::vector<std::uint8_t> first = Tune(44100), second = Tune(22050);
+  const std::vector<std::int16_t> whole = Decoded(first);
+  auto rest = [](cOggDecoder& decoder) {
+    std::vector<std::int16_t> out;
+    std::vector<float> chunk(2 * 1024);
+    for (int frames; (frames = decoder.Read(chunk.data(), 1024)) > 0;) {
+      for (int i = 0; i < 2 * frames; ++i) out.push_back(static_cast<std::int16_t>(std::lrint(chunk[i])));
+    }
+    return out;
+  };
+  cOggDecoder decoder;
+  ASSERT_TRUE(decoder.Open(first));
+  std::vector<float> chunk(2 * 700);
+  for (int read = 0; read < 2000;) {
+    const int frames = decoder.Read(chunk.data(), 700);
+    ASSERT_GT(frames, 0);
+    read += frames;
+  }
+  decoder.Close();
+  EXPECT_FALSE(decoder.IsOpen());
+  EXPECT_EQ(decoder.SampleRate(), 0);
+  EXPECT_EQ(decoder.Read(chunk.data(), 700), 0);
+
+  ASSERT_TRUE(decoder.Open(first));
+  EXPECT_EQ(decoder.SampleRate(), 44100);
+  EXPECT_EQ(rest(decoder), whole);
+  decoder.Close();
+  ASSERT_TRUE(decoder.Open(second));
+  EXPECT_EQ(decoder.SampleRate(), 22050);
+  EXPECT_EQ(rest(decoder), Decoded(second));
+  decoder.Close();
+  ASSERT_TRUE(decoder.Open(first));
+  EXPECT_EQ(rest(decoder), whole);
+}
+
 TEST(OggPlayerTest, WhatIsNoOggVorbisIsRefused) {
   std::vector<std::uint8_t> ogg = Tune(44100);
   const struct {
