@@ -74,6 +74,14 @@ bool MakeDirectDrawSurface(DDSURFACEDATA& sd, int width, int height) {
   return true;
 }
 
+// The layer's own DirectDraw surfaces are drawn into from the first frame on,
+// so an owed creation fill would only move from the start-up into frame 0.
+void WriteLayerSurfaceFills() {
+  for (DDSURFACEDATA* sd : {&Primary, &BackBuffer, &FadeBuffer}) {
+    if (sd->lpDD && sd->lpDD->lpSurface) sd->lpDD->lpSurface->PayOwedFill();
+  }
+}
+
 // The DirectDraw palette of a fresh display: entry i = (i, i, 0), entry 0
 // with blue 255; in a window the twenty system entries are (i, 0, 0).
 void InitDirectDrawPalette(bool window) {
@@ -286,6 +294,7 @@ int DDInitFullScreen(HWND /*hWnd*/, int nWidth, int nHeight, int nBpp, int /*nBa
   }
   if (!DDCreateSurface(&FadeBuffer, nWidth, nHeight, 0, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0)) return DDINIT_CREATESURFACE_ERR;
 
+  WriteLayerSurfaceFills();
   InitDirectDrawPalette(false);
   if (g_DrawLayer.nBpp > 8) DDGetPixelShifts(g_PixelFormat);
   HideCursor();
@@ -313,6 +322,7 @@ int DDInitWindow(HWND /*hWnd*/) {
   if (!DDCreateSurface(&BackBuffer, width, height, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0)) return DDINIT_CREATESURFACE_ERR;
   if (!DDCreateSurface(&FadeBuffer, width, height, 0, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0)) return DDINIT_CREATESURFACE_ERR;
 
+  WriteLayerSurfaceFills();
   InitDirectDrawPalette(true);
   if (g_DrawLayer.nDesktopBpp > 8) DDGetPixelShifts(g_PixelFormat);
   g_DrawLayer.bClipper = true;

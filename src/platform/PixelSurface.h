@@ -136,6 +136,14 @@ class cPixelSurface {
   // false (nothing changed) when the pixels were already reached.
   bool ReplaceOwedFill(std::uint32_t value);
   bool OwesFill() const { return m_bOwedFill; }
+  // Writes an owed fill now, for a surface that is surely drawn soon and
+  // whose fill should not land in whatever draws into it first. The pixels are
+  // owned by one thread at a time, as every write to them is, so reading
+  // them through a const accessor may write the fill.
+  void PayOwedFill() const {
+    if (m_bOwedFill) [[unlikely]]
+      WriteOwedFill();
+  }
 
   // Counts every way the pixels may have been changed since the surface was
   // made: each hand-out of them for writing (the accessors that are not
@@ -189,13 +197,6 @@ class cPixelSurface {
   int m_Height = 0;
   ePixelDepth m_Depth = ePixelDepth::Argb32;
   bool CreateStorage(int width, int height, ePixelDepth depth, ePixelInit init);
-  // Writes an owed fill. The pixels are owned by one thread at a time, as
-  // every write to them is, so reading them through a const accessor may
-  // write the fill.
-  void PayOwedFill() const {
-    if (m_bOwedFill) [[unlikely]]
-      WriteOwedFill();
-  }
   void WriteOwedFill() const;
 
   PixelStore<std::uint32_t> m_Pixels32;  // Argb32

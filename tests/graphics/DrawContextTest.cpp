@@ -117,6 +117,24 @@ TEST_F(DrawContextTest, DirectDrawFullScreenRunsAtEightBitsWithPaletteIndices) {
   EXPECT_EQ(PixelOf(BackBuffer, 3, 3), 200u);
 }
 
+// The layer's own surfaces are drawn into from the first frame on: their
+// creation fills are written during the start-up, not in that frame.
+TEST_F(DrawContextTest, DirectDrawStartsWithItsOwnSurfacesFilled) {
+  struct sCase {
+    int bpp;
+    int windowMode;
+  };
+  for (const sCase c : {sCase{32, 1}, sCase{8, 0}, sCase{32, 0}}) {
+    SCOPED_TRACE(testing::Message() << c.bpp << " bits, window mode " << c.windowMode);
+    ResetLayer();
+    ASSERT_TRUE(Start(eRoad::DirectDraw, c.bpp, c.windowMode));
+    for (DDSURFACEDATA* sd : {&Primary, &BackBuffer, &FadeBuffer}) {
+      ASSERT_TRUE(sd->lpDD && sd->lpDD->lpSurface);
+      EXPECT_FALSE(sd->lpDD->lpSurface->OwesFill()) << sd->szName;
+    }
+  }
+}
+
 TEST_F(DrawContextTest, VerticalSyncInAWindowNeedsASixtyHertzDisplay) {
   struct sCase {
     int displayHz;
