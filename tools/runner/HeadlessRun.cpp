@@ -1,6 +1,7 @@
 #include "HeadlessRun.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -8,6 +9,7 @@
 #include <initializer_list>
 #include <memory>
 #include <sstream>
+#include <thread>
 #include <vector>
 
 #include "KeyScript.h"
@@ -97,6 +99,38 @@ std::string ProgramPathOf(const std::string& utf8) {
 }
 
 // Everything the run observes, reached from the frame gate and the services.
+// The run's clock: time moves at each frame's top and with every sleep, as
+// on a manual clock. A thread that sleeps over and over while no frame
+// begins is waiting for another thread (the game thread polling, each
+// millisecond, for a modal loop's thread to end): past a few such sleeps it
+// also gives its processor up for a moment, as it would in the player,
+// instead of spinning beside the frames, so that the process's time of such
+// a frame is the frames' own work. The frames' own sleeps (a dozen or more
+// each) stay instant.
+class cRunClock final : public plat::cManualClock {
+ public:
+  void SleepMs(std::uint32_t ms) override {
+    plat::cManualClock::SleepMs(ms);
+    thread_local std::uint64_t t_Gate = 0;
+    thread_local int t_SleepsSinceGate = 0;
+    const std::uint64_t gate = m_Gates.load();
+    if (t_Gate != gate) {
+      t_Gate = gate;
+      t_SleepsSinceGate = 0;
+    }
+    if (ms > 0 && ++t_SleepsSinceGate > kInstantSleeps) {
+      std::this_thread::sleep_for(std::chrono::microseconds(kYieldMicroseconds));
+    }
+  }
+  // A frame's top.
+  void PassGate() { m_Gates.fetch_add(1); }
+
+ private:
+  static constexpr int kInstantSleeps = 256;
+  static constexpr int kYieldMicroseconds = 50;
+  std::atomic<std::uint64_t> m_Gates{1};
+};
+
 class cRun {
  public:
   cRun(const sRunOptions& options, cKeyScript& script)
@@ -117,6 +151,7 @@ class cRun {
   // the game to close, so that a modal loop still running ends (that frame
   // writes no line).
   void OnFrameGate() {
+    m_Clock.PassGate();
     if (m_Frame >= 0) EndFrame();
     ++m_Frame;
     if (m_Options.onFrame) m_Options.onFrame(m_Frame);
@@ -228,7 +263,7 @@ class cRun {
   cRunAudio m_Audio;
   cRunRecorder m_Recorder;
   std::unique_ptr<cRunPlayer> m_Player;
-  plat::cManualClock m_Clock;
+  cRunClock m_Clock;
   std::uint32_t m_FrameTop = 0;  // the clock's time at the top of the current frame
   plat::cScriptedKeySource m_Keys;
   plat::cNullPresenter m_Presenter;
