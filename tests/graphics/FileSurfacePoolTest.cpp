@@ -91,6 +91,28 @@ TEST_P(FileSurfacePoolTest, WrittenPixelsAChangedFileOrAnotherRecipeAreNeverServ
   }
 }
 
+// A record loaded from a file and then made anew as an empty surface, with
+// no release between, holds pixels that are not the picture's: released,
+// they must not serve the next load of the file, however few writes the new
+// pixels have seen.
+TEST_P(FileSurfacePoolTest, ARecordMadeAnewOverALoadNeverKeepsItsNewPixelsAsThePicture) {
+  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
+  ASSERT_TRUE(Start(GetParam()));
+  DDSURFACEDATA sd;
+  ASSERT_EQ(LoadSheet(sd), 0);
+  ASSERT_TRUE(DDCreateSurface(&sd, 4, 2, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  const std::uint32_t made = PixelOf(sd, 0, 0);  // reaches (and so writes) the creation fill
+  ASSERT_NE(made, Shown(picture[0]));
+  DDReleaseSurface(&sd);
+  EXPECT_EQ(g_FileSurfaces.Count(), 0u);
+
+  DDSURFACEDATA again;
+  ASSERT_EQ(LoadSheet(again), 0);
+  EXPECT_EQ(PixelOf(again, 0, 0), Shown(picture[0]));
+  DDReleaseSurface(&again);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, FileSurfacePoolTest, ::testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
                          RoadParamName);
 
