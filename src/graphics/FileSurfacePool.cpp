@@ -3,7 +3,9 @@
 #include <iterator>
 #include <utility>
 
-cFileSurfacePool g_FileSurfaces;
+// Never destroyed: surfaces of globals made before this one release their
+// pixels into it while the process exits, after its own end would have come.
+cFileSurfacePool& g_FileSurfaces = *new cFileSurfacePool();
 
 void cFileSurfacePool::Keep(sRecipe recipe, std::unique_ptr<plat::cPixelSurface> pixels) {
   if (!recipe.picture || !pixels || pixels->Empty()) return;

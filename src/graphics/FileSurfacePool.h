@@ -75,5 +75,6 @@ class cFileSurfacePool {
   std::size_t m_HeldBytes = 0;
 };
 
-// The kept file surfaces of the drawing layer, on either road.
-extern cFileSurfacePool g_FileSurfaces;
+// The kept file surfaces of the drawing layer, on either road; it lasts as
+// long as the process.
+extern cFileSurfacePool& g_FileSurfaces;

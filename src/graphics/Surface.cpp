@@ -145,6 +145,8 @@ bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std:
     memory = 1;
   }
   dd.lpSurface = std::move(pixels);
+  // New pixels are no file's: a load sets its recipe after this.
+  dd.fileRecipe = {};
   dd.bSurfaceLost = 0;
   dd.bSystemMemory = memory;
   dd.bHasColorKey = key == 1 ? 1 : 0;
@@ -177,6 +179,10 @@ bool DTCreateTexture(DTDATA& dt, int width, int height, plat::ePixelInit init) {
                                                      : texture->CreateUnset(width, height, plat::ePixelDepth::Argb32);
   if (!made) return false;
   dt.lpTexture = std::move(texture);
+  // A new texture is no file's: a load sets its recipe after this. The write
+  // count starts again with each texture, so a recipe left from the one
+  // before could match a texture made here and written as often since.
+  dt.fileRecipe = {};
   dt.bOwedFill = false;
   dt.bOwedLay = false;
   return true;

@@ -5,6 +5,8 @@
 
 #include "graphics/FileSurfacePool.h"
 
+#include <cstdlib>
+
 #include "DrawLayerFixture.h"
 #include "graphics/BitmapLoad.h"
 #include "graphics/PictureCache.h"
@@ -14,6 +16,11 @@ namespace gfxtest {
 namespace {
 
 using FileSurfacePoolTest = cDrawLayerRoadTest;
+
+// Made before the drawing layer's own globals, so destroyed after them, as
+// the player's global image surfaces are: still loaded when the process
+// exits, they are released by their destructors.
+DDSURFACEDATA g_SurfaceReleasedAtExit;
 
 int LoadSheet(DDSURFACEDATA& sd, int mirrorW = 0) {
   return DDCreateSurfaceFromFile(&sd, "bmp\\Sheet.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, mirrorW, 0, 0);
@@ -89,6 +96,49 @@ TEST_P(FileSurfacePoolTest, WrittenPixelsAChangedFileOrAnotherRecipeAreNeverServ
     EXPECT_EQ(g_FileSurfaces.Count(), kept);
     DDReleaseSurface(&keyed);
   }
+}
+
+// A record loaded from a file and then made anew as an empty surface, with
+// no release between, holds pixels that are not the picture's: released,
+// they must not serve the next load of the file, however few writes the new
+// pixels have seen.
+TEST_P(FileSurfacePoolTest, ARecordMadeAnewOverALoadNeverKeepsItsNewPixelsAsThePicture) {
+  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
+  ASSERT_TRUE(Start(GetParam()));
+  DDSURFACEDATA sd;
+  ASSERT_EQ(LoadSheet(sd), 0);
+  ASSERT_TRUE(DDCreateSurface(&sd, 4, 2, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  const std::uint32_t made = PixelOf(sd, 0, 0);  // reaches (and so writes) the creation fill
+  ASSERT_NE(made, Shown(picture[0]));
+  DDReleaseSurface(&sd);
+  EXPECT_EQ(g_FileSurfaces.Count(), 0u);
+
+  DDSURFACEDATA again;
+  ASSERT_EQ(LoadSheet(again), 0);
+  EXPECT_EQ(PixelOf(again, 0, 0), Shown(picture[0]));
+  DDReleaseSurface(&again);
+}
+
+// A global surface still holding an unchanged file's pixels at the exit
+// keeps them as any release does, after every other global of the drawing
+// layer is gone: the pool must still be there (an address sanitizer build
+// reports the use of a freed pool otherwise).
+TEST_P(FileSurfacePoolTest, ASurfaceReleasedByAGlobalsDestructorAtTheExitEndsTheProcessCleanly) {
+  WriteBmp24("bmp/Sheet.bmp", 4, 2, DistinctPixels(4, 2));
+  WriteBmp24("bmp/Other.bmp", 2, 2, DistinctPixels(2, 2));
+  EXPECT_EXIT(
+      {
+        if (!Start(GetParam())) std::_Exit(3);
+        DDSURFACEDATA other;
+        if (DDCreateSurfaceFromFile(&other, "bmp\\Other.bmp", 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0) != 0) {
+          std::_Exit(4);
+        }
+        DDReleaseSurface(&other);  // the pool holds pixels when the exit begins
+        if (LoadSheet(g_SurfaceReleasedAtExit) != 0) std::_Exit(5);
+        std::exit(0);
+      },
+      ::testing::ExitedWithCode(0), "");
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FileSurfacePoolTest, ::testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
