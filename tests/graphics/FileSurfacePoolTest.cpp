@@ -15,7 +15,17 @@
 namespace gfxtest {
 namespace {
 
-using FileSurfacePoolTest = cDrawLayerRoadTest;
+class FileSurfacePoolTest : public cDrawLayerRoadTest {
+ protected:
+  // Writes the 4 x 2 sheet the tests load, starts the road, and gives the
+  // sheet's colours.
+  std::vector<std::uint32_t> StartWithSheet() {
+    const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
+    WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
+    EXPECT_TRUE(Start(GetParam()));
+    return picture;
+  }
+};
 
 // Made before the drawing layer's own globals, so destroyed after them, as
 // the player's global image surfaces are: still loaded when the process
@@ -30,9 +40,8 @@ int LoadSheet(DDSURFACEDATA& sd, int mirrorW = 0) {
 std::uint32_t Shown(std::uint32_t rgb) { return lpDTCon ? 0xFF000000u | rgb : rgb; }
 
 TEST_P(FileSurfacePoolTest, UnchangedPixelsServeTheNextLoadOfTheirFile) {
-  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
-  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
-  ASSERT_TRUE(Start(GetParam()));
+  const std::vector<std::uint32_t> picture = StartWithSheet();
+  ASSERT_FALSE(HasFailure());
   DDSURFACEDATA first;
   ASSERT_EQ(LoadSheet(first), 0);
   DDReleaseSurface(&first);
@@ -51,9 +60,8 @@ TEST_P(FileSurfacePoolTest, UnchangedPixelsServeTheNextLoadOfTheirFile) {
 }
 
 TEST_P(FileSurfacePoolTest, WrittenPixelsAChangedFileOrAnotherRecipeAreNeverServed) {
-  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
-  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
-  ASSERT_TRUE(Start(GetParam()));
+  const std::vector<std::uint32_t> picture = StartWithSheet();
+  ASSERT_FALSE(HasFailure());
 
   // Written after the load: released, they are not kept.
   DDSURFACEDATA written;
@@ -103,9 +111,8 @@ TEST_P(FileSurfacePoolTest, WrittenPixelsAChangedFileOrAnotherRecipeAreNeverServ
 // they must not serve the next load of the file, however few writes the new
 // pixels have seen.
 TEST_P(FileSurfacePoolTest, ARecordMadeAnewOverALoadNeverKeepsItsNewPixelsAsThePicture) {
-  const std::vector<std::uint32_t> picture = DistinctPixels(4, 2);
-  WriteBmp24("bmp/Sheet.bmp", 4, 2, picture);
-  ASSERT_TRUE(Start(GetParam()));
+  const std::vector<std::uint32_t> picture = StartWithSheet();
+  ASSERT_FALSE(HasFailure());
   DDSURFACEDATA sd;
   ASSERT_EQ(LoadSheet(sd), 0);
   ASSERT_TRUE(DDCreateSurface(&sd, 4, 2, 0, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
