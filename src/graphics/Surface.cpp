@@ -9,10 +9,10 @@
 #include "core/MainWindow.h"
 #include "graphics/BitmapLoad.h"
 #include "graphics/DrawContext.h"
+#include "graphics/FileSurfacePool.h"
 #include "graphics/Palette.h"
 #include "graphics/Scene.h"
 #include "graphics/SurfaceFill.h"
-#include "graphics/FileSurfacePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/SoftwareDevice.h"
 
