@@ -98,14 +98,13 @@ std::string ProgramPathOf(const std::string& utf8) {
   return path;
 }
 
-// Everything the run observes, reached from the frame gate and the services.
 // The run's clock: time moves at each frame's top and with every sleep, as
 // on a manual clock. A thread that sleeps over and over while no frame
 // begins is waiting for another thread (the game thread polling, each
-// millisecond, for a modal loop's thread to end): past a few such sleeps it
-// also gives its processor up for a moment, as it would in the player,
-// instead of spinning beside the frames, so that the process's time of such
-// a frame is the frames' own work. The frames' own sleeps (a dozen or more
+// millisecond, for a modal loop's thread to end): past a couple of hundred
+// such sleeps it also gives its processor up for a moment, as it would in
+// the player, instead of spinning beside the frames, so that the process's
+// time of such a frame is the frames' own work. The frames' own sleeps (a dozen or more
 // each) stay instant.
 class cRunClock final : public plat::cManualClock {
  public:
@@ -131,6 +130,7 @@ class cRunClock final : public plat::cManualClock {
   std::atomic<std::uint64_t> m_Gates{1};
 };
 
+// Everything the run observes, reached from the frame gate and the services.
 class cRun {
  public:
   cRun(const sRunOptions& options, cKeyScript& script)
