@@ -15,15 +15,23 @@
 // characters against characters, shots against shots); shots that leave are
 // replaced so that 1000 are always flying. Its reference touches the shots'
 // positions as well.
+//
+// The map grid of a stage start, built over the grid of the stage before as
+// the game does, beside a plain fill of the same bytes.
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <vector>
+
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
+#include "data/StageData.h"
 #include "data/SystemData.h"
 #include "world/Contact.h"
 #include "world/Conditions.h"
 #include "world/Item.h"
+#include "world/MapGrid.h"
 #include "world/Shot.h"
 
 namespace {
@@ -189,6 +197,41 @@ void BM_TouchObjectsAndShotsReference(benchmark::State& state) {
   state.SetLabel("positions only, same objects and shots");
 }
 BENCHMARK(BM_TouchObjectsAndShotsReference)->Arg(1)->Arg(4)->Arg(10)->Unit(benchmark::kMicrosecond);
+
+// The map grid of a stage start: the sample's first stage (60 x 15 cells) and
+// a large authored stage (1000 x 100), each with a floor of blocks.
+cStageData GridStage(int width, int height) {
+  cStageData stage;
+  stage.m_Width = width;
+  stage.m_Height = height;
+  cBlockData floor;
+  floor.m_nGraphic = 1;
+  for (int x = 0; x < width; ++x) {
+    floor.m_nCellX = static_cast<int16_t>(x);
+    floor.m_nCellY = static_cast<int16_t>(height - 1);
+    stage.m_PlacedBlocks.push_back(floor);
+  }
+  return stage;
+}
+
+void BM_BuildMapGrid(benchmark::State& state) {
+  const cStageData stage = GridStage(static_cast<int>(state.range(0)), static_cast<int>(state.range(1)));
+  for (auto _ : state) benchmark::DoNotOptimize(BuildMapGrid(stage));
+  state.counters["cells"] = static_cast<double>(g_MapGrid.size());
+  g_MapGrid.clear();
+}
+BENCHMARK(BM_BuildMapGrid)->Args({60, 15})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+void BM_BuildMapGridReference(benchmark::State& state) {
+  const int64_t rows = state.range(1) + 2 * kMapMarginCells;
+  const int64_t cells = rows << MapRowBits(static_cast<int>(state.range(0)));
+  std::vector<unsigned char> grid(static_cast<std::size_t>(cells) * sizeof(cMapCell));
+  for (auto _ : state) {
+    std::fill(grid.begin(), grid.end(), static_cast<unsigned char>(state.iterations()));
+    benchmark::DoNotOptimize(grid.data());
+  }
+}
+BENCHMARK(BM_BuildMapGridReference)->Args({60, 15})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

@@ -55,17 +55,27 @@ int MapCellIndex(int column, int row, int rowBits) {
 int MapCellIndexAt(int px, int py, int rowBits) { return MapCellIndex(px >> 5, py >> 5, rowBits); }
 
 bool BuildMapGrid(const cStageData& stage) {
-  g_MapGrid.clear();
-  if (stage.m_Width < 0 || stage.m_Height < 0) return false;
+  if (stage.m_Width < 0 || stage.m_Height < 0) {
+    g_MapGrid.clear();
+    return false;
+  }
   const int rowBits = MapRowBits(stage.m_Width);
   const int64_t rows = int64_t{stage.m_Height} + 2 * kMapMarginCells;
-  if (rowBits > 30 || rows * (int64_t{1} << rowBits) > kMaxMapGridCells) return false;
+  if (rowBits > 30 || rows * (int64_t{1} << rowBits) > kMaxMapGridCells) {
+    g_MapGrid.clear();
+    return false;
+  }
 
   cMapCell empty;
   empty.m_nGraphic = 0;
   empty.m_nContact = BLOCK_CONTACT_NONE;
   empty.m_bFixed = 0;
   empty.m_CondLatched = 0;
+  // Inheritance flags only matter while a block is read from its palette, and
+  // nothing reads them from the grid. Without them a copy of the empty cell
+  // owns no memory, so a grid of many thousand cells is made and dropped
+  // without a heap call per cell.
+  empty.m_InheritFlags.clear();
   g_MapGrid.assign(static_cast<std::size_t>(rows << rowBits), empty);
 
   const int columns = stage.m_Width + 2 * kMapMarginCells;

@@ -47,7 +47,8 @@ inline constexpr int64_t kMaxMapGridCells = int64_t{1} << 22;
 int MapRowBits(int width);
 
 // Rebuilds g_MapGrid for `stage`: (H + 20) x stride default cells (a fresh
-// block with graphic 0, contact 0, not fixed, latch 0), then every placed
+// block with graphic 0, contact 0, not fixed, latch 0, and no inheritance
+// flags), then every placed
 // block, in list order, copied whole into the cell of its position (a later
 // block on the same cell wins; a block outside the map is left out). False,
 // with g_MapGrid emptied, for a map of negative size or one whose grid would

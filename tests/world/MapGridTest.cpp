@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+#include <vector>
+
 #include "WorldTestSupport.h"
 #include "core/SafeAccess.h"
 #include "graphics/DrawLayerTestSupport.h"
@@ -61,6 +64,52 @@ TEST_F(MapGridTest, TheLaterOfTwoBlocksOnACellWins) {
   const cMapCell& cell = g_MapGrid[MapCellIndex(13, 14, kRowBits)];
   EXPECT_EQ(2, cell.m_nContact);
   EXPECT_EQ(9, cell.m_nMark);
+}
+
+// A stage start builds the grid over the one the last play left behind:
+// blocks summoned, erased, latched or given conditions there must all be gone,
+// whether the new grid is as large, smaller or larger.
+TEST_F(MapGridTest, ARebuildForgetsWhatThePlayDidToTheCells) {
+  auto fields = [](const cMapCell& cell) {
+    return std::tuple(cell.m_nGraphic, cell.m_nContact, cell.m_bFixed, cell.m_CondLatched, cell.m_Conds.size(),
+                      cell.m_nMark, cell.m_nPassValue, cell.m_strName, cell.m_nCellX, cell.m_nCellY);
+  };
+  auto played = [] {
+    for (int index : {0, 5, MapCellIndex(13, 14, kRowBits), static_cast<int>(g_MapGrid.size()) - 1}) {
+      cMapCell& cell = g_MapGrid[index];
+      cell.m_nGraphic = 7;
+      cell.m_nContact = 2;
+      cell.m_bFixed = 1;
+      cell.m_CondLatched = 1;
+      cell.m_Conds.resize(2);
+      cell.m_nMark = 3;
+      cell.m_nPassValue = 4;
+      cell.m_strName = "summoned";
+      cell.m_nCellX = 9;
+    }
+  };
+  auto stage = [this](int width) {
+    MakeScene(width, 15);
+    g_Stage.m_PlacedBlocks.clear();
+    Place(3, 4, 1).m_nMark = 5;
+  };
+  for (const int width : {20, 12, 40}) {
+    stage(width);
+    g_MapGrid.clear();
+    ASSERT_TRUE(BuildMapGrid(g_Stage));
+    std::vector<decltype(fields(g_MapGrid[0]))> fresh;
+    for (const cMapCell& cell : g_MapGrid) fresh.push_back(fields(cell));
+
+    stage(20);
+    ASSERT_TRUE(BuildMapGrid(g_Stage));
+    played();
+    stage(width);
+    ASSERT_TRUE(BuildMapGrid(g_Stage));
+    ASSERT_EQ(fresh.size(), g_MapGrid.size()) << width;
+    for (std::size_t i = 0; i < fresh.size(); ++i) {
+      EXPECT_EQ(fresh[i], fields(g_MapGrid[static_cast<int>(i)])) << "width " << width << ", element " << i;
+    }
+  }
 }
 
 TEST_F(MapGridTest, StagesTooLargeOrNegativeAreRefused) {
