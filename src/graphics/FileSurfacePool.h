@@ -1,6 +1,7 @@
 #pragma once
 // cFileSurfacePool: the pixels of surfaces loaded from files and released
-// unchanged, kept for the next load of the same picture.
+// unchanged, kept for the next load of the same picture (and those of work
+// surfaces drawn from such pixels alone, see SurfaceKeeping.h).
 //
 // Every scene start makes its surfaces anew, mostly from the files the scene
 // before the last one loaded, and a surface loaded from a file holds pixels
@@ -23,6 +24,7 @@
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "platform/BmpDecoder.h"
 #include "platform/PixelSurface.h"
@@ -43,10 +45,17 @@ class cFileSurfacePool {
     int width = 0;  // the pixels' size, a texture's padding included
     int height = 0;
     plat::ePixelDepth depth = plat::ePixelDepth::Argb32;
+    // Empty for pixels loaded from the picture. Pixels drawn from the
+    // picture's loaded pixels instead (a sheet laid out from it) list here
+    // everything else their drawing read, their maker's own tag first; the
+    // fields above then describe the loaded pixels, but for the size and
+    // depth, which are the drawn pixels'.
+    std::vector<std::int64_t> drawnWith;
 
     bool SameMaking(const sRecipe& other) const {
       return picture == other.picture && road == other.road && keyRgb == other.keyRgb && mirrorW == other.mirrorW &&
-             mirrorH == other.mirrorH && width == other.width && height == other.height && depth == other.depth;
+             mirrorH == other.mirrorH && width == other.width && height == other.height && depth == other.depth &&
+             drawnWith == other.drawnWith;
     }
   };
 

@@ -1,6 +1,8 @@
 #include "world/StageGraphics.h"
 
+#include <cstdint>
 #include <string>
+#include <utility>
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
@@ -15,6 +17,7 @@
 #include "graphics/GeometricEffects.h"
 #include "graphics/Palette.h"
 #include "graphics/SurfaceFill.h"
+#include "graphics/SurfaceKeeping.h"
 #include "graphics/SurfaceTable.h"
 #include "world/GameScene.h"
 
@@ -29,16 +32,44 @@ DDSURFACEDATA* cImageSurfaces::Get(int entry, int which) {
   return sd->HasSurface() ? sd : nullptr;
 }
 
+namespace {
+
+// Tells a shot sheet's recipe from those of other surfaces drawn from a picture.
+constexpr std::int64_t kShotSheetTag = 0x53484F54;
+
+constexpr std::uint32_t kShotSheetFill = 0;  // palette colour
+
+// The recipe of a shot sheet laid out from `source`: the shot bitmap as
+// loaded, the sheet's fill colour and the state of its keyed blits.
+bool ShotSheetRecipe(const DDSURFACEDATA* sheet, const DDSURFACEDATA* source, cFileSurfacePool::sRecipe& recipe) {
+  return DDDrawnRecipe(sheet, source, 1, {kShotSheetTag, PalNumToRGB(kShotSheetFill)}, recipe);
+}
+
+// Each 32 x 16 pair of frames of the bitmap goes to a 64 x 32 cell of the
+// sheet, each frame with a margin of 8 dots around it.
+void LayOutShotSheet(DDSURFACEDATA* sheet, DDSURFACEDATA* source) {
+  DDFillSurfacePal(sheet, kShotSheetFill);
+  for (int r = 0; r < 30; ++r) {
+    for (int c = 0; c < 4; ++c) {
+      DDBlt(sheet, 64 * c + 8, 32 * r + 8, 16, 16, source, 32 * c, 16 * r, 1);
+      DDBlt(sheet, 64 * c + 40, 32 * r + 8, 16, 16, source, 32 * c + 16, 16 * r, 1);
+    }
+  }
+}
+
+}  // namespace
+
 void BuildShotSheets() {
   DDSURFACEDATA* sheets[2] = {TableSurface(SURF_SHOT_SHEET), TableSurface(SURF_SHOT_SHEET_MIRROR)};
   DDSURFACEDATA* sources[2] = {TableSurface(SURF_SHOT), TableSurface(SURF_SHOT_MIRROR)};
   for (int s = 0; s < 2; ++s) {
-    DDFillSurfacePal(sheets[s], 0);
-    for (int r = 0; r < 30; ++r) {
-      for (int c = 0; c < 4; ++c) {
-        DDBlt(sheets[s], 64 * c + 8, 32 * r + 8, 16, 16, sources[s], 32 * c, 16 * r, 1);
-        DDBlt(sheets[s], 64 * c + 40, 32 * r + 8, 16, 16, sources[s], 32 * c + 16, 16 * r, 1);
-      }
+    // A sheet is the same at every stage start while the shot bitmap is: one
+    // kept from the scene before stands in for laying it out again.
+    cFileSurfacePool::sRecipe recipe;
+    const bool told = ShotSheetRecipe(sheets[s], sources[s], recipe);
+    if (!told || !DDTakeDrawnPixels(sheets[s], recipe)) {
+      LayOutShotSheet(sheets[s], sources[s]);
+      if (told) DDRecordDrawnPixels(sheets[s], std::move(recipe));
     }
     sheets[s]->bLost = 0;
   }
