@@ -13,8 +13,12 @@ namespace {
 constexpr std::uint64_t kRingFrames = 32768;
 // No decoded chunk gives more output frames than this (see ChunkFrames).
 constexpr std::uint64_t kMaxChunkOutput = 2048;
-// Decoded before the first mix, so the music starts with its first frame.
-constexpr std::uint64_t kPrefillFrames = 4096;
+// Decoded before the first mix, so the music starts with its first frame:
+// two of the device's buffers of 1024 frames. The first mix finds all it asks
+// for, and the decoder thread, which takes about a tenth of a millisecond
+// per buffer, has a whole buffer's time to get ahead before the second. The
+// game thread starting a tune in a stage start's frame pays only for these.
+constexpr std::uint64_t kPrefillFrames = 2048;
 // Music files above this are refused rather than read into memory.
 constexpr std::uintmax_t kMaxOggFileBytes = 256u << 20;
 // When the ring is full the decoder looks again this often.
