@@ -10,6 +10,10 @@
 //   Lens/200             DDLens of radius 200, depth 100
 //   Rotate/30            DDRotate by 30 degrees on pixels (DirectDraw), and as
 //   RotateQuad/30        the textured quad of Direct3D
+//   Fade/181             DDFade_UnPal halfway through a DirectDraw fade (the
+//                        level at 45 degrees): the saved frame blended
+//                        toward a colour
+//   FadePixelByPixel/181 the same blend one pixel at a time, for scale
 
 #include <benchmark/benchmark.h>
 
@@ -20,7 +24,9 @@
 #include "graphics/Blit.h"
 #include "graphics/BlurMosaic.h"
 #include "graphics/DrawContext.h"
+#include "graphics/Fade.h"
 #include "graphics/GeometricEffects.h"
+#include "platform/PixelRows.h"
 #include "platform/Presenter.h"
 
 namespace {
@@ -85,33 +91,39 @@ void Blur(benchmark::State& state) {
   CountPixels(state);
 }
 
-// Each box summed cell by cell, on the same pixels.
-void BlurCellByCell(benchmark::State& state) {
-  const int radius = static_cast<int>(state.range(0));
+// A reference drawn by hand from the picture into BackBuffer, one
+// drawRow(picture, row, y) for each row of the screen.
+template <typename DrawRow>
+void DrawByHand(benchmark::State& state, DrawRow drawRow) {
   cEffectScreen screen(false);
   if (!screen.Started()) return state.SkipWithError("the layer did not start");
   const plat::cPixelSurface& src = *screen.Picture()->Pixels();
   plat::cPixelSurface& dst = *BackBuffer.Pixels();
   for (auto _ : state) {
-    for (int j = 0; j < kHeight; ++j) {
-      std::uint32_t* out = dst.Pixels32() + static_cast<std::size_t>(j) * kWidth;
-      for (int k = 0; k < kWidth; ++k) {
-        std::uint32_t r = 0, g = 0, b = 0, n = 0;
-        for (int jj = std::max(0, j - radius); jj < std::min(kHeight, j + radius); ++jj) {
-          const std::uint32_t* row = src.Pixels32() + static_cast<std::size_t>(jj) * kWidth;
-          for (int kk = std::max(0, k - radius); kk < std::min(kWidth, k + radius); ++kk) {
-            r += row[kk] >> 16 & 0xFF;
-            g += row[kk] >> 8 & 0xFF;
-            b += row[kk] & 0xFF;
-            ++n;
-          }
-        }
-        out[k] = (out[k] & 0xFF000000u) | (r / n) << 16 | (g / n) << 8 | b / n;
-      }
-    }
+    for (int j = 0; j < kHeight; ++j) drawRow(src, dst.Pixels32() + static_cast<std::size_t>(j) * kWidth, j);
     benchmark::ClobberMemory();
   }
   CountPixels(state);
+}
+
+// Each box summed cell by cell, on the same pixels.
+void BlurCellByCell(benchmark::State& state) {
+  const int radius = static_cast<int>(state.range(0));
+  DrawByHand(state, [radius](const plat::cPixelSurface& src, std::uint32_t* out, int j) {
+    for (int k = 0; k < kWidth; ++k) {
+      std::uint32_t r = 0, g = 0, b = 0, n = 0;
+      for (int jj = std::max(0, j - radius); jj < std::min(kHeight, j + radius); ++jj) {
+        const std::uint32_t* row = src.Pixels32() + static_cast<std::size_t>(jj) * kWidth;
+        for (int kk = std::max(0, k - radius); kk < std::min(kWidth, k + radius); ++kk) {
+          r += row[kk] >> 16 & 0xFF;
+          g += row[kk] >> 8 & 0xFF;
+          b += row[kk] & 0xFF;
+          ++n;
+        }
+      }
+      out[k] = (out[k] & 0xFF000000u) | (r / n) << 16 | (g / n) << 8 | b / n;
+    }
+  });
 }
 
 void Mosaic(benchmark::State& state) {
@@ -148,6 +160,33 @@ void RotateOn(benchmark::State& state, bool direct3D) {
 void Rotate(benchmark::State& state) { RotateOn(state, false); }
 void RotateQuad(benchmark::State& state) { RotateOn(state, true); }
 
+// A colour no byte of which is 0 or 255.
+constexpr int kFadeRed = 0x10, kFadeGreen = 0x20, kFadeBlue = 0x30;
+
+void Fade(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  cEffectScreen screen(false);
+  if (!screen.Started()) return state.SkipWithError("the layer did not start");
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(DDFade_UnPal(&BackBuffer, level, kFadeRed, kFadeGreen, kFadeBlue, screen.Picture()));
+  }
+  CountPixels(state);
+}
+
+void FadePixelByPixel(benchmark::State& state) {
+  const int level = static_cast<int>(state.range(0));
+  DrawByHand(state, [level](const plat::cPixelSurface& src, std::uint32_t* out, int j) {
+    const std::uint32_t* in = src.Pixels32() + static_cast<std::size_t>(j) * kWidth;
+    for (int k = 0; k < kWidth; ++k) {
+      const std::uint32_t s = in[k];
+      const auto r = static_cast<std::uint32_t>(plat::FadeByte(kFadeRed, level, s >> 16 & 0xFF));
+      const auto g = static_cast<std::uint32_t>(plat::FadeByte(kFadeGreen, level, s >> 8 & 0xFF));
+      const auto b = static_cast<std::uint32_t>(plat::FadeByte(kFadeBlue, level, s & 0xFF));
+      out[k] = (out[k] & 0xFF000000u) | r << 16 | g << 8 | b;
+    }
+  });
+}
+
 }  // namespace
 
 BENCHMARK(Copy);
@@ -157,5 +196,7 @@ BENCHMARK(Mosaic)->Arg(8);
 BENCHMARK(Lens)->Arg(200);
 BENCHMARK(Rotate)->Arg(30);
 BENCHMARK(RotateQuad)->Arg(30);
+BENCHMARK(Fade)->Arg(181);
+BENCHMARK(FadePixelByPixel)->Arg(181);
 
 BENCHMARK_MAIN();

@@ -11,6 +11,7 @@
 #include "graphics/FillBatch.h"
 #include "graphics/Lock.h"
 #include "graphics/Scene.h"
+#include "platform/PixelRows.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ sFadeAngles& Angles() { return lpDTCon ? g_Direct3DFade : g_DirectDrawFade; }
 double SineOfDegrees(double angle) { return std::sin(angle * std::numbers::pi / 180.0); }
 
 std::uint8_t BlendComponent(int colour, int level, int source) {
-  return static_cast<std::uint8_t>((colour * (256 - level) + level * source) >> 8);
+  return static_cast<std::uint8_t>(plat::FadeByte(colour, level, source));
 }
 
 int ClampComponent(int value) { return std::clamp(value, 0, 255); }
@@ -161,18 +162,14 @@ int DDFade_UnPal(DDSURFACEDATA* lpDst, int level, int red, int green, int blue, 
   blue = ClampComponent(blue);
   const int width = std::min({lpDst->nWidth, dstDesc.dwWidth, srcDesc.dwWidth});
   const int height = std::min({lpDst->nHeight, dstDesc.dwHeight, srcDesc.dwHeight});
+  const std::uint32_t rgb = static_cast<std::uint32_t>(red) << 16 | static_cast<std::uint32_t>(green) << 8 |
+                            static_cast<std::uint32_t>(blue);
   for (int y = 0; y < height; ++y) {
     auto* out = reinterpret_cast<std::uint32_t*>(static_cast<std::uint8_t*>(dstBits) +
                                                  static_cast<std::ptrdiff_t>(y) * dstDesc.lPitch);
     const auto* in = reinterpret_cast<const std::uint32_t*>(static_cast<const std::uint8_t*>(srcBits) +
                                                             static_cast<std::ptrdiff_t>(y) * srcDesc.lPitch);
-    for (int x = 0; x < width; ++x) {
-      const std::uint32_t s = in[x];
-      const std::uint32_t r = BlendComponent(red, level, static_cast<int>(s >> 16 & 0xFF));
-      const std::uint32_t g = BlendComponent(green, level, static_cast<int>(s >> 8 & 0xFF));
-      const std::uint32_t b = BlendComponent(blue, level, static_cast<int>(s & 0xFF));
-      out[x] = (out[x] & 0xFF000000u) | r << 16 | g << 8 | b;
-    }
+    plat::FadeRowToward(out, in, width, rgb, level);
   }
   return 1;
 }

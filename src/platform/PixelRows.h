@@ -23,4 +23,14 @@ void StoreColourRow(std::uint32_t* __restrict out, const std::uint32_t* __restri
 // (in and out must not overlap).
 void KeyedTexelRow(std::uint32_t* __restrict out, const std::uint32_t* __restrict in, int count, std::uint32_t keyRgb);
 
+// One colour byte of a fade: `source` weighed by level / 256, the colour by
+// the rest (level 0..256, colour and source 0..255; the sum stays within
+// 255 * 256).
+constexpr int FadeByte(int colour, int level, int source) { return (colour * (256 - level) + level * source) >> 8; }
+
+// Writes the colour bytes of count pixels of `in` faded toward rgb (its low
+// 24 bits) by level, byte by byte as FadeByte; each out pixel keeps its own
+// alpha byte. in may be out itself, but must not overlap it otherwise.
+void FadeRowToward(std::uint32_t* out, const std::uint32_t* in, int count, std::uint32_t rgb, int level);
+
 }  // namespace plat

@@ -210,19 +210,57 @@ TEST(RotatePalette, TurnsTheRangeEitherWay) {
   EXPECT_EQ(208, same[211].red);
 }
 
-TEST(FadeUnPal, DirectDrawBlendsTheRedGreenAndBlueBytesOnly) {
-  cTestLayer layer(eRoad::DirectDraw, 8, 8);
-  ASSERT_TRUE(layer.Started());
-  DDSURFACEDATA dst, src;
-  drawtest::MakeFilledSurface(dst, 4, 4, 0xAA000000u);
-  drawtest::MakeFilledSurface(src, 2, 2, 0x11406080u);
-  EXPECT_EQ(1, DDFade_UnPal(&dst, 64, 0xFF, 0, 0, &src));
+// The DirectDraw layer at 32 bits, and two surfaces to fade one into the
+// other.
+class FadeUnPalDirectDraw : public testing::Test {
+ protected:
+  cTestLayer m_Layer{eRoad::DirectDraw, 8, 8};
+  DDSURFACEDATA m_Dst, m_Src;
+};
+
+TEST_F(FadeUnPalDirectDraw, BlendsTheRedGreenAndBlueBytesOnly) {
+  ASSERT_TRUE(m_Layer.Started());
+  drawtest::MakeFilledSurface(m_Dst, 4, 4, 0xAA000000u);
+  drawtest::MakeFilledSurface(m_Src, 2, 2, 0x11406080u);
+  EXPECT_EQ(1, DDFade_UnPal(&m_Dst, 64, 0xFF, 0, 0, &m_Src));
   // Only where both surfaces have pixels; the fourth byte is the destination's.
   const std::uint32_t blended = 0xAA000000u | ((0xFF * 192 + 64 * 0x40) >> 8) << 16 | ((64 * 0x60) >> 8) << 8 |
                                 ((64 * 0x80) >> 8);
-  EXPECT_EQ(blended, drawtest::PixelAt(dst, 1, 1));
-  EXPECT_EQ(0xAA000000u, drawtest::PixelAt(dst, 2, 0));
-  EXPECT_EQ(0xAA000000u, drawtest::PixelAt(dst, 0, 3));
+  EXPECT_EQ(blended, drawtest::PixelAt(m_Dst, 1, 1));
+  EXPECT_EQ(0xAA000000u, drawtest::PixelAt(m_Dst, 2, 0));
+  EXPECT_EQ(0xAA000000u, drawtest::PixelAt(m_Dst, 0, 3));
+}
+
+// Rows of several vector steps and a tail, each pixel different: every pixel
+// of the area both surfaces share is blended from its own source pixel,
+// keeping its own alpha byte, and the rest of the destination stays.
+TEST_F(FadeUnPalDirectDraw, BlendsEveryPixelOfTheSharedArea) {
+  ASSERT_TRUE(m_Layer.Started());
+  const auto destination = [](int x, int y) { return static_cast<std::uint32_t>(x * 23 + y * 71) << 24 | 0xC0FFEEu; };
+  const auto source = [](int x, int y) {
+    return static_cast<std::uint32_t>(x * 29 + y * 3) << 16 | drawtest::Marker(x, y);
+  };
+  drawtest::MakeFilledSurface(m_Dst, 11, 5, 0u);
+  drawtest::MakeFilledSurface(m_Src, 9, 4, 0u);
+  for (int y = 0; y < 5; ++y)
+    for (int x = 0; x < 11; ++x) drawtest::PixelsOf(m_Dst).SetPixel(x, y, destination(x, y));
+  for (int y = 0; y < 4; ++y)
+    for (int x = 0; x < 9; ++x) drawtest::PixelsOf(m_Src).SetPixel(x, y, source(x, y));
+  const int level = Level(45.0, 256.0);
+  EXPECT_EQ(1, DDFade_UnPal(&m_Dst, level, 0xFF, 0x80, 0x00, &m_Src));
+  const auto blend = [level](int colour, std::uint32_t byte) {
+    return static_cast<std::uint32_t>((colour * (256 - level) + level * static_cast<int>(byte & 0xFF)) >> 8);
+  };
+  for (int y = 0; y < 5; ++y) {
+    for (int x = 0; x < 11; ++x) {
+      std::uint32_t expected = destination(x, y);
+      if (x < 9 && y < 4) {
+        const std::uint32_t s = source(x, y);
+        expected = (expected & 0xFF000000u) | blend(0xFF, s >> 16) << 16 | blend(0x80, s >> 8) << 8 | blend(0x00, s);
+      }
+      EXPECT_EQ(expected, drawtest::PixelAt(m_Dst, x, y)) << x << ", " << y;
+    }
+  }
 }
 
 TEST(FadeUnPal, Direct3DLeavesThePicture) {
