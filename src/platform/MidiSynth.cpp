@@ -76,8 +76,9 @@ void SilenceCore(fluid_synth_t* synth) {
   fluid_synth_all_sounds_off(synth, -1);
 }
 
-void KeepSpareCore(std::unique_ptr<sFluidCore> core) {
-  SilenceCore(core->synth);
+// `asNew`: the core is back to that state already and needs no reset.
+void KeepSpareCore(std::unique_ptr<sFluidCore> core, bool asNew) {
+  if (!asNew) SilenceCore(core->synth);
   std::lock_guard<std::mutex> lock(g_SpareMutex);
   if (!g_SpareCore) g_SpareCore = std::move(core);
 }
@@ -86,9 +87,10 @@ class cFluidMidiSynth final : public cMidiSynth {
  public:
   explicit cFluidMidiSynth(std::unique_ptr<sFluidCore> core)
       : m_Core(std::move(core)), m_Synth(m_Core->synth), m_Left(kRenderFrames), m_Right(kRenderFrames) {}
-  ~cFluidMidiSynth() override { KeepSpareCore(std::move(m_Core)); }
+  ~cFluidMidiSynth() override { KeepSpareCore(std::move(m_Core), m_bAsNew); }
 
   void ShortMessage(std::uint32_t message) override {
+    m_bAsNew = false;
     const int status = static_cast<int>(message & 0xF0);
     const int channel = static_cast<int>(message & 0x0F);
     const int data1 = static_cast<int>(message >> 8 & 0x7F);
@@ -109,13 +111,21 @@ class cFluidMidiSynth final : public cMidiSynth {
     // FluidSynth takes the data between F0 and the closing F7; an F7
     // continuation has no whole message of its own.
     if (length < 2 || bytes[0] != 0xF0) return;
+    m_bAsNew = false;
     std::size_t end = length;
     if (bytes[end - 1] == 0xF7) --end;
     fluid_synth_sysex(m_Synth, reinterpret_cast<const char*>(bytes + 1), static_cast<int>(end - 1), nullptr, nullptr,
                       nullptr, 0);
   }
 
-  void Silence() override { SilenceCore(m_Synth); }
+  // A stop silences the synthesiser, closing its stream silences it again,
+  // and so does keeping it as the spare: each reset walks every voice and
+  // channel, so only the first after a message is made.
+  void Silence() override {
+    if (m_bAsNew) return;
+    SilenceCore(m_Synth);
+    m_bAsNew = true;
+  }
 
   void Render(float* mix, int frames) override {
     while (frames > 0) {
@@ -135,6 +145,9 @@ class cFluidMidiSynth final : public cMidiSynth {
   fluid_synth_t* m_Synth;
   std::vector<float> m_Left;
   std::vector<float> m_Right;
+  // As a new synthesiser is: no message since it was made or last silenced
+  // (rendering alone starts no voice and leaves no tail).
+  bool m_bAsNew = true;
 };
 
 // FluidSynth writes its notes and warnings to the standard streams; the
