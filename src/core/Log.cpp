@@ -4,6 +4,8 @@
 #include <cstdarg>
 #include <cstdio>
 #include <mutex>
+#include <string>
+#include <utility>
 
 #include "core/ErrorBox.h"
 #include "core/StringUtil.h"
@@ -24,6 +26,10 @@ struct cDebugLogState {
 struct cReportState {
   std::mutex mutex;
   std::string path;
+  // The file ReportInit created, resolved once: a stage start that misses
+  // several optional bitmaps writes dozens of lines, and resolving a full path
+  // again for each one looks up every folder on the way.
+  std::string nativePath;
 };
 
 cDebugLogState& DebugLog() {
@@ -69,7 +75,7 @@ cReportWrite AppendReportLine(std::string_view text, bool copyToDebugLog) {
   std::lock_guard<std::mutex> lock(report.mutex);
   cReportWrite result;
   if (report.path.empty()) return result;
-  std::FILE* file = OpenForAppend(plat::NativePath(report.path));
+  std::FILE* file = OpenForAppend(report.nativePath);
   if (file == nullptr) return result;
   result.opened = true;
   const bool written = WriteLine(file, text);
@@ -137,10 +143,13 @@ bool ReportInit(std::string_view path) {
   cReportState& report = Report();
   std::lock_guard<std::mutex> lock(report.mutex);
   report.path.clear();
-  std::FILE* file = std::fopen(plat::NativePath(path).c_str(), "w");
+  report.nativePath.clear();
+  std::string nativePath = plat::NativePath(path);
+  std::FILE* file = std::fopen(nativePath.c_str(), "w");
   if (file == nullptr) return false;
   if (std::fclose(file) != 0) return false;
   report.path.assign(path);
+  report.nativePath = std::move(nativePath);
   return true;
 }
 
@@ -188,4 +197,5 @@ void ResetLogsForTests() {
   cReportState& report = Report();
   std::lock_guard<std::mutex> lock(report.mutex);
   report.path.clear();
+  report.nativePath.clear();
 }
