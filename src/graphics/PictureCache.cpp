@@ -2,6 +2,7 @@
 
 #include <utility>
 
+#include "platform/FileBytes.h"
 
 cPictureCache g_SurfacePictures;
 

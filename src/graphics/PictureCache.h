@@ -23,7 +23,7 @@
 #include <vector>
 
 #include "platform/BmpDecoder.h"
-#include "platform/FileBytes.h"
+#include "platform/FileStamp.h"
 
 class cPictureCache {
  public:

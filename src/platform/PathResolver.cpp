@@ -2,45 +2,37 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <memory>
 #include <optional>
-#include <set>
 #include <system_error>
 #include <vector>
 
+#include "platform/FolderListing.h"
+#include "platform/FolderListingCache.h"
 #include "platform/TextCodec.h"
 
 namespace plat {
 namespace fs = std::filesystem;
 namespace {
 
-char FoldAsciiCase(char c) { return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c; }
-
-// Compares UTF-8 names folding A-Z only: other letters (accented, full width)
-// keep their case, as the bytes of a multi-byte character must not change.
-bool EqualsIgnoringAsciiCase(std::string_view a, std::string_view b) {
-  return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(),
-                                            [](char x, char y) { return FoldAsciiCase(x) == FoldAsciiCase(y); });
-}
-
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
 }
 
-// The name of the entry of `folder` that matches `name` but for ASCII case.
-// Several matches (possible on Linux) resolve to the smallest name, so the
-// answer does not depend on the order of the listing.
-std::optional<std::string> FindEntryIgnoringCase(const fs::path& folder, std::string_view name) {
-  std::error_code ec;
-  fs::directory_iterator it(folder, ec);
-  if (ec) return std::nullopt;
-  std::optional<std::string> found;
-  for (; it != fs::directory_iterator(); it.increment(ec)) {
-    std::string entry = it->path().filename().string();
-    if (EqualsIgnoringAsciiCase(entry, name) && (!found || entry < *found)) found = std::move(entry);
-  }
-  if (ec) return std::nullopt;
-  return found;
+// Never destroyed: destructors of other globals may still open files at exit.
+cFolderListingCache& KeptListings() {
+  static cFolderListingCache* const listings = new cFolderListingCache();
+  return *listings;
+}
+
+// The entry of `folder` that `name` resolves to (see cFolderListing::Resolve).
+std::optional<std::string> FindEntry(const fs::path& folder, std::string_view name) {
+  const std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(folder.string());
+  if (listing == nullptr) return std::nullopt;
+  const std::string* entry = listing->Resolve(name);
+  if (entry == nullptr) return std::nullopt;
+  return *entry;
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
@@ -77,7 +69,7 @@ std::string NativePath(std::string_view programPath) {
   for (std::string_view component : SplitComponents(rest)) {
     std::string name(component);
     if (resolving && component != "." && component != ".." && !Exists(folder / name)) {
-      if (std::optional<std::string> match = FindEntryIgnoringCase(folder, name)) {
+      if (std::optional<std::string> match = FindEntry(folder, name)) {
         name = std::move(*match);
       } else {
         resolving = false;
@@ -134,26 +126,15 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   };
   if (candidates.front().empty()) return oneByOne();
   const fs::path folder = fs::path(NativePath(candidates.front())).parent_path();
+  // Named as NativePath names the folders it walks, so that both find the same kept listing.
+  const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
+  const std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(listed.string());
+  if (listing == nullptr) return oneByOne();
   std::error_code ec;
-  fs::directory_iterator it(folder.empty() ? fs::path(".") : folder, ec);
-  if (ec) return oneByOne();
-  std::set<std::string> entries;
-  for (; it != fs::directory_iterator(); it.increment(ec)) entries.insert(it->path().filename().string());
-  if (ec) return oneByOne();
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string name = lastName(candidates[i]);
     if (name.empty() || name == "." || name == ".." || HasDrivePrefix(candidates[i])) return oneByOne();
-    // As NativePath resolves it: the exact name, else the smallest name that
-    // matches but for ASCII case (the set is in that order).
-    const std::string* resolved = entries.count(name) != 0 ? &name : nullptr;
-    if (resolved == nullptr) {
-      for (const std::string& entry : entries) {
-        if (EqualsIgnoringAsciiCase(entry, name)) {
-          resolved = &entry;
-          break;
-        }
-      }
-    }
+    const std::string* resolved = listing->Resolve(name);
     if (resolved != nullptr && fs::is_regular_file(folder / *resolved, ec)) return static_cast<int>(i);
   }
   return -1;

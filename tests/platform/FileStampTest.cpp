@@ -1,7 +1,7 @@
 // File stamps: what tells one state of a file from another without reading
 // it, and when equal stamps may be trusted.
 
-#include "platform/FileBytes.h"
+#include "platform/FileStamp.h"
 
 #include <gtest/gtest.h>
 

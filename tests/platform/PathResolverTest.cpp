@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <random>
 #include <string>
 #include <vector>
 
 #include "platform/PathResolver.h"
+#include "support/FolderTimes.h"
 #include "support/Utf8Text.h"
 
 namespace {
@@ -161,6 +164,51 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
     const std::string first = c.candidates.empty() ? "(none)" : c.candidates.front();
     EXPECT_EQ(oneByOne, c.first) << first;
     EXPECT_EQ(plat::FirstExistingFile(c.candidates), c.first) << first;
+  }
+}
+
+// A look-up of a missing name may be answered from the listing kept of its
+// folder; every change to the folder made since must show in the next one,
+// whether its times are fresh or its modification time was set far back
+// before the first look-up and put back after the change.
+TEST_F(PathResolverTest, SeesEntriesChangedAfterALookUp) {
+  struct Case {
+    const char* change;
+    std::function<void(const fs::path&)> make;
+    std::string asked;   // the last component of the program path
+    std::string native;  // what it resolves to after the change
+    bool exists;
+  };
+  const Case cases[] = {
+      {"create", [](const fs::path& f) { std::ofstream(f / "Character2.bmp") << "x"; }, "CHARACTER2.BMP",
+       "Character2.bmp", true},
+      {"create in another case", [](const fs::path& f) { std::ofstream(f / "character2.BMP") << "x"; },
+       "CHARACTER2.BMP", "character2.BMP", true},
+      {"rename", [](const fs::path& f) { fs::rename(f / "Character1.bmp", f / "Character2.bmp"); }, "CHARACTER2.BMP",
+       "Character2.bmp", true},
+      {"remove", [](const fs::path& f) { fs::remove(f / "Character1.bmp"); }, "CHARACTER1.BMP", "CHARACTER1.BMP",
+       false},
+  };
+  int made = 0;
+  for (const Case& c : cases) {
+    for (const bool timeSetBack : {false, true}) {
+      const std::string name = "bmp" + std::to_string(made++);
+      const fs::path folder = m_Root / name;
+      MakeFile(name + "/Character1.bmp");
+      const timespec longAgo{std::time(nullptr) - 3600, 0};
+      if (timeSetBack) testsupport::SetModifiedTime(folder, longAgo);
+
+      const std::string program = name + "\\" + c.asked;
+      const std::string before = plat::NativePath(program);
+      const int firstBefore = plat::FirstExistingFile({program});
+      c.make(folder);
+      if (timeSetBack) testsupport::SetModifiedTime(folder, longAgo);
+      const std::string what = std::string(c.change) + (timeSetBack ? ", time set back" : "");
+      EXPECT_NE(plat::NativePath(program), before) << what;
+      EXPECT_EQ(plat::NativePath(program), name + "/" + c.native) << what;
+      EXPECT_NE(plat::FirstExistingFile({program}), firstBefore) << what;
+      EXPECT_EQ(plat::FirstExistingFile({program}), c.exists ? 0 : -1) << what;
+    }
   }
 }
 

@@ -1,0 +1,32 @@
+#pragma once
+// cFolderListing: the names in one folder, read once, answering which entry a
+// name resolves to as the path resolver matches names: the exact name when it
+// is there, else the smallest name that matches but for ASCII letter case (a
+// folder on Linux can hold several), so that the answer does not depend on
+// the order of the listing.
+
+#include <memory>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace plat {
+
+class cFolderListing {
+ public:
+  // The names in the folder at the Linux path, or null when it cannot be listed.
+  static std::shared_ptr<const cFolderListing> Read(const std::string& nativeFolder);
+
+  explicit cFolderListing(std::vector<std::string> names);
+
+  // The entry `name` resolves to, or null when none matches.
+  const std::string* Resolve(std::string_view name) const;
+
+ private:
+  // Each name beside its ASCII lower-case form, ordered by that form and then
+  // by name, so that the first entry of a form is its smallest name.
+  std::vector<std::pair<std::string, std::string>> m_ByFoldedName;
+};
+
+}  // namespace plat

@@ -1,0 +1,66 @@
+#include "platform/FolderListingCache.h"
+
+#include <utility>
+
+namespace plat {
+
+cFolderListingCache::cFolderListingCache(std::size_t maxFolders, std::function<std::int64_t()> nowNs)
+    : m_MaxFolders(maxFolders), m_NowNs(std::move(nowNs)) {}
+
+std::shared_ptr<const cFolderListing> cFolderListingCache::Listing(const std::string& nativeFolder) {
+  sFileStamp stamp;
+  if (!StampNativeFolder(nativeFolder, m_NowNs(), stamp)) {
+    Forget(nativeFolder);
+    return cFolderListing::Read(nativeFolder);
+  }
+  if (std::shared_ptr<const cFolderListing> kept = Kept(nativeFolder, stamp)) return kept;
+  // Listed outside the lock: a folder read on one thread must not hold up
+  // look-ups in other folders on the others.
+  std::shared_ptr<const cFolderListing> listing = cFolderListing::Read(nativeFolder);
+  if (listing != nullptr && stamp.settled) {
+    Keep(nativeFolder, stamp, listing);
+  } else {
+    Forget(nativeFolder);
+  }
+  return listing;
+}
+
+// Only listings whose stamp was settled are kept, so an equal stamp now
+// means that no entry of the folder has changed since it was listed.
+std::shared_ptr<const cFolderListing> cFolderListingCache::Kept(const std::string& nativeFolder,
+                                                                const sFileStamp& stamp) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  const auto found = m_Entries.find(nativeFolder);
+  if (found == m_Entries.end() || !found->second.stamp.SameFileState(stamp)) return nullptr;
+  found->second.lastUse = ++m_UseClock;
+  return found->second.listing;
+}
+
+void cFolderListingCache::Keep(const std::string& nativeFolder, const sFileStamp& stamp,
+                               std::shared_ptr<const cFolderListing> listing) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Entries[nativeFolder] = sEntry{stamp, std::move(listing), ++m_UseClock};
+  DropLeastRecentlyUsed();
+}
+
+void cFolderListingCache::Forget(const std::string& nativeFolder) {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  m_Entries.erase(nativeFolder);
+}
+
+void cFolderListingCache::DropLeastRecentlyUsed() {
+  while (m_Entries.size() > m_MaxFolders) {
+    auto oldest = m_Entries.begin();
+    for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
+      if (it->second.lastUse < oldest->second.lastUse) oldest = it;
+    }
+    m_Entries.erase(oldest);
+  }
+}
+
+std::size_t cFolderListingCache::Count() const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  return m_Entries.size();
+}
+
+}  // namespace plat
