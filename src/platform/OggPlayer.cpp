@@ -13,11 +13,13 @@ namespace {
 constexpr std::uint64_t kRingFrames = 32768;
 // No decoded chunk gives more output frames than this (see ChunkFrames).
 constexpr std::uint64_t kMaxChunkOutput = 2048;
-// Decoded before the first mix, so the music starts with its first frame:
-// two of the device's buffers of 1024 frames. The first mix finds all it asks
-// for, and the decoder thread, which takes about a tenth of a millisecond
-// per buffer, has a whole buffer's time to get ahead before the second. The
-// game thread starting a tune in a stage start's frame pays only for these.
+// Decoded before the tune's first mix, so that it starts with its first
+// frame: two of the device's buffers of 1024 frames. The first mix finds all
+// it asks for, and the decoder thread, which takes about a tenth of a
+// millisecond per buffer, has a whole buffer's time to get ahead before the
+// second. The decoder thread decodes them: the first read of a file builds
+// its code books, a quarter of a millisecond that a stage start's frame
+// would otherwise pay when it starts the stage's tune.
 constexpr std::uint64_t kPrefillFrames = 2048;
 // Music files above this are refused rather than read into memory.
 constexpr std::uintmax_t kMaxOggFileBytes = 256u << 20;
@@ -65,7 +67,7 @@ void cOggPlayer::Play(const std::shared_ptr<cAudioDevice>& device) {
   if (!IsLoaded() || m_Playing || !device) return;
   m_Device = device;
   m_StopThread = false;
-  while (!m_Ended && FramesReady() < kPrefillFrames) DecodeChunk();
+  m_Prefilled = false;
   m_Thread = std::thread(&cOggPlayer::DecodeLoop, this);
   m_Playing = true;
   m_Device->AddStream(this);
@@ -115,8 +117,10 @@ void cOggPlayer::DecodeLoop() {
       continue;
     }
     DecodeChunk();
+    if (m_Ended || FramesReady() >= kPrefillFrames) m_Prefilled.store(true, std::memory_order_release);
     NotifyDataReady();
   }
+  m_Prefilled.store(true, std::memory_order_release);
   NotifyDataReady();
 }
 
@@ -168,6 +172,7 @@ void cOggPlayer::PushResampled(bool flush) {
 }
 
 void cOggPlayer::Mix(float* mix, int frames) {
+  if (!m_Prefilled.load(std::memory_order_acquire)) return;
   const std::uint64_t read = m_Read.load(std::memory_order_relaxed);
   const std::uint64_t ready = m_Written.load(std::memory_order_acquire) - read;
   const std::uint64_t count = std::min<std::uint64_t>(ready, static_cast<std::uint64_t>(frames));
@@ -184,7 +189,7 @@ void cOggPlayer::PrepareOffline(int frames) {
   std::unique_lock<std::mutex> lock(m_WaitMutex);
   m_WakeDecoder.notify_all();
   m_DataReady.wait(lock, [this, frames] {
-    return FramesReady() >= static_cast<std::uint64_t>(frames) || m_Ended || m_StopThread;
+    return m_StopThread || (m_Prefilled && (FramesReady() >= static_cast<std::uint64_t>(frames) || m_Ended));
   });
 }
 

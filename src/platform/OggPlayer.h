@@ -5,8 +5,10 @@
 // A decoder thread of the player's own decodes ahead into a ring of output
 // frames, resampled from the file's rate to the device's; the audio thread
 // only copies frames out of the ring, so it neither decodes, allocates nor
-// waits. A loop goes on decoding from the file's first frame into the same
-// ring, so the seam has no gap and no click.
+// waits. The tune joins the mix once the decoder thread has its first frames
+// ready, so it starts with its first frame, and the thread that starts it
+// does not decode. A loop goes on decoding from the file's first frame into
+// the same ring, so the seam has no gap and no click.
 //
 // Load, Play, Stop, Close and SetLoop belong to one owner thread (the main
 // thread); Play returns at once and the music goes on by itself.
@@ -78,6 +80,9 @@ class cOggPlayer final : public cAudioStream {
   std::atomic<std::uint64_t> m_Read{0};
 
   std::atomic<int> m_LoopsLeft{0};
+  // Set by the decoder thread once the frames a first mix needs are decoded
+  // (or the tune has ended); until then a mix takes nothing of the tune.
+  std::atomic<bool> m_Prefilled{false};
   std::atomic<bool> m_Ended{false};
   std::atomic<bool> m_StopThread{false};
   std::mutex m_WaitMutex;

@@ -9,6 +9,7 @@
 
 #include <cmath>
 #include <memory>
+#include <thread>
 #include <vector>
 
 #include "platform/OggDecoder.h"
@@ -118,6 +119,40 @@ TEST(OggPlayerTest, AStopIsSilentAtOnceAndPlayGoesOnFromThePlaceItLeft) {
   player.Play(device);
   EXPECT_FALSE(player.IsPlaying()) << "nothing to play after Close";
   EXPECT_TRUE(Silent(device->Render(100)));
+}
+
+// A real device mixes whenever its callback comes and never waits. The tune
+// joins its mix only once the decoder thread has its first 2048 frames, so
+// the first mix that plays anything finds all it asks for, and so does the
+// next one up to those frames: the tune's first frames with no gap. The
+// blocks do not fall on the decoder's chunks of 1024 frames, so a mix that
+// took the tune before then would find a block only part decoded.
+TEST(OggPlayerTest, ARealTimeMixTakesTheTuneOnlyOnceItsFirstFramesAreDecoded) {
+  constexpr int kFirstBlock = 1500;
+  constexpr int kSecondBlock = 2048 - kFirstBlock;
+  const std::vector<std::uint8_t> ogg = Tune(44100);
+  const std::vector<std::int16_t> decoded = Decoded(ogg);
+  auto device = std::make_shared<cOfflineAudioDevice>();
+  for (int attempt = 0; attempt < 20; ++attempt) {
+    cOggPlayer player;
+    ASSERT_TRUE(player.LoadBytes(ogg));
+    player.Play(device);
+    auto mixBlock = [&player](int frames) {
+      std::vector<float> mix(2 * static_cast<std::size_t>(frames), 0.0f);
+      player.Mix(mix.data(), frames);
+      std::vector<std::int16_t> out;
+      for (float sample : mix) out.push_back(static_cast<std::int16_t>(std::lrint(sample)));
+      return out;
+    };
+    std::vector<std::int16_t> first = mixBlock(kFirstBlock);
+    for (long tries = 0; Silent(first); ++tries) {
+      ASSERT_LT(tries, 100000000L) << "the tune never joined the mix";
+      std::this_thread::yield();
+      first = mixBlock(kFirstBlock);
+    }
+    ASSERT_EQ(first, Slice(decoded, 0, kFirstBlock)) << "attempt " << attempt;
+    ASSERT_EQ(mixBlock(kSecondBlock), Slice(decoded, kFirstBlock, kSecondBlock)) << "attempt " << attempt;
+  }
 }
 
 // A tune closed part-way and opened again (a stage's tune started anew)
