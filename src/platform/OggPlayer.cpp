@@ -110,6 +110,11 @@ void cOggPlayer::NotifyDataReady() {
 
 void cOggPlayer::DecodeLoop() {
   while (!m_StopThread && !m_Ended) {
+    // Played again after a stop, the ring may hold the first frames already.
+    if (!m_Prefilled && FramesReady() >= kPrefillFrames) {
+      m_Prefilled.store(true, std::memory_order_release);
+      NotifyDataReady();
+    }
     if (kRingFrames - FramesReady() < kMaxChunkOutput) {
       std::unique_lock<std::mutex> lock(m_WaitMutex);
       m_WakeDecoder.wait_for(lock, std::chrono::milliseconds(kDecoderWaitMs),

@@ -155,6 +155,30 @@ TEST(OggPlayerTest, ARealTimeMixTakesTheTuneOnlyOnceItsFirstFramesAreDecoded) {
   }
 }
 
+// Played again after a stop with its ring full (a looping tune decodes ahead
+// until the ring is), the tune goes on at once from where it stopped.
+TEST(OggPlayerTest, PlayAfterAStopWithAFullRingGoesOnWhereItStopped) {
+  const std::vector<std::uint8_t> ogg = Tune(44100);
+  const std::vector<std::int16_t> decoded = Decoded(ogg);
+  auto device = std::make_shared<cOfflineAudioDevice>();
+  cOggPlayer player;
+  ASSERT_TRUE(player.LoadBytes(ogg));
+  player.SetLoop(cOggPlayer::kLoopForever);
+  player.Play(device);
+  EXPECT_EQ(device->Render(1000), Slice(decoded, 0, 1000));
+  player.PrepareOffline(30000);  // the ring all but full
+  player.Stop();
+  player.Play(device);
+  std::vector<float> mix(2 * 1000, 0.0f);
+  for (long tries = 0; tries < 100000000L && mix[1] == 0.0f; ++tries) {
+    std::this_thread::yield();
+    player.Mix(mix.data(), 1000);
+  }
+  std::vector<std::int16_t> out;
+  for (float sample : mix) out.push_back(static_cast<std::int16_t>(std::lrint(sample)));
+  EXPECT_EQ(out, Slice(decoded, 1000, 1000));
+}
+
 // A tune closed part-way and opened again (a stage's tune started anew)
 // decodes from its first frame exactly as a new decoder does; other bytes
 // after it, and the first bytes once more, are their own.
