@@ -9,7 +9,8 @@
 // back buffer.
 //
 //   <Road>_Cached  cache mode 1: each character a blit of its cached cell
-//   <Road>_Engine  cache mode 0: each character rendered by FreeType
+//   <Road>_Engine  cache mode 0: each character drawn from the font engine's
+//                  glyph (FreeType renders it once; the face keeps it)
 
 #include <benchmark/benchmark.h>
 

@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <string>
+#include <unordered_map>
 
 #include "platform/FontEngine.h"
 #include "platform/TextCodec.h"
@@ -104,6 +105,51 @@ class cFreeTypeFace final : public cFontFace {
     const char32_t c = InkedCodePoint(code);
     if (c == 0) return false;
     std::lock_guard<std::mutex> lock(m_Mutex);
+    const std::uint64_t key = std::uint64_t{code} << 8 | static_cast<std::uint8_t>(style);
+    if (const auto kept = m_Glyphs.find(key); kept != m_Glyphs.end()) {
+      image = kept->second.image;
+      return kept->second.inked;
+    }
+    if (m_Glyphs.size() >= kMaxKeptGlyphs) m_Glyphs.clear();
+    sKeptGlyph& glyph = m_Glyphs[key];
+    glyph.inked = RenderLocked(c, style, glyph.image);
+    image = glyph.image;
+    return glyph.inked;
+  }
+
+  sTextExtent Measure(std::uint32_t code) override {
+    sTextExtent extent{0, m_Height};
+    const char32_t c = Cp932CodePoint(code);
+    if (c == 0) return extent;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    if (const auto kept = m_Advances.find(code); kept != m_Advances.end()) {
+      extent.width = kept->second;
+      return extent;
+    }
+    if (m_Advances.size() >= kMaxKeptGlyphs) m_Advances.clear();
+    const FT_UInt index = FT_Get_Char_Index(m_Face, c);
+    if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0) {
+      m_Advances[code] = 0;
+      return extent;
+    }
+    extent.width = static_cast<int>((m_Face->glyph->advance.x + 32) >> 6);
+    m_Advances[code] = extent.width;
+    return extent;
+  }
+
+ private:
+  // Text is drawn again every frame (the status line, the frame rate), and
+  // FreeType loads and renders a glyph anew each time it is asked: each
+  // glyph's image and advance are kept once made. A face holds at most this
+  // many of each, and starts again when it would hold more.
+  static constexpr std::size_t kMaxKeptGlyphs = 4096;
+
+  struct sKeptGlyph {
+    bool inked = false;
+    sGlyphImage image;
+  };
+
+  bool RenderLocked(char32_t c, eGlyphStyle style, sGlyphImage& image) {
     const bool mono = style == eGlyphStyle::Mono;
     const FT_UInt index = FT_Get_Char_Index(m_Face, c);
     if (index == 0 || FT_Load_Glyph(m_Face, index, mono ? FT_LOAD_TARGET_MONO : FT_LOAD_DEFAULT) != 0) return false;
@@ -118,18 +164,6 @@ class cFreeTypeFace final : public cFontFace {
     return true;
   }
 
-  sTextExtent Measure(std::uint32_t code) override {
-    sTextExtent extent{0, m_Height};
-    const char32_t c = Cp932CodePoint(code);
-    if (c == 0) return extent;
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    const FT_UInt index = FT_Get_Char_Index(m_Face, c);
-    if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0) return extent;
-    extent.width = static_cast<int>((m_Face->glyph->advance.x + 32) >> 6);
-    return extent;
-  }
-
- private:
   // The size at which the font's Windows ascent plus descent fills the
   // height, and the baseline at the scaled ascent.
   bool Scale(int height) {
@@ -186,6 +220,8 @@ class cFreeTypeFace final : public cFontFace {
   int m_Height = 0;
   int m_Ascent = 0;
   std::mutex m_Mutex;
+  std::unordered_map<std::uint64_t, sKeptGlyph> m_Glyphs;  // by code and style
+  std::unordered_map<std::uint32_t, int> m_Advances;       // by code
 };
 
 class cFreeTypeFontEngine final : public cFontEngine {

@@ -119,6 +119,29 @@ TEST_P(RealFace, SpacesControlsAndNonCharactersShowNoInk) {
   EXPECT_TRUE(m_Face->Render(0x5C, eGlyphStyle::Mono, backslash));
 }
 
+// A face keeps each glyph it made: asked again, in any order of codes and
+// styles, it answers as a face asked for the first time does.
+TEST_P(RealFace, AGlyphAskedAgainIsTheGlyphAFreshFaceMakes) {
+  auto same = [](const plat::sGlyphImage& a, const plat::sGlyphImage& b) {
+    return a.left == b.left && a.top == b.top && a.width == b.width && a.height == b.height &&
+           a.coverage == b.coverage;
+  };
+  for (int pass = 0; pass < 2; ++pass) {
+    for (eGlyphStyle style : {eGlyphStyle::Mono, eGlyphStyle::Smooth}) {
+      for (std::uint32_t code : {std::uint32_t{'A'}, std::uint32_t{0x82A0}, std::uint32_t{0x20}, std::uint32_t{'9'}}) {
+        std::string error;
+        const std::unique_ptr<plat::cFontFace> fresh = m_Engine->OpenFace(GetParam().face, GetParam().height, &error);
+        ASSERT_NE(nullptr, fresh) << error;
+        plat::sGlyphImage expected, kept;
+        const bool expectedInk = fresh->Render(code, style, expected);
+        EXPECT_EQ(expectedInk, m_Face->Render(code, style, kept)) << std::hex << code << " pass " << pass;
+        EXPECT_TRUE(same(expected, kept)) << std::hex << code << " pass " << pass;
+        EXPECT_EQ(fresh->Measure(code).width, m_Face->Measure(code).width) << std::hex << code;
+      }
+    }
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(IpaFonts, RealFace,
                          testing::Values(sRealFace{"ＭＳ ゴシック", 9}, sRealFace{"ＭＳ Ｐゴシック", 16},
                                          sRealFace{"ＭＳ 明朝", 30}, sRealFace{"Arial", 16}));
