@@ -142,7 +142,7 @@ class cFreeTypeFace final : public cFontFace {
   // FreeType loads and renders a glyph anew each time it is asked: each
   // glyph's image and advance are kept once made. A face holds at most this
   // many of each, and starts again when it would hold more.
-  static constexpr std::size_t kMaxKeptGlyphs = 4096;
+  static constexpr std::size_t kMaxKeptGlyphs = 1024;
 
   struct sKeptGlyph {
     bool inked = false;
