@@ -22,6 +22,11 @@ bool IsHomingMotion(int nMotion) { return nMotion >= 4 && nMotion <= 7; }
 
 }  // namespace
 
+const cEdShot& cEdShot::ResetSettings() {
+  static const cEdShot settings{sResetTag{}};
+  return settings;
+}
+
 void cEdShot::Reset() {
   Clear();
   m_bUserFaction = 1;

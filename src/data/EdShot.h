@@ -17,7 +17,8 @@ extern cDatabase g_Database;
 
 class cEdShot : public cDataRecord {
  public:
-  cEdShot() { Reset(); }
+  // As Reset leaves it.
+  cEdShot() : cEdShot(ResetSettings()) {}
   // Clear, then user's faction, mirror angle, mirror x and scale 1.
   void Reset();
 
@@ -142,4 +143,11 @@ class cEdShot : public cDataRecord {
 
  private:
   void Upgrade(int nVersion);
+
+  struct sResetTag {};
+  explicit cEdShot(sResetTag) { Reset(); }
+  // What Reset leaves, made once: every shot in flight holds a record of its
+  // own, and Reset registers every member to clear it, where a copy
+  // registers nothing.
+  static const cEdShot& ResetSettings();
 };

@@ -27,6 +27,14 @@ TEST_F(EdShotFile, DefaultsOfAFreshObject) {
   EXPECT_EQ(shot.m_nScale, 1);
   EXPECT_EQ(shot.m_nCount, 0);
   EXPECT_EQ(shot.m_nPower, 0);
+  // Every member, as Reset leaves it on a record that held other values.
+  cEdShot reset;
+  reset.m_nPower = 7;
+  reset.m_nCount = 3;
+  reset.m_bMirrorY = 1;
+  reset.Reset();
+  cEdShot fresh;
+  EXPECT_EQ(WriteAt(fresh), WriteAt(reset));
 }
 
 TEST_F(EdShotFile, MembersPresentByVersion) {
