@@ -120,14 +120,24 @@ class cFluidMidiSynth final : public cMidiSynth {
 
   // A stop silences the synthesiser, closing its stream silences it again,
   // and so does keeping it as the spare: each reset walks every voice and
-  // channel, so only the first after a message is made.
+  // channel, so only the first after a message, or after the fade of the
+  // notes the last one cut was rendered, is made.
   void Silence() override {
     if (m_bAsNew) return;
     SilenceCore(m_Synth);
     m_bAsNew = true;
+    m_bCutNotesOwed = true;
   }
 
   void Render(float* mix, int frames) override {
+    // The notes a silence cut still fade over FluidSynth's first samples, and
+    // that fade feeds the reverb and chorus the reset had emptied: once
+    // rendered, their tails need another reset before the synthesiser is as
+    // a new one.
+    if (m_bCutNotesOwed) {
+      m_bCutNotesOwed = false;
+      m_bAsNew = false;
+    }
     while (frames > 0) {
       const int block = std::min(frames, kRenderFrames);
       fluid_synth_write_float(m_Synth, block, m_Left.data(), 0, 1, m_Right.data(), 0, 1);
@@ -145,9 +155,13 @@ class cFluidMidiSynth final : public cMidiSynth {
   fluid_synth_t* m_Synth;
   std::vector<float> m_Left;
   std::vector<float> m_Right;
-  // As a new synthesiser is: no message since it was made or last silenced
-  // (rendering alone starts no voice and leaves no tail).
+  // As a new synthesiser is: no message since it was made or last silenced,
+  // and nothing rendered since a silence that may have cut sounding notes
+  // (rendering alone then starts no voice and leaves no tail).
   bool m_bAsNew = true;
+  // A silence reset the synthesiser; the fade of the notes it cut is not
+  // rendered yet.
+  bool m_bCutNotesOwed = false;
 };
 
 // FluidSynth writes its notes and warnings to the standard streams; the

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <thread>
@@ -225,6 +226,36 @@ TEST(MidiSynthTest, FluidSynthWithTheGeneralMidiSoundFontSounds) {
   EXPECT_LT(loudness(), 50.0);
   synth->ShortMessage(0x00643C90);
   EXPECT_GT(loudness(), 100.0);
+}
+
+// A stopped tune's synthesiser is silenced, the audio thread renders on
+// until the stream closes, and the synthesiser is kept for the next stream.
+// The notes the silence cut fade over the first samples rendered after it,
+// into the reverb the reset had emptied: the next stream must not start with
+// that tail, but as quiet as a new synthesiser, below one step of a 16-bit
+// sample.
+TEST(MidiSynthTest, ASynthesiserKeptAfterAStopThatRenderedOnStartsTheNextStreamQuiet) {
+  std::string error;
+  auto peak = [](plat::cMidiSynth& synth, int frames) {
+    std::vector<float> mix(2 * static_cast<std::size_t>(frames), 0.0f);
+    synth.Render(mix.data(), frames);
+    float loudest = 0.0f;
+    for (float s : mix) loudest = std::max(loudest, std::fabs(s));
+    return loudest;
+  };
+  std::unique_ptr<plat::cMidiSynth> synth = plat::CreateFluidMidiSynth(&error);
+  ASSERT_NE(synth, nullptr) << error;
+  synth->ShortMessage(0x7F5BB0);  // full reverb send
+  synth->ShortMessage(0x7F3C90);
+  synth->ShortMessage(0x7F4390);
+  ASSERT_GT(peak(*synth, 8820), 100.0f);
+  synth->Silence();      // the stop
+  peak(*synth, 1024);    // one device buffer before the close
+  synth->Silence();      // the close
+  synth.reset();         // kept as the spare
+  synth = plat::CreateFluidMidiSynth(&error);
+  ASSERT_NE(synth, nullptr) << error;
+  EXPECT_LT(peak(*synth, 4410), 1.0f);
 }
 
 // A church organ note held by the sustain pedal, then a channel reset or a
