@@ -3,6 +3,7 @@
 #include <utility>
 
 #include "graphics/DrawContext.h"
+#include "graphics/FillBatch.h"
 #include "graphics/Scene.h"
 #include "graphics/SpriteBatch.h"
 #include "graphics/Surface.h"
@@ -58,16 +59,21 @@ bool BltState(const DDSURFACEDATA& dst, const DDSURFACEDATA& src, std::uint32_t 
                              src.nMirrorW, src.nMirrorH});
   if (lpDTCon == nullptr) {
     const DDDATA* dd = src.lpDD.get();
-    if (dd == nullptr) return false;
-    state.insert(state.end(), {dd->bHasColorKey, dd->dwColorKey});
+    const DDDATA* drawnDD = dst.lpDD.get();
+    if (dd == nullptr || drawnDD == nullptr) return false;
+    state.insert(state.end(), {dd->bHasColorKey, dd->dwColorKey, drawnDD->bHasColorKey, drawnDD->dwColorKey});
     return true;
   }
   const DDSURFACEDATA* drawn = DrawnFrom(dst);
   const DDSURFACEDATA* read = DrawnFrom(src);
-  if (IsFrame(drawn) || IsFrame(read) || g_SpriteBatch.bActive || lpDTCon->bFlushing) return false;
+  if (IsFrame(drawn) || IsFrame(read) || g_SpriteBatch.bActive || g_FillBatch.bActive || lpDTCon->bFlushing) {
+    return false;
+  }
   if (drawn->lpDT == nullptr || read->lpDT == nullptr) return false;
   const bool quad = TakesQuadRoad(drawn, read);
+  // The drawn surface's own key and kind decide how a fill of it is made.
   state.insert(state.end(), {drawn->nWidth, drawn->nHeight, read->nWidth, read->nHeight, read->lpDT->bColorKey,
+                             drawn->lpDT->bColorKey, drawn->lpDT->bRenderTarget, drawn->lpDT->dtMemoryType,
                              quad ? 1 : 0});
   if (quad) state.insert(state.end(), {lpDTCon->dwBlendColor, lpDTCon->dwColorOp, lpDTCon->dwAlphaOp});
   return true;

@@ -28,12 +28,12 @@ struct DDSURFACEDATA;
 // pixels' size and depth, and in drawnWith the maker's `drawnWith` (its tag
 // and its own inputs, such as its fill colour) followed by what such a blit
 // reads besides the two surfaces' pixels (the road, the sizes it clips to,
-// the source's mirror cells and colour key, and under Direct3D whether it
-// draws a quad and the quad's colour and operations). False when that cannot
-// be told: the source's pixels (its primary's, for a Direct3D copy row) are
-// not as their file load made them, the frame or its stand-in is one of the
-// two, quads are being collected into a batch, or `lpDrawn` has no pixels of
-// its own.
+// the source's mirror cells and colour key, the drawn surface's key and kind,
+// and under Direct3D whether it draws a quad and the quad's colour and
+// operations). False when that cannot be told: the source's pixels (its
+// primary's, for a Direct3D copy row) are not as their file load made them,
+// the frame or its stand-in is one of the two, quads or fills are being
+// collected into a batch, or `lpDrawn` has no pixels of its own.
 bool DDDrawnRecipe(const DDSURFACEDATA* lpDrawn, const DDSURFACEDATA* lpSource, std::uint32_t dwFlags,
                    std::vector<std::int64_t> drawnWith, cFileSurfacePool::sRecipe& recipe);
 

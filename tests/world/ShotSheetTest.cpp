@@ -12,6 +12,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <string>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -33,7 +34,12 @@ constexpr int kSheetRows[] = {SURF_SHOT_SHEET, SURF_SHOT_SHEET_MIRROR};
 
 using tSheets = std::array<std::vector<std::uint32_t>, 2>;
 
-class ShotSheetTest : public worldtest::cWorldFixture, public testing::WithParamInterface<eRoad> {
+struct sSheetCase {
+  eRoad road;
+  int bpp;  // 8: full screen, palette indices from an 8-bit bitmap
+};
+
+class ShotSheetTest : public worldtest::cWorldFixture, public testing::WithParamInterface<sSheetCase> {
  protected:
   void SetUp() override {
     cWorldFixture::SetUp();
@@ -44,6 +50,11 @@ class ShotSheetTest : public worldtest::cWorldFixture, public testing::WithParam
     WriteShotBitmap(0);
   }
 
+  // The drawing layer of the case.
+  static drawtest::cTestLayer Layer() {
+    return drawtest::cTestLayer(GetParam().road, 640, 480, GetParam().bpp == 8, GetParam().bpp);
+  }
+
   void TearDown() override {
     EndScene();
     g_FileSurfaces.Clear();
@@ -51,16 +62,30 @@ class ShotSheetTest : public worldtest::cWorldFixture, public testing::WithParam
     cWorldFixture::TearDown();
   }
 
-  // A 128 x 480 bitmap of distinct colours from `seed` on, every third pixel
-  // the key colour.
+  // A 128 x 480 bitmap of distinct colours (at 8 bits, palette indices) from
+  // `seed` on, every third pixel the key colour (index 0).
   static void WriteShotBitmap(std::uint32_t seed) {
     constexpr int kWidth = 128, kHeight = 480;
-    std::vector<std::uint32_t> pixels(kWidth * kHeight);
-    const std::uint32_t key = std::uint32_t{drawtest::kKeyRed} << 16 | std::uint32_t{drawtest::kKeyGreen} << 8 | drawtest::kKeyBlue;
-    for (std::size_t i = 0; i < pixels.size(); ++i) {
-      pixels[i] = i % 3 == 0 ? key : (0x00102030u + seed * 0x00010101u + static_cast<std::uint32_t>(i) * 97u) & 0x00FFFFFFu;
+    std::vector<std::uint8_t> bytes;
+    if (GetParam().bpp == 8) {
+      std::vector<std::uint8_t> indices(kWidth * kHeight);
+      std::vector<plat::sPaletteEntry> palette(256);
+      for (int i = 0; i < 256; ++i) {
+        palette[i] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i), static_cast<std::uint8_t>(i * 3), 0};
+      }
+      for (std::size_t i = 0; i < indices.size(); ++i) {
+        indices[i] = i % 3 == 0 ? 0 : static_cast<std::uint8_t>(1 + (seed + i * 7) % 255);
+      }
+      bytes = plat::EncodeBmp8(kWidth, kHeight, indices, palette);
+    } else {
+      std::vector<std::uint32_t> pixels(kWidth * kHeight);
+      const std::uint32_t key =
+          std::uint32_t{drawtest::kKeyRed} << 16 | std::uint32_t{drawtest::kKeyGreen} << 8 | drawtest::kKeyBlue;
+      for (std::size_t i = 0; i < pixels.size(); ++i) {
+        pixels[i] = i % 3 == 0 ? key : (0x00102030u + seed * 0x00010101u + static_cast<std::uint32_t>(i) * 97u) & 0x00FFFFFFu;
+      }
+      bytes = plat::EncodeBmp24(kWidth, kHeight, pixels);
     }
-    const std::vector<std::uint8_t> bytes = plat::EncodeBmp24(kWidth, kHeight, pixels);
     std::ofstream("bmp/Shot.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
                                                           static_cast<std::streamsize>(bytes.size()));
   }
@@ -96,7 +121,7 @@ class ShotSheetTest : public worldtest::cWorldFixture, public testing::WithParam
 };
 
 TEST_P(ShotSheetTest, SheetsKeptFromTheSceneBeforeAreTheSheetsALayoutDraws) {
-  drawtest::cTestLayer layer(GetParam(), 640, 480);
+  drawtest::cTestLayer layer = Layer();
   ASSERT_TRUE(layer.Started());
   StartStage();
   const tSheets laidOut = Sheets();
@@ -121,9 +146,11 @@ TEST_P(ShotSheetTest, SheetsKeptUnderOtherInputsNeverServe) {
       {"the shot bitmap's file", [] { WriteShotBitmap(5); }},
       {"palette colour 0, the fill", [] { g_Palette[0] = {1, 2, 3, 0}; }},
       {"the colour of the quads", [] { DDSetBlendColor(0x80FF8040u); }},
+      {"the colour operation of the quads", [] { DDSetColorOp(D3DTOP_ADD); }},
+      {"the alpha operation of the quads", [] { DDSetAlphaOp(D3DTOP_DISABLE); }},
   };
   for (const sChange& change : changes) {
-    drawtest::cTestLayer layer(GetParam(), 640, 480);
+    drawtest::cTestLayer layer = Layer();
     ASSERT_TRUE(layer.Started());
     g_FileSurfaces.Clear();
     g_SurfacePictures.Clear();
@@ -144,7 +171,12 @@ TEST_P(ShotSheetTest, SheetsKeptUnderOtherInputsNeverServe) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(Roads, ShotSheetTest, testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
-                         drawtest::RoadName);
+INSTANTIATE_TEST_SUITE_P(Roads, ShotSheetTest,
+                         testing::Values(sSheetCase{eRoad::Direct3D, 32}, sSheetCase{eRoad::DirectDraw, 32},
+                                         sSheetCase{eRoad::DirectDraw, 8}),
+                         [](const testing::TestParamInfo<sSheetCase>& info) {
+                           return std::string(info.param.road == eRoad::Direct3D ? "Direct3D" : "DirectDraw") +
+                                  std::to_string(info.param.bpp);
+                         });
 
 }  // namespace
