@@ -23,6 +23,11 @@ inline std::string RoadName(const testing::TestParamInfo<eRoad>& info) {
   return info.param == eRoad::Direct3D ? "Direct3D" : "DirectDraw";
 }
 
+// "Direct3D32", "DirectDraw8": a test name for a road at a depth.
+inline std::string RoadDepthName(eRoad road, int bpp) {
+  return std::string(road == eRoad::Direct3D ? "Direct3D" : "DirectDraw") + std::to_string(bpp);
+}
+
 inline constexpr std::uint8_t kKeyRed = 255, kKeyGreen = 0, kKeyBlue = 255;
 
 // What a test target holds before drawing: a drawing that leaves a pixel

@@ -175,8 +175,7 @@ INSTANTIATE_TEST_SUITE_P(Roads, ShotSheetTest,
                          testing::Values(sSheetCase{eRoad::Direct3D, 32}, sSheetCase{eRoad::DirectDraw, 32},
                                          sSheetCase{eRoad::DirectDraw, 8}),
                          [](const testing::TestParamInfo<sSheetCase>& info) {
-                           return std::string(info.param.road == eRoad::Direct3D ? "Direct3D" : "DirectDraw") +
-                                  std::to_string(info.param.bpp);
+                           return drawtest::RoadDepthName(info.param.road, info.param.bpp);
                          });
 
 }  // namespace
