@@ -193,6 +193,7 @@ class cRun {
   }
 
   void SaveShot(std::int64_t frame) {
+    m_Presenter.ShowPendingFrame();
     const plat::cPixelSurface& last = m_Presenter.LastFrame();
     if (last.Empty()) return;
     std::vector<std::uint32_t> pixels(static_cast<std::size_t>(last.Width()) * last.Height());
@@ -266,7 +267,10 @@ class cRun {
   cRunClock m_Clock;
   std::uint32_t m_FrameTop = 0;  // the clock's time at the top of the current frame
   plat::cScriptedKeySource m_Keys;
-  plat::cNullPresenter m_Presenter;
+  // A window's presenter takes each frame on its own thread; the run takes
+  // only the frames it saves, so that the frames it times cost what the
+  // player's game thread pays.
+  plat::cNullPresenter m_Presenter{false};
   std::int64_t m_Frame = -1;
   std::int64_t m_FrameEnded = -1;
   int m_UnexpectedBoxes = 0;
