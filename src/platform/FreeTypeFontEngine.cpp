@@ -110,11 +110,18 @@ class cFreeTypeFace final : public cFontFace {
       image = kept->second.image;
       return kept->second.inked;
     }
-    if (m_Glyphs.size() >= kMaxKeptGlyphs) m_Glyphs.clear();
-    sKeptGlyph& glyph = m_Glyphs[key];
+    sKeptGlyph glyph;
     glyph.inked = RenderLocked(c, style, glyph.image);
     image = glyph.image;
-    return glyph.inked;
+    const std::size_t bytes = sizeof(sKeptGlyph) + glyph.image.coverage.size();
+    if (m_KeptGlyphBytes + bytes > kMaxKeptGlyphBytes) {
+      m_Glyphs.clear();
+      m_KeptGlyphBytes = 0;
+    }
+    m_KeptGlyphBytes += bytes;
+    const bool inked = glyph.inked;
+    m_Glyphs.emplace(key, std::move(glyph));
+    return inked;
   }
 
   sTextExtent Measure(std::uint32_t code) override {
@@ -126,7 +133,7 @@ class cFreeTypeFace final : public cFontFace {
       extent.width = kept->second;
       return extent;
     }
-    if (m_Advances.size() >= kMaxKeptGlyphs) m_Advances.clear();
+    if (m_Advances.size() >= kMaxKeptAdvances) m_Advances.clear();
     const FT_UInt index = FT_Get_Char_Index(m_Face, c);
     if (index == 0 || FT_Load_Glyph(m_Face, index, FT_LOAD_DEFAULT) != 0) {
       m_Advances[code] = 0;
@@ -140,9 +147,12 @@ class cFreeTypeFace final : public cFontFace {
  private:
   // Text is drawn again every frame (the status line, the frame rate), and
   // FreeType loads and renders a glyph anew each time it is asked: each
-  // glyph's image and advance are kept once made. A face holds at most this
-  // many of each, and starts again when it would hold more.
-  static constexpr std::size_t kMaxKeptGlyphs = 1024;
+  // glyph's image and advance are kept once made. A face holds glyphs up to
+  // this many bytes (a glyph grows with the square of the height, which game
+  // data chooses) and advances up to this many, and starts again when it
+  // would hold more.
+  static constexpr std::size_t kMaxKeptGlyphBytes = std::size_t{4} << 20;
+  static constexpr std::size_t kMaxKeptAdvances = 4096;
 
   struct sKeptGlyph {
     bool inked = false;
@@ -221,6 +231,7 @@ class cFreeTypeFace final : public cFontFace {
   int m_Ascent = 0;
   std::mutex m_Mutex;
   std::unordered_map<std::uint64_t, sKeptGlyph> m_Glyphs;  // by code and style
+  std::size_t m_KeptGlyphBytes = 0;
   std::unordered_map<std::uint32_t, int> m_Advances;       // by code
 };
 
