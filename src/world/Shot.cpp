@@ -84,7 +84,8 @@ void AddShotLink(cCharaBase* chara, cShot* shot, int kind) {
 
 // ---- construction ----------------------------------------------------------------------
 
-cShot::cShot() { m_EdShot.Reset(); }
+// The settings start as Reset leaves them (cEdShot's own default).
+cShot::cShot() = default;
 
 cShot::cShot(const cShot& other) : cGameObj(other) { CopyFrom(other); }
 
