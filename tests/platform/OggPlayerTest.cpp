@@ -59,6 +59,27 @@ bool Silent(const std::vector<std::int16_t>& samples) {
   return true;
 }
 
+// One mix of `frames` frames as a real device's callback makes it: at once,
+// without waiting for the decoder.
+std::vector<std::int16_t> MixNow(cOggPlayer& player, int frames) {
+  std::vector<float> mix(2 * static_cast<std::size_t>(frames), 0.0f);
+  player.Mix(mix.data(), frames);
+  std::vector<std::int16_t> out;
+  for (float sample : mix) out.push_back(static_cast<std::int16_t>(std::lrint(sample)));
+  return out;
+}
+
+// Mixes as a real device does, again and again, until a mix plays something:
+// that mix, or a silent one when the tune never joins.
+std::vector<std::int16_t> FirstSoundingMix(cOggPlayer& player, int frames) {
+  std::vector<std::int16_t> mix = MixNow(player, frames);
+  for (long tries = 0; Silent(mix) && tries < 100000000L; ++tries) {
+    std::this_thread::yield();
+    mix = MixNow(player, frames);
+  }
+  return mix;
+}
+
 TEST(OggPlayerTest, ALoopingTunePlaysItsFramesAgainWithoutAGap) {
   const std::vector<std::uint8_t> ogg = Tune(44100);
   const std::vector<std::int16_t> decoded = Decoded(ogg);
@@ -137,21 +158,10 @@ TEST(OggPlayerTest, ARealTimeMixTakesTheTuneOnlyOnceItsFirstFramesAreDecoded) {
     cOggPlayer player;
     ASSERT_TRUE(player.LoadBytes(ogg));
     player.Play(device);
-    auto mixBlock = [&player](int frames) {
-      std::vector<float> mix(2 * static_cast<std::size_t>(frames), 0.0f);
-      player.Mix(mix.data(), frames);
-      std::vector<std::int16_t> out;
-      for (float sample : mix) out.push_back(static_cast<std::int16_t>(std::lrint(sample)));
-      return out;
-    };
-    std::vector<std::int16_t> first = mixBlock(kFirstBlock);
-    for (long tries = 0; Silent(first); ++tries) {
-      ASSERT_LT(tries, 100000000L) << "the tune never joined the mix";
-      std::this_thread::yield();
-      first = mixBlock(kFirstBlock);
-    }
+    const std::vector<std::int16_t> first = FirstSoundingMix(player, kFirstBlock);
+    ASSERT_FALSE(Silent(first)) << "the tune never joined the mix";
     ASSERT_EQ(first, Slice(decoded, 0, kFirstBlock)) << "attempt " << attempt;
-    ASSERT_EQ(mixBlock(kSecondBlock), Slice(decoded, kFirstBlock, kSecondBlock)) << "attempt " << attempt;
+    ASSERT_EQ(MixNow(player, kSecondBlock), Slice(decoded, kFirstBlock, kSecondBlock)) << "attempt " << attempt;
   }
 }
 
@@ -169,14 +179,7 @@ TEST(OggPlayerTest, PlayAfterAStopWithAFullRingGoesOnWhereItStopped) {
   player.PrepareOffline(30000);  // the ring all but full
   player.Stop();
   player.Play(device);
-  std::vector<float> mix(2 * 1000, 0.0f);
-  for (long tries = 0; tries < 100000000L && mix[1] == 0.0f; ++tries) {
-    std::this_thread::yield();
-    player.Mix(mix.data(), 1000);
-  }
-  std::vector<std::int16_t> out;
-  for (float sample : mix) out.push_back(static_cast<std::int16_t>(std::lrint(sample)));
-  EXPECT_EQ(out, Slice(decoded, 1000, 1000));
+  EXPECT_EQ(FirstSoundingMix(player, 1000), Slice(decoded, 1000, 1000));
 }
 
 // A tune closed part-way and opened again (a stage's tune started anew)
