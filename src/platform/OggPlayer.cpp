@@ -110,7 +110,8 @@ void cOggPlayer::NotifyDataReady() {
 
 void cOggPlayer::DecodeLoop() {
   while (!m_StopThread && !m_Ended) {
-    // Played again after a stop, the ring may hold the first frames already.
+    // Checked before decoding more: played again after a stop, the ring may
+    // hold the first frames already, and may have no room for more.
     if (!m_Prefilled && FramesReady() >= kPrefillFrames) {
       m_Prefilled.store(true, std::memory_order_release);
       NotifyDataReady();
@@ -122,9 +123,9 @@ void cOggPlayer::DecodeLoop() {
       continue;
     }
     DecodeChunk();
-    if (m_Ended || FramesReady() >= kPrefillFrames) m_Prefilled.store(true, std::memory_order_release);
     NotifyDataReady();
   }
+  // A tune shorter than the first frames has all it will have.
   m_Prefilled.store(true, std::memory_order_release);
   NotifyDataReady();
 }
