@@ -52,6 +52,12 @@ class cFileSurfacePool {
     // depth, which are the drawn pixels'.
     std::vector<std::int64_t> drawnWith;
 
+    // True while these pixels are what the recipe made: it names a picture,
+    // and nothing has written them since their write count was taken.
+    bool Describes(const plat::cPixelSurface& pixels, std::uint64_t writesWhenMade) const {
+      return picture != nullptr && pixels.WriteCount() == writesWhenMade;
+    }
+
     bool SameMaking(const sRecipe& other) const {
       return picture == other.picture && road == other.road && keyRgb == other.keyRgb && mirrorW == other.mirrorW &&
              mirrorH == other.mirrorH && width == other.width && height == other.height && depth == other.depth &&

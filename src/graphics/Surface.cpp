@@ -331,7 +331,7 @@ namespace {
 // Pixels loaded from a file that nothing wrote since go to g_FileSurfaces.
 void KeepUnchangedFilePixels(cFileSurfacePool::sRecipe& recipe, std::uint64_t loadedWrites,
                              std::unique_ptr<plat::cPixelSurface>& pixels) {
-  if (!recipe.picture || !pixels || pixels->WriteCount() != loadedWrites) return;
+  if (!pixels || !recipe.Describes(*pixels, loadedWrites)) return;
   g_FileSurfaces.Keep(std::move(recipe), std::move(pixels));
 }
 

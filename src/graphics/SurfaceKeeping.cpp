@@ -36,16 +36,15 @@ bool PixelsAsLoaded(const DDSURFACEDATA* lpSD, cFileSurfacePool::sRecipe& recipe
   if (lpSD == nullptr) return false;
   if (lpDTCon != nullptr) {
     const DTDATA* dt = TextureRecord(DrawnFrom(*lpSD));
-    if (dt == nullptr || dt->bOwedFill || dt->bOwedLay || !dt->fileRecipe.picture ||
-        dt->lpTexture->WriteCount() != dt->qwLoadedWrites) {
+    if (dt == nullptr || dt->bOwedFill || dt->bOwedLay ||
+        !dt->fileRecipe.Describes(*dt->lpTexture, dt->qwLoadedWrites)) {
       return false;
     }
     recipe = dt->fileRecipe;
     return true;
   }
   const DDDATA* dd = UsableRecord(lpSD);
-  if (dd == nullptr || dd->lpSurface->OwesFill() || !dd->fileRecipe.picture ||
-      dd->lpSurface->WriteCount() != dd->qwLoadedWrites) {
+  if (dd == nullptr || dd->lpSurface->OwesFill() || !dd->fileRecipe.Describes(*dd->lpSurface, dd->qwLoadedWrites)) {
     return false;
   }
   recipe = dd->fileRecipe;
