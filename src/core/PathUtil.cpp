@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "core/Log.h"
 #include "core/StringUtil.h"
 #include "platform/PathResolver.h"
 
@@ -132,11 +133,22 @@ void StripDirectory(std::string& path) {
     if (IsMbcsPair(path.c_str() + i)) {
       i += 2;
     } else {
-      if (path[i] == '\\') start = i + 1;
+      if (IsSeparator(path[i])) start = i + 1;
       ++i;
     }
   }
   path.erase(0, start);
+}
+
+bool FileNameFromData(std::string& name) {
+  for (const std::string& part : SplitComponents(name)) {
+    if (part == "..") {
+      ReportPrintfLog("%s : a name from data that climbs out of its folder (\"..\") names no file", name.c_str());
+      return false;
+    }
+  }
+  StripDirectory(name);
+  return true;
 }
 
 bool ChangeExtension(std::string& dest, std::string_view source, const char* extension) {

@@ -27,9 +27,17 @@ inline bool ToRelativePathString(std::string& path) { return ToRelativePath(path
 // unchanged, when the working folder cannot be read.
 bool ToFullPath(std::string& path);
 
-// Keeps only the text after the last separator "\" (a 0x5C trail byte of a
-// double-byte character is not one). Without a separator nothing changes.
+// Keeps only the text after the last separator, "\" or "/" (a 0x5C trail
+// byte of a double-byte character is not one). Without a separator nothing
+// changes. The resolver takes both separators, so a name cut at only one of
+// them could still name a folder.
 void StripDirectory(std::string& path);
+
+// A name read from data (a stage's name) made into the name of a file the
+// player writes in one of its own folders: cut at its last separator. A name
+// with a ".." component is refused (false, the name unchanged, a report line):
+// data that tries to climb out of the game folder names no file at all.
+bool FileNameFromData(std::string& name);
 
 // `dest` becomes `source` with the text after its last "." replaced by
 // `extension`, or cut at the dot when `extension` is null. False when there is

@@ -104,7 +104,10 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
       {"表\\ソ", "ソ"},                    // both 83 5C and 95 5C
       {"dir\\", ""},
       {"\\root.txt", "root.txt"},
-      {"a/b", "a/b"},                      // only the backslash separates
+      {"a/b", "b"},                        // the resolver separates at a slash too
+      {"../../X/c01.", "c01."},
+      {"a\\b/表", "表"},
+      {"表/ソ\\c", "c"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -112,6 +115,39 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
     StripDirectory(path);
     EXPECT_EQ(path, c.expected);
   }
+}
+
+// A stage's name becomes the name of a ranking or a replay: whatever folders
+// it names are cut off, and a name that climbs out of its folder is refused
+// with a report line, so no file the player writes can land outside the game.
+TEST(PathUtilTest, ANameFromDataNamesAFileOnlyWhenItStaysInItsFolder) {
+  struct Case {
+    std::string name;
+    bool taken;
+    std::string expected;
+  };
+  const Case cases[] = {
+      {"data\\stg4\\abc.", true, "abc."},
+      {"stages/sub/abc.", true, "abc."},
+      {"abc.", true, "abc."},
+      {"a..b.", true, "a..b."},           // dots inside a name are no step up
+      {"dir\\表..", true, "表.."},          // nor after a trail byte 0x5C
+      {"../../../X/c01.", false, "../../../X/c01."},
+      {"data\\..\\..\\c01.", false, "data\\..\\..\\c01."},
+      {"x/..", false, "x/.."},
+  };
+  coretest::cTempWorkingFolder folder;
+  ASSERT_TRUE(ReportInit("Report_Game.txt"));
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = c.name;
+    EXPECT_EQ(c.taken, FileNameFromData(name));
+    EXPECT_EQ(c.expected, name);
+  }
+  const std::string report = coretest::ReadWholeFile("Report_Game.txt");
+  EXPECT_NE(std::string::npos, report.find("../../../X/c01. : ")) << report;
+  EXPECT_EQ(std::string::npos, report.find("abc.")) << report;
+  ResetLogsForTests();
 }
 
 class PathUtilFolderTest : public ::testing::Test {

@@ -155,6 +155,52 @@ TEST_F(RankingTest, PathsByPlayModeAndVariant) {
   }
 }
 
+// A world map names its stages; the ranking file is named after the stage.
+// Folders in the name, at either separator, are cut off; a name that climbs
+// out of its folder keeps no ranking at all.
+TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
+  struct Case {
+    const char* stage;
+    const char* expected;  // "" = no ranking file
+  };
+  const Case cases[] = {
+      {"data\\stg4\\c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"data/stg4/c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"../../../X/c01-1.stg4", ""},
+      {"data\\..\\..\\X\\c01-1.stg4", ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    g_Progress.SetStageName(c.stage, 0, 0, 0);
+    std::string path = "stale";
+    EXPECT_EQ(*c.expected != '\0', MakeRankingPath(path, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+    EXPECT_EQ(c.expected, path);
+  }
+}
+
+// The game two folders below the test's, with a folder X beside it: a stage
+// named "../../../X/c01-1.stg4" on the world map must not make the ranking
+// entry write X/c01.rkg there. The refusal is reported.
+TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesNoRankingOutsideIt) {
+  EnterTempFolder();
+  const std::filesystem::path outside = m_Folder / "X";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(m_Folder / "game" / "user_data" / "story");
+  std::filesystem::current_path(m_Folder / "game");
+  ASSERT_TRUE(ReportInit("Report_Game.txt"));
+
+  g_Progress.SetStageName("../../../X/c01-1.stg4", 0, 0, 0);
+  g_RankFile.m_Boards[0].Insert("ab", 5);
+  EXPECT_FALSE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_TRUE(std::filesystem::is_empty(m_Folder / "game" / "user_data" / "story"));
+  std::ifstream in("Report_Game.txt");
+  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  EXPECT_NE(std::string::npos, report.find("../../../X/c01. : ")) << report;
+  EXPECT_NE(std::string::npos, report.find("ranking not saved")) << report;
+  std::filesystem::current_path(m_Folder);
+}
+
 TEST_F(RankingTest, NoRankingFileForReplaysLoadsEmptyAndSavesNothing) {
   EnterGameFolder();
   g_RankFile.m_Boards[0].Insert("ab", 5);

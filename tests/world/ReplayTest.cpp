@@ -333,6 +333,11 @@ TEST_F(ReplayTest, TheProposedNameIsTheFirstFreeNumber) {
   std::ofstream("user_data/rpl4/abc_00.rpl4_781") << "x";
   std::ofstream("user_data/rpl4/abc_01.rpl4_781") << "x";
   EXPECT_EQ("user_data\\rpl4\\abc_02.rpl4_781", ProposeReplayFileName("abc.", progress));
+  // A stage's folders, at either separator, are no part of the proposal; a
+  // stage that climbs out of its folder gets none.
+  EXPECT_EQ("user_data\\rpl4\\abc_02.rpl4_781", ProposeReplayFileName("stages/sub/abc.stg4", progress));
+  EXPECT_EQ("", ProposeReplayFileName("../../../X/abc.stg4", progress));
+  EXPECT_EQ("", ProposeReplayFileName("data\\..\\..\\abc.stg4", progress));
 
   progress.m_bVariant = 1;
   progress.m_nVariantVar = 5;
