@@ -1,0 +1,45 @@
+#pragma once
+// A named pipe where a file should be. Nobody writes to it, so a reader that
+// opens it as a plain file waits for ever: a test runs the read on a thread of
+// its own and, when the read has not come back in time, opens the pipe's
+// writing end itself so that the read ends and the test can fail instead of
+// hanging.
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <future>
+#include <stdexcept>
+#include <string>
+#include <thread>  // the clocks and durations (never <chrono> under CP932 literals)
+
+namespace testsupport {
+
+inline void MakeNamedPipe(const std::filesystem::path& path) {
+  std::filesystem::create_directories(path.parent_path());
+  if (::mkfifo(path.c_str(), 0600) != 0) throw std::runtime_error("mkfifo failed for " + path.string());
+}
+
+// True when `read` returned on its own within the time; false when it had to
+// be let go by a writer. Generous: an open that does not wait returns at once.
+inline bool ReturnsWithoutAWriter(const std::filesystem::path& pipe, const std::function<void()>& read,
+                                  std::chrono::seconds limit = std::chrono::seconds(10)) {
+  std::future<void> done = std::async(std::launch::async, read);
+  if (done.wait_for(limit) == std::future_status::ready) {
+    done.get();
+    return true;
+  }
+  // The reader waits inside its open: a writer's open lets it go (it then
+  // reads the end of the file at once).
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    const int fd = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd >= 0) ::close(fd);
+  }
+  done.get();
+  return false;
+}
+
+}  // namespace testsupport
