@@ -1,21 +1,61 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
+#include <signal.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
+#include <string_view>
 
 namespace plat {
 
 namespace {
 
+namespace fs = std::filesystem;
+
+constexpr const char* kTemporaryMark = ".tmp";
+
 // Unique within the process; the process id makes it unique beside other players.
 std::string TemporaryNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
-  return target + ".tmp" + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
+  return target + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
+}
+
+// The process id in a temporary name of `targetName` ("<target>.tmp<pid>_<n>"),
+// or 0 when `name` is not one.
+pid_t TemporaryOwner(std::string_view name, std::string_view targetName) {
+  const std::string prefix = std::string(targetName) + kTemporaryMark;
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+  const std::string_view rest = name.substr(prefix.size());
+  const std::size_t underscore = rest.find('_');
+  if (underscore == std::string_view::npos || underscore == 0 || underscore + 1 == rest.size()) return 0;
+  const auto allDigits = [](std::string_view text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
+  };
+  const std::string_view pid = rest.substr(0, underscore);
+  if (!allDigits(pid) || !allDigits(rest.substr(underscore + 1)) || pid.size() > 9) return 0;
+  return static_cast<pid_t>(std::stol(std::string(pid)));
+}
+
+bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+
+// A player killed between writing a temporary file and renaming it leaves
+// the temporary behind. Those of processes that no longer run are removed;
+// those of a running process (this one's included) may still be renamed.
+void RemoveLeftTemporaries(const std::string& target) {
+  const fs::path targetPath(target);
+  const std::string targetName = targetPath.filename().string();
+  const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+  std::error_code ec;
+  for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+    const pid_t owner = TemporaryOwner(it->path().filename().string(), targetName);
+    if (owner > 0 && owner != ::getpid() && ProcessIsGone(owner)) ::unlink(it->path().c_str());
+  }
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -58,6 +98,7 @@ bool WriteFileAtomically(const std::string& nativePath, std::span<const std::uin
     return false;
   };
   if (nativePath.empty()) return fail("no file name for", ENOENT);
+  RemoveLeftTemporaries(nativePath);
   const std::string temporary = TemporaryNameFor(nativePath);
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
   if (fd < 0) return fail("cannot create a temporary file for", errno);

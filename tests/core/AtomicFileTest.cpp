@@ -2,11 +2,15 @@
 
 #include <gtest/gtest.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <csignal>
 #include <filesystem>
 
 #include "CoreTestSupport.h"
+#include "platform/AtomicFile.h"
 
 namespace {
 
@@ -27,6 +31,29 @@ class AtomicFileTest : public ::testing::Test {
   }
   coretest::cTempWorkingFolder m_Folder;
 };
+
+// A player killed in the middle of a save, between writing its temporary
+// file and renaming it: a child process whose file-size limit stops it with
+// SIGXFSZ part way through the write (as kill -9 would at that moment).
+// True when it died so.
+bool KilledWhileSaving(const fs::path& target) {
+  const pid_t child = ::fork();
+  if (child == 0) {
+    rlimit noCore{0, 0};
+    ::setrlimit(RLIMIT_CORE, &noCore);
+    rlimit small{};
+    ::getrlimit(RLIMIT_FSIZE, &small);
+    small.rlim_cur = 1024;
+    ::setrlimit(RLIMIT_FSIZE, &small);
+    ::signal(SIGXFSZ, SIG_DFL);
+    const std::vector<std::uint8_t> big(64 * 1024, 's');
+    plat::WriteFileAtomically(target.string(), big);
+    ::_exit(0);
+  }
+  int status = 0;
+  if (child < 0 || ::waitpid(child, &status, 0) != child) return false;
+  return WIFSIGNALED(status) && WTERMSIG(status) == SIGXFSZ;
+}
 
 TEST_F(AtomicFileTest, WritesNewFileAndReplacesOldOne) {
   fs::create_directory(m_Folder.Path() / "user_data");
@@ -84,6 +111,44 @@ TEST_F(AtomicFileTest, WriteThatRunsOutOfSpaceKeepsPreviousFile) {
   EXPECT_FALSE(written);
   EXPECT_EQ(ReadWholeFile(m_Folder.Path() / "Story01.dat"), "previous save");
   EXPECT_TRUE(Leftovers(m_Folder.Path(), {"Story01.dat"}).empty());
+}
+
+// Players killed while saving leave their temporary files; the next save of
+// the same target removes those whose process is gone. Temporaries of a
+// process that still runs (this one, or another player) may yet be renamed
+// and stay, and so do those of another target until it is saved.
+TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSaving) {
+  const fs::path folder = m_Folder.Path() / "user_data";
+  fs::create_directory(folder);
+  ASSERT_TRUE(KilledWhileSaving(folder / "Option.dat"));
+  ASSERT_TRUE(KilledWhileSaving(folder / "Window.dat"));
+  std::vector<std::string> left = Leftovers(folder, {});
+  ASSERT_EQ(2u, left.size());
+  std::vector<std::string> stay;
+  std::copy_if(left.begin(), left.end(), std::back_inserter(stay),
+               [](const std::string& name) { return name.rfind("Window.dat.tmp", 0) == 0; });
+  ASSERT_EQ(1u, stay.size());
+  const std::string windowTemporary = stay.front();
+  for (const pid_t running : {::getpid(), ::getppid()}) {
+    // A number this process's own writes do not reach in a test run.
+    const std::string name = "Option.dat.tmp" + std::to_string(running) + "_4000000000";
+    WriteWholeFile(folder / name, "in flight");
+    stay.push_back(name);
+  }
+  for (const char* name : {"Option.dat.tmp", "Option.dat.tmpx_1", "Option.dat.tmp12_", "Option.dat.bak"}) {
+    WriteWholeFile(folder / name, "not a temporary of the writer");
+    stay.push_back(name);
+  }
+
+  EXPECT_TRUE(WriteFileAtomic("user_data\\Option.dat", std::string_view("new")));
+  left = Leftovers(folder, {"Option.dat"});
+  std::sort(left.begin(), left.end());
+  std::sort(stay.begin(), stay.end());
+  EXPECT_EQ(stay, left);
+  EXPECT_EQ("new", ReadWholeFile(folder / "Option.dat"));
+
+  EXPECT_TRUE(WriteFileAtomic("user_data\\Window.dat", std::string_view("w")));
+  EXPECT_FALSE(fs::exists(folder / windowTemporary));
 }
 
 }  // namespace
