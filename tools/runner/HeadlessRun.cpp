@@ -176,8 +176,9 @@ class cRun {
     m_Clock.Set(m_FrameTop);
   }
 
-  // The last frame's line, screenshot and requests.
-  void EndFrame() {
+  // The last frame's line, screenshot and requests. `runEnds`: no frame
+  // follows it (the player quit).
+  void EndFrame(bool runEnds = false) {
     if (m_Frame < 0 || m_FrameEnded == m_Frame) return;
     m_FrameEnded = m_Frame;
     if (!Counted(m_Frame)) return;
@@ -187,9 +188,14 @@ class cRun {
       std::fprintf(m_Trace, "%s\n", line.c_str());
     }
     m_Requests.clear();
-    if (m_Options.shotEvery > 0 && !m_Options.shotsDir.empty() && m_Frame % m_Options.shotEvery == 0) {
-      SaveShot(m_Frame);
-    }
+    if (ShotDue(m_Frame, runEnds)) SaveShot(m_Frame);
+  }
+
+  // Every --shot-every frames, and the run's last frame whatever its number.
+  bool ShotDue(std::int64_t frame, bool runEnds) const {
+    if (m_Options.shotEvery <= 0 || m_Options.shotsDir.empty()) return false;
+    const bool last = runEnds || frame + 1 == m_Options.frames;
+    return last || frame % m_Options.shotEvery == 0;
   }
 
   void SaveShot(std::int64_t frame) {
@@ -381,8 +387,8 @@ const char* RunnerUsage() {
          "  --frames N           stop after N frames; default: run until the player quits\n"
          "  --trace FILE         one line per frame: frame scene phase step rng hero_x hero_y hero_vx\n"
          "                       hero_vy hero_hp world_hash, then the frame's sound and music requests\n"
-         "  --shots DIR          the back buffer as BMP files in DIR, every --shot-every N frames\n"
-         "  --shot-every N       and at the last frame\n"
+         "  --shots DIR          the back buffer as BMP files in DIR, named by frame (00000007.bmp)\n"
+         "  --shot-every N       a shot every N frames (0, N, 2N...) and one at the last frame\n"
          "  --record-replay FILE save the run's replay at the end\n"
          "  --replay FILE        play this replay instead of the keys\n"
          "  --audio-out FILE     the run's sound as a 44.1 kHz stereo 16-bit WAV file\n"
@@ -391,14 +397,16 @@ const char* RunnerUsage() {
          "  --lose-display N     the display loses its video memory at the top of frame N\n"
          "  --help               this text\n"
          "\n"
-         "Key script, one entry a line ('#' starts a comment):\n"
+         "Key script, one entry a line ('#' starts a comment, except in an answer's text or path):\n"
          "  FRAME KEY...              these keys are held from FRAME on, until the next line\n"
          "  FRAME                     from FRAME on no key is held\n"
          "  FRAME answer yes|no|cancel\n"
-         "  FRAME answer text TEXT    (the rest of the line, UTF-8)\n"
-         "  FRAME answer file PATH    (a file of the working folder)\n"
-         "An answer goes to the next dialog or message box met at or after FRAME; those\n"
-         "of the start-up take the answers of frame 0. Unanswered ones take their default.\n"
+         "  FRAME answer text TEXT    (the rest of the line, '#' included, UTF-8)\n"
+         "  FRAME answer file PATH    (a file of the working folder: the rest of the line)\n"
+         "An answer stands on a line of its own and goes to the next dialog or message box\n"
+         "met at or after FRAME; those of the start-up take the answers of frame 0.\n"
+         "Unanswered ones take their default. A line that cannot be read stops the run\n"
+         "before it starts, with its number.\n"
          "Keys: LEFT RIGHT UP DOWN SPACE RETURN ESCAPE F1..F12 A..Z 0..9 SHIFT CONTROL 0x5A\n"
          "(a virtual-key code in hex).\n"
          "\n"
@@ -522,7 +530,7 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
       }
       if (!PumpMessages()) break;
     }
-    run.EndFrame();
+    run.EndFrame(/*runEnds=*/true);
     if (options.frames >= 0 && run.m_Frame + 1 < options.frames) {
       error = "the player quit at frame " + std::to_string(run.m_Frame);
       result = 4;
