@@ -7,8 +7,9 @@
 // closes the file on its own, so the files are complete even when the process
 // is killed. Each file has its own lock around that open-append-close, so lines
 // written by several threads at once never interleave. Texts are CP932 bytes
-// written unchanged. File names are program paths (CP932, backslashes) and are
-// resolved through the path resolver at each write.
+// written unchanged. File names are program paths (CP932, backslashes),
+// resolved through the path resolver: the debug log's at each write, the
+// report's once, when ReportInit creates it.
 
 #include <cstddef>
 #include <string>
