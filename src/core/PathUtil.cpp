@@ -1,6 +1,7 @@
 #include "core/PathUtil.h"
 
 #include <cstddef>
+#include <utility>
 #include <vector>
 
 #include "core/Log.h"
@@ -141,13 +142,14 @@ void StripDirectory(std::string& path) {
 }
 
 bool FileNameFromData(std::string& name) {
-  for (const std::string& part : SplitComponents(name)) {
-    if (part == "..") {
-      ReportPrintfLog("%s : a name from data that climbs out of its folder (\"..\") names no file", name.c_str());
-      return false;
-    }
+  if (name.empty()) return true;
+  std::string file = name;
+  StripDirectory(file);
+  if (file.empty() || file == "." || file == "..") {
+    ReportPrintfLog("%s : a name from data that ends in a folder names no file", name.c_str());
+    return false;
   }
-  StripDirectory(name);
+  name = std::move(file);
   return true;
 }
 

@@ -118,9 +118,10 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
 }
 
 // A stage's name becomes the name of a ranking or a replay: whatever folders
-// it names are cut off, and a name that climbs out of its folder is refused
-// with a report line, so no file the player writes can land outside the game.
-TEST(PathUtilTest, ANameFromDataNamesAFileOnlyWhenItStaysInItsFolder) {
+// it names are cut off, so a stage run from outside the working folder
+// ("..\\other\\c01.") keeps its files inside the game's. Only a name that
+// leaves no file name after its last separator is refused, with a report line.
+TEST(PathUtilTest, ANameFromDataNamesTheFileAfterItsLastSeparator) {
   struct Case {
     std::string name;
     bool taken;
@@ -130,11 +131,17 @@ TEST(PathUtilTest, ANameFromDataNamesAFileOnlyWhenItStaysInItsFolder) {
       {"data\\stg4\\abc.", true, "abc."},
       {"stages/sub/abc.", true, "abc."},
       {"abc.", true, "abc."},
-      {"a..b.", true, "a..b."},           // dots inside a name are no step up
-      {"dir\\表..", true, "表.."},          // nor after a trail byte 0x5C
-      {"../../../X/c01.", false, "../../../X/c01."},
-      {"data\\..\\..\\c01.", false, "data\\..\\..\\c01."},
+      {"", true, ""},
+      {"a..b.", true, "a..b."},
+      {"dir\\表..", true, "表.."},            // a trail byte 0x5C is no separator
+      {"..\\other\\c01.", true, "c01."},     // a stage beside the working folder
+      {"../../../X/c01.", true, "c01."},
+      {"data\\..\\..\\c01.", true, "c01."},
       {"x/..", false, "x/.."},
+      {"stages\\.", false, "stages\\."},
+      {"..", false, ".."},
+      {".", false, "."},
+      {"dir\\", false, "dir\\"},
   };
   coretest::cTempWorkingFolder folder;
   ASSERT_TRUE(ReportInit("Report_Game.txt"));
@@ -145,8 +152,9 @@ TEST(PathUtilTest, ANameFromDataNamesAFileOnlyWhenItStaysInItsFolder) {
     EXPECT_EQ(c.expected, name);
   }
   const std::string report = coretest::ReadWholeFile("Report_Game.txt");
-  EXPECT_NE(std::string::npos, report.find("../../../X/c01. : ")) << report;
-  EXPECT_EQ(std::string::npos, report.find("abc.")) << report;
+  EXPECT_NE(std::string::npos, report.find("x/.. : ")) << report;
+  EXPECT_NE(std::string::npos, report.find("dir\\ : ")) << report;
+  EXPECT_EQ(std::string::npos, report.find("c01.")) << report;
   ResetLogsForTests();
 }
 

@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "WorldTestSupport.h"
+#include "core/Log.h"
+#include "core/PathUtil.h"
 #include "core/SceneManager.h"
+#include "platform/PathResolver.h"
 
 namespace {
 
@@ -155,9 +160,10 @@ TEST_F(RankingTest, PathsByPlayModeAndVariant) {
   }
 }
 
-// A world map names its stages; the ranking file is named after the stage.
-// Folders in the name, at either separator, are cut off; a name that climbs
-// out of its folder keeps no ranking at all.
+// A world map names its stages; the ranking file is named after the stage
+// without its folders, at either separator, so it stays in the ranking
+// folder wherever the stage lies. A name with no file name after its last
+// separator keeps no ranking.
 TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
   struct Case {
     const char* stage;
@@ -166,8 +172,11 @@ TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
   const Case cases[] = {
       {"data\\stg4\\c01-1.stg4", "user_data\\story\\c01.rkg"},
       {"data/stg4/c01-1.stg4", "user_data\\story\\c01.rkg"},
-      {"../../../X/c01-1.stg4", ""},
-      {"data\\..\\..\\X\\c01-1.stg4", ""},
+      {"..\\other\\c01-1.stg4_781", "user_data\\story\\c01.rkg"},
+      {"../../../X/c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"data\\..\\..\\X\\c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"stages\\..", ""},
+      {"stages/.", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
@@ -178,25 +187,58 @@ TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
   }
 }
 
-// The game two folders below the test's, with a folder X beside it: a stage
-// named "../../../X/c01-1.stg4" on the world map must not make the ranking
-// entry write X/c01.rkg there. The refusal is reported.
-TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesNoRankingOutsideIt) {
+// A stage file beside the working folder, named on the command line by its
+// full path, is played under the relative path "..\other\c01.stg4_781": its
+// results are ranked, and the ranking file lies in the game's own folder.
+TEST_F(RankingTest, AStageFromOutsideTheWorkingFolderIsRankedInsideIt) {
   EnterTempFolder();
-  const std::filesystem::path outside = m_Folder / "X";
+  const std::filesystem::path outside = m_Folder / "other";
   std::filesystem::create_directories(outside);
-  std::filesystem::create_directories(m_Folder / "game" / "user_data" / "story");
+  std::filesystem::create_directories(m_Folder / "game" / "user_data" / "free");
   std::filesystem::current_path(m_Folder / "game");
   ASSERT_TRUE(ReportInit("Report_Game.txt"));
 
-  g_Progress.SetStageName("../../../X/c01-1.stg4", 0, 0, 0);
+  const std::string game = plat::CurrentDirectory();
+  std::string stage = game.substr(0, game.rfind('\\')) + "\\other\\c01.stg4_781";
+  ASSERT_TRUE(ToRelativePath(stage));
+  ASSERT_EQ("..\\other\\c01.stg4_781", stage);
+  g_Progress.SetStageName(stage, 0, 0, 0);
   g_RankFile.m_Boards[0].Insert("ab", 5);
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_regular_file("user_data/free/c01.rkg"));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+
+  cRankFile loaded;
+  EXPECT_TRUE(LoadRanking(loaded, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_EQ(loaded.MakeFileBytes(), g_RankFile.MakeFileBytes());
+  std::filesystem::current_path(m_Folder);
+}
+
+// The game two folders below the test's, with a folder X beside it: a stage
+// named "../../../X/c01-1.stg4" on the world map must not make the ranking
+// entry write X/c01.rkg there; its ranking is the story's c01.rkg. A name
+// that names a folder writes nothing, and says so in the report.
+TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesItsRankingInsideIt) {
+  EnterTempFolder();
+  const std::filesystem::path outside = m_Folder / "X";
+  std::filesystem::create_directories(outside);
+  const std::filesystem::path story = m_Folder / "game" / "user_data" / "story";
+  std::filesystem::create_directories(story);
+  std::filesystem::current_path(m_Folder / "game");
+  ASSERT_TRUE(ReportInit("Report_Game.txt"));
+
+  g_RankFile.m_Boards[0].Insert("ab", 5);
+  g_Progress.SetStageName("../../../X/c01-1.stg4", 0, 0, 0);
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_TRUE(std::filesystem::is_regular_file(story / "c01.rkg"));
+
+  g_Progress.SetStageName("../../../X/..", 0, 0, 0);
   EXPECT_FALSE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
   EXPECT_TRUE(std::filesystem::is_empty(outside));
-  EXPECT_TRUE(std::filesystem::is_empty(m_Folder / "game" / "user_data" / "story"));
   std::ifstream in("Report_Game.txt");
   const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(std::string::npos, report.find("../../../X/c01. : ")) << report;
+  EXPECT_NE(std::string::npos, report.find("../../../X/.. : ")) << report;
   EXPECT_NE(std::string::npos, report.find("ranking not saved")) << report;
   std::filesystem::current_path(m_Folder);
 }
