@@ -10,6 +10,8 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
+#include <mutex>
+#include <set>
 #include <string_view>
 
 namespace plat {
@@ -19,6 +21,39 @@ namespace {
 namespace fs = std::filesystem;
 
 constexpr const char* kTemporaryMark = ".tmp";
+// Names tried when a temporary name is taken by a file nobody can remove.
+constexpr int kTemporaryNameTries = 1000;
+
+// The temporaries this process is writing now. A process has the pid of
+// an earlier one that was killed while saving whenever pids come round
+// again (in a fresh pid namespace the player has the same pid at every
+// start), so a temporary with our own pid is in flight only when it is named
+// here; any other is a leftover. The names are file names without their
+// folder: the counter alone keeps them apart.
+class cTemporariesInFlight {
+ public:
+  void Add(const std::string& temporary) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Names.insert(fs::path(temporary).filename().string());
+  }
+  void Remove(const std::string& temporary) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Names.erase(fs::path(temporary).filename().string());
+  }
+  bool Has(const std::string& fileName) const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_Names.count(fileName) != 0;
+  }
+
+ private:
+  mutable std::mutex m_Mutex;
+  std::set<std::string> m_Names;
+};
+
+cTemporariesInFlight& TemporariesInFlight() {
+  static cTemporariesInFlight inFlight;
+  return inFlight;
+}
 
 // Unique within the process; the process id makes it unique beside other players.
 std::string TemporaryNameFor(const std::string& target) {
@@ -45,17 +80,42 @@ pid_t TemporaryOwner(std::string_view name, std::string_view targetName) {
 bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 
 // A player killed between writing a temporary file and renaming it leaves
-// the temporary behind. Those of processes that no longer run are removed;
-// those of a running process (this one's included) may still be renamed.
+// the temporary behind. Those of processes that no longer run are removed,
+// and so are those with this process's id that it is not writing; those of
+// another running process may still be renamed.
 void RemoveLeftTemporaries(const std::string& target) {
   const fs::path targetPath(target);
   const std::string targetName = targetPath.filename().string();
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
+  const pid_t self = ::getpid();
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const pid_t owner = TemporaryOwner(it->path().filename().string(), targetName);
-    if (owner > 0 && owner != ::getpid() && ProcessIsGone(owner)) ::unlink(it->path().c_str());
+    const std::string name = it->path().filename().string();
+    const pid_t owner = TemporaryOwner(name, targetName);
+    if (owner <= 0) continue;
+    const bool left = owner == self ? !TemporariesInFlight().Has(name) : ProcessIsGone(owner);
+    if (left) ::unlink(it->path().c_str());
   }
+}
+
+// Creates a new temporary file beside `target` and names it in flight;
+// a name that is taken (a leftover that could not be removed) passes to the
+// next. The descriptor, or -1 with errno set.
+int CreateTemporary(const std::string& target, std::string& temporary) {
+  for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
+    temporary = TemporaryNameFor(target);
+    TemporariesInFlight().Add(temporary);
+    const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    if (fd >= 0) return fd;
+    const int code = errno;
+    TemporariesInFlight().Remove(temporary);
+    if (code != EEXIST) {
+      errno = code;
+      return -1;
+    }
+  }
+  errno = EEXIST;
+  return -1;
 }
 
 bool WriteAll(int fd, const std::uint8_t* data, std::size_t size) {
@@ -99,8 +159,8 @@ bool WriteFileAtomically(const std::string& nativePath, std::span<const std::uin
   };
   if (nativePath.empty()) return fail("no file name for", ENOENT);
   RemoveLeftTemporaries(nativePath);
-  const std::string temporary = TemporaryNameFor(nativePath);
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+  std::string temporary;
+  const int fd = CreateTemporary(nativePath, temporary);
   if (fd < 0) return fail("cannot create a temporary file for", errno);
 
   const char* failed = nullptr;
@@ -116,10 +176,9 @@ bool WriteFileAtomically(const std::string& nativePath, std::span<const std::uin
     failed = "cannot rename the temporary file over";
     code = errno;
   }
-  if (failed != nullptr) {
-    ::unlink(temporary.c_str());
-    return fail(failed, code);
-  }
+  if (failed != nullptr) ::unlink(temporary.c_str());
+  TemporariesInFlight().Remove(temporary);
+  if (failed != nullptr) return fail(failed, code);
   SyncFolderOf(nativePath);
   return true;
 }

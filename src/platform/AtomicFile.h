@@ -4,7 +4,9 @@
 // synced and closed, and only then renamed over the target. On failure the
 // temporary file is removed and the previous file stays as it was. A process
 // killed before its rename leaves its temporary ("<target>.tmp<pid>_<n>");
-// the next write of the same target removes those whose process is gone.
+// the next write of the same target removes those whose process is gone,
+// and those with this process's own id that it is not writing (an earlier
+// process with the same id left them).
 
 #include <cstdint>
 #include <span>

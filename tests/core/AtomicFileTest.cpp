@@ -6,8 +6,12 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <atomic>
 #include <csignal>
 #include <filesystem>
+#include <string>
+#include <thread>
+#include <vector>
 
 #include "CoreTestSupport.h"
 #include "platform/AtomicFile.h"
@@ -114,9 +118,11 @@ TEST_F(AtomicFileTest, WriteThatRunsOutOfSpaceKeepsPreviousFile) {
 }
 
 // Players killed while saving leave their temporary files; the next save of
-// the same target removes those whose process is gone. Temporaries of a
-// process that still runs (this one, or another player) may yet be renamed
-// and stay, and so do those of another target until it is saved.
+// the same target removes those whose process is gone, and those that bear
+// this process's own id without being its writes in flight (an earlier
+// player had the same id). Temporaries of another process that still runs
+// may yet be renamed and stay, and so do those of another target until it is
+// saved.
 TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSaving) {
   const fs::path folder = m_Folder.Path() / "user_data";
   fs::create_directory(folder);
@@ -129,12 +135,12 @@ TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSavin
                [](const std::string& name) { return name.rfind("Window.dat.tmp", 0) == 0; });
   ASSERT_EQ(1u, stay.size());
   const std::string windowTemporary = stay.front();
-  for (const pid_t running : {::getpid(), ::getppid()}) {
-    // A number this process's own writes do not reach in a test run.
-    const std::string name = "Option.dat.tmp" + std::to_string(running) + "_4000000000";
-    WriteWholeFile(folder / name, "in flight");
-    stay.push_back(name);
-  }
+  // A number this process's own writes do not reach in a test run.
+  const std::string ownLeftover = "Option.dat.tmp" + std::to_string(::getpid()) + "_4000000000";
+  WriteWholeFile(folder / ownLeftover, "left by a player that had this id");
+  const std::string parents = "Option.dat.tmp" + std::to_string(::getppid()) + "_4000000000";
+  WriteWholeFile(folder / parents, "in flight");
+  stay.push_back(parents);
   for (const char* name : {"Option.dat.tmp", "Option.dat.tmpx_1", "Option.dat.tmp12_", "Option.dat.bak"}) {
     WriteWholeFile(folder / name, "not a temporary of the writer");
     stay.push_back(name);
@@ -149,6 +155,66 @@ TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSavin
 
   EXPECT_TRUE(WriteFileAtomic("user_data\\Window.dat", std::string_view("w")));
   EXPECT_FALSE(fs::exists(folder / windowTemporary));
+}
+
+// Threads of one player saving the same file at once: each write's
+// temporary bears the process's id, and none is taken for a leftover by
+// another thread's write.
+TEST_F(AtomicFileTest, ThreadsSavingTheSameFileAtOnceAllSucceed) {
+  fs::create_directory(m_Folder.Path() / "user_data");
+  constexpr int kThreads = 4;
+  constexpr int kWrites = 50;
+  std::atomic<int> failures{0};
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &failures] {
+      const std::string bytes(4096, static_cast<char>('a' + t));
+      for (int i = 0; i < kWrites; ++i) {
+        if (!WriteFileAtomic("user_data\\Option.dat", std::string_view(bytes))) failures.fetch_add(1);
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(0, failures.load());
+  const std::string saved = ReadWholeFile(m_Folder.Path() / "user_data" / "Option.dat");
+  ASSERT_EQ(4096u, saved.size());
+  EXPECT_EQ(std::string(4096, saved[0]), saved);
+  EXPECT_TRUE(Leftovers(m_Folder.Path() / "user_data", {"Option.dat"}).empty());
+}
+
+// A player in a fresh pid namespace has the same id at every start, and its
+// first save's temporary has the same name as the one its killed forerunner
+// left. Leftovers with our own id are removed before the save, and a name
+// taken by one that cannot be removed (a folder) passes to the next number:
+// the save succeeds either way. Each case runs in a new process of this test
+// program, whose temporaries are numbered from 0 again.
+TEST_F(AtomicFileTest, ASaveSucceedsBesideTheLeftoversOfAnEarlierPlayerWithTheSameId) {
+  struct Case {
+    const char* name;
+    bool folders;  // leftovers that no unlink removes
+  };
+  const Case cases[] = {{"files", false}, {"folders", true}};
+  const std::string style = GTEST_FLAG_GET(death_test_style);
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EXIT(
+        {
+          fs::create_directory("user_data");
+          constexpr int kLeftovers = 64;
+          const std::string stem = "user_data/Option.dat.tmp" + std::to_string(::getpid()) + "_";
+          for (int n = 0; n < kLeftovers; ++n) {
+            if (c.folders) fs::create_directory(stem + std::to_string(n));
+            else WriteWholeFile(stem + std::to_string(n), "left by a killed player");
+          }
+          if (!WriteFileAtomic("user_data\\Option.dat", std::string_view("new"))) std::_Exit(2);
+          if (ReadWholeFile("user_data/Option.dat") != "new") std::_Exit(3);
+          const std::size_t left = Leftovers("user_data", {"Option.dat"}).size();
+          std::_Exit(left == (c.folders ? kLeftovers : 0) ? 0 : 4);
+        },
+        ::testing::ExitedWithCode(0), "");
+  }
+  GTEST_FLAG_SET(death_test_style, style.c_str());
 }
 
 }  // namespace
