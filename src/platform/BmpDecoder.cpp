@@ -433,6 +433,8 @@ bool LoadBmpFile(std::string_view programPath, sBmpImage& out, std::string* erro
       break;
     case eReadFile::Missing:
       return fail("cannot open ", " (no such file)");
+    case eReadFile::NotRegular:
+      return fail("cannot open ", " (not a regular file)");
     case eReadFile::TooLarge:
       return fail("", " is too large");
     case eReadFile::Failed:

@@ -27,13 +27,14 @@ class cOpenFile {
   cOpenFile(const cOpenFile&) = delete;
   cOpenFile& operator=(const cOpenFile&) = delete;
 
-  // Read once a regular file is open, with its size; Missing for no file or
-  // anything but a regular file; Failed when it cannot be opened or asked.
+  // Read once a regular file is open, with its size; Missing for no file,
+  // NotRegular for anything but a regular file; Failed when it cannot be
+  // opened or asked.
   eReadFile Check(std::uintmax_t& size) const {
     if (m_Fd < 0) return m_OpenError == ENOENT || m_OpenError == ENOTDIR ? eReadFile::Missing : eReadFile::Failed;
     struct stat status {};
     if (::fstat(m_Fd, &status) != 0) return eReadFile::Failed;
-    if (!S_ISREG(status.st_mode)) return eReadFile::Missing;
+    if (!S_ISREG(status.st_mode)) return eReadFile::NotRegular;
     size = static_cast<std::uintmax_t>(status.st_size);
     return eReadFile::Read;
   }

@@ -1,8 +1,9 @@
 #pragma once
 // Reading a file into memory, bounded: every loader of the player reads its
 // file through here and parses it from memory. Only a regular file is read:
-// a folder, a named pipe or a device where a file should be reads as missing,
-// and never makes the player wait for a writer that may not come.
+// a folder, a named pipe or a device where a file should be is refused at
+// once (NotRegular), and never makes the player wait for a writer that may
+// not come.
 
 #include <cstdint>
 #include <string_view>
@@ -10,7 +11,13 @@
 
 namespace plat {
 
-enum class eReadFile { Read, Missing, TooLarge, Failed };
+enum class eReadFile {
+  Read,
+  Missing,     // nothing of that name
+  NotRegular,  // a folder, a named pipe or a device of that name
+  TooLarge,
+  Failed,
+};
 
 // Reads the regular file at the program path (resolved by NativePath) into
 // `bytes`. A file larger than `maxBytes` is not read (TooLarge). `bytes` is

@@ -1,6 +1,6 @@
 // Reading a file whole or its start: only a regular file is read, and what
-// stands where a file should (a folder, a named pipe nobody writes to) reads
-// as missing at once instead of making the player wait.
+// stands where a file should (a folder, a named pipe nobody writes to) is
+// refused at once instead of making the player wait.
 
 #include "platform/FileBytes.h"
 
@@ -9,6 +9,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/BmpDecoder.h"
@@ -49,10 +50,17 @@ TEST_F(FileBytesTest, AFileIsReadWholeOrFromItsStart) {
   EXPECT_TRUE(bytes.empty());
 }
 
-TEST_F(FileBytesTest, WhatIsNoRegularFileReadsAsMissingAtOnce) {
+// A folder or a named pipe where a file should be is refused at once, and
+// told apart from no file at all.
+TEST_F(FileBytesTest, WhatIsNoRegularFileIsRefusedAtOnceAndToldApartFromNoFile) {
   fs::create_directories(m_Folder.Path() / "folder.dat");
   testsupport::MakeNamedPipe(m_Folder.Path() / "pipe.dat");
-  for (const char* name : {"none.dat", "folder.dat", "pipe.dat"}) {
+  const std::pair<const char*, plat::eReadFile> cases[] = {
+      {"none.dat", plat::eReadFile::Missing},
+      {"folder.dat", plat::eReadFile::NotRegular},
+      {"pipe.dat", plat::eReadFile::NotRegular},
+  };
+  for (const auto& [name, expected] : cases) {
     SCOPED_TRACE(name);
     Bytes bytes{1, 2, 3};
     plat::eReadFile whole = plat::eReadFile::Read;
@@ -61,22 +69,33 @@ TEST_F(FileBytesTest, WhatIsNoRegularFileReadsAsMissingAtOnce) {
       whole = plat::ReadFileBytes(ProgramPath(name), 1000, bytes);
       start = plat::ReadFileStart(ProgramPath(name), 1000, bytes);
     }));
-    EXPECT_EQ(plat::eReadFile::Missing, whole);
-    EXPECT_EQ(plat::eReadFile::Missing, start);
+    EXPECT_EQ(expected, whole);
+    EXPECT_EQ(expected, start);
     EXPECT_TRUE(bytes.empty());
   }
 }
 
-TEST_F(FileBytesTest, ABitmapThatIsANamedPipeFailsToLoadAtOnce) {
+// The bitmap loader's message says what stands in the bitmap's place.
+TEST_F(FileBytesTest, ABitmapThatIsNoFileFailsAtOnceAndSaysWhy) {
+  fs::create_directories(m_Folder.Path() / "Folder.bmp");
   testsupport::MakeNamedPipe(m_Folder.Path() / "Palette.bmp");
-  bool loaded = true;
-  std::string error;
-  EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(m_Folder.Path() / "Palette.bmp", [&] {
-    plat::sBmpImage image;
-    loaded = plat::LoadBmpFile(ProgramPath("Palette.bmp"), image, &error);
-  }));
-  EXPECT_FALSE(loaded);
-  EXPECT_NE(std::string::npos, error.find("cannot open")) << error;
+  const std::pair<const char*, const char*> cases[] = {
+      {"None.bmp", "(no such file)"},
+      {"Folder.bmp", "(not a regular file)"},
+      {"Palette.bmp", "(not a regular file)"},
+  };
+  for (const auto& [name, reason] : cases) {
+    SCOPED_TRACE(name);
+    bool loaded = true;
+    std::string error;
+    EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(m_Folder.Path() / name, [&] {
+      plat::sBmpImage image;
+      loaded = plat::LoadBmpFile(ProgramPath(name), image, &error);
+    }));
+    EXPECT_FALSE(loaded);
+    EXPECT_NE(std::string::npos, error.find("cannot open ")) << error;
+    EXPECT_NE(std::string::npos, error.find(reason)) << error;
+  }
 }
 
 }  // namespace
