@@ -1,9 +1,9 @@
 #pragma once
 // A named pipe where a file should be. Nobody writes to it, so a reader that
-// opens it as a plain file waits for ever: a test runs the read on a thread of
-// its own and, when the read has not come back in time, opens the pipe's
-// writing end itself so that the read ends and the test can fail instead of
-// hanging.
+// opens it as a plain file waits for ever (and a writer waits for a reader):
+// a test runs the call on a thread of its own and, when it has not come back
+// in time, opens the pipe's other end itself so that the call ends and the
+// test can fail instead of hanging.
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -39,6 +39,31 @@ inline bool ReturnsWithoutAWriter(const std::filesystem::path& pipe, const std::
     if (fd >= 0) ::close(fd);
   }
   done.get();
+  return false;
+}
+
+// The same for a call that may wait at either end of the pipe: opening it
+// for writing (no reader), opening it for reading (no writer) or reading it
+// (no data). When `use` has not come back in time, the test holds both ends
+// open and puts a line in every 10 ms until it does; it drains nothing, so
+// a line is there for a reader and room for a writer's few lines.
+inline bool ReturnsWithoutAnyOtherEnd(const std::filesystem::path& pipe, const std::function<void()>& use,
+                                      std::chrono::seconds limit = std::chrono::seconds(10)) {
+  std::future<void> done = std::async(std::launch::async, use);
+  if (done.wait_for(limit) == std::future_status::ready) {
+    done.get();
+    return true;
+  }
+  const int reader = ::open(pipe.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  const int writer = ::open(pipe.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+  while (done.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready) {
+    if (writer >= 0 && ::write(writer, "\n", 1) < 0) {
+      // A full pipe: the line already there is enough for a reader.
+    }
+  }
+  done.get();
+  if (writer >= 0) ::close(writer);
+  if (reader >= 0) ::close(reader);
   return false;
 }
 

@@ -492,8 +492,9 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
       [&run](const std::string& text, const std::string&, UINT type) { return run.AnswerBox(text, type); });
 
   LogInit(0, "EC_Game.txt");
-  if (!ReportInit("Report_Game.txt")) {
-    error = "cannot create the report file";
+  std::string reportError;
+  if (!ReportInit("Report_Game.txt", &reportError)) {
+    error = "cannot create the report file Report_Game.txt (" + reportError + ")";
     return 2;
   }
   // Nobody is there to answer a dialog: each takes the script's answer or
