@@ -617,6 +617,51 @@ TEST_F(RunnerRunTest, ShotsAreTakenEveryNFramesAndAtTheLastFrame) {
   EXPECT_EQ("BM", ReadAll(shots / "00000019.bmp").substr(0, 2));
 }
 
+// --shots alone saves the last frame; a shot that cannot be written, or a
+// shots folder that cannot be made, ends the run with its reason instead of
+// passing (or aborting) without a word.
+TEST_F(RunnerRunTest, ShotsWithoutAnIntervalSaveTheLastFrame) {
+  const fs::path shots = m_Folder / "shots";
+  ASSERT_EQ(0, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()})) << ErrorText();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shots)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(std::set<std::string>{"00000004.bmp"}, names);
+  EXPECT_EQ("BM", ReadAll(shots / "00000004.bmp").substr(0, 2));
+}
+
+TEST_F(RunnerRunTest, AShotThatCannotBeWrittenEndsTheRunWithItsReason) {
+  // A folder with something in it where the last shot goes: no file can be
+  // renamed over it, whoever runs the test.
+  const fs::path shots = m_Folder / "shots";
+  fs::create_directories(shots / "00000004.bmp" / "in the way");
+  EXPECT_NE(0, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()}));
+  const std::string text = ErrorText();
+  EXPECT_NE(std::string::npos, text.find("cannot write the shot of frame 4")) << text;
+  EXPECT_NE(std::string::npos, text.find("00000004.bmp")) << text;
+}
+
+TEST_F(RunnerRunTest, AShotsFolderThatCannotBeMadeEndsTheRunWithItsReason) {
+  std::ofstream(m_Folder / "a file") << "not a folder";
+  for (const fs::path& shots : {m_Folder / "a file", m_Folder / "a file" / "shots"}) {
+    SCOPED_TRACE(shots.string());
+    EXPECT_EQ(2, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()}));
+    const std::string text = ErrorText();
+    EXPECT_NE(std::string::npos, text.find("cannot make the shots folder " + shots.string())) << text;
+  }
+}
+
+// A link under the report's name: the run does not start and says why, and
+// the file the link names is not emptied.
+TEST_F(RunnerRunTest, AReportThatIsALinkStopsTheRunWithItsReason) {
+  const fs::path precious = m_Folder / "precious.txt";
+  std::ofstream(precious) << "precious\n";
+  fs::create_symlink(precious, m_Folder / "Report_Game.txt");
+  EXPECT_EQ(2, Run({"--stage", kStage, "--frames", "5"}));
+  const std::string text = ErrorText();
+  EXPECT_NE(std::string::npos, text.find("cannot create the report file Report_Game.txt (a symbolic link)")) << text;
+  EXPECT_EQ("precious\n", ReadAll(precious));
+}
+
 // A display that loses its video memory once the stage's surfaces are made
 // (during the fade-in, or ten frames before frame 160 of the first stage with
 // its picture, message and effect in view): once the frames after the loss
