@@ -1,10 +1,8 @@
 #include "core/PathUtil.h"
 
 #include <cstddef>
-#include <utility>
 #include <vector>
 
-#include "core/Log.h"
 #include "core/StringUtil.h"
 #include "platform/PathResolver.h"
 
@@ -139,18 +137,6 @@ void StripDirectory(std::string& path) {
     }
   }
   path.erase(0, start);
-}
-
-bool FileNameFromData(std::string& name) {
-  if (name.empty()) return true;
-  std::string file = name;
-  StripDirectory(file);
-  if (file.empty() || file == "." || file == "..") {
-    ReportPrintfLog("%s : a name from data that ends in a folder names no file", name.c_str());
-    return false;
-  }
-  name = std::move(file);
-  return true;
 }
 
 bool ChangeExtension(std::string& dest, std::string_view source, const char* extension) {

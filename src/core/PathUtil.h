@@ -33,13 +33,6 @@ bool ToFullPath(std::string& path);
 // them could still name a folder.
 void StripDirectory(std::string& path);
 
-// A name read from data (a stage's name) made into the name of a file the
-// player writes in one of its own folders: cut at its last separator, so
-// "..\other\c01." names "c01.". A name that leaves nothing after its last
-// separator but "", "." or ".." names a folder, not a file: it is refused
-// (false, the name unchanged, a report line). An empty name stays empty.
-bool FileNameFromData(std::string& name);
-
 // `dest` becomes `source` with the text after its last "." replaced by
 // `extension`, or cut at the dot when `extension` is null. False when there is
 // no dot; `dest` then holds the unchanged source. `dest` may be `source`.

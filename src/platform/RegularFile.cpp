@@ -24,6 +24,10 @@ int OpenFlags(eOpenRegular mode) {
   return O_RDONLY;
 }
 
+// The permissions of a file the open creates, before the umask: those fopen
+// gives a report it creates, and those the lock file was always made with.
+mode_t CreationMode(eOpenRegular mode) { return mode == eOpenRegular::ReadWriteCreate ? 0644 : 0666; }
+
 const char* StreamMode(eOpenRegular mode) {
   switch (mode) {
     case eOpenRegular::Read: return "rb";
@@ -54,7 +58,8 @@ int Refuse(int fd, std::string reason, std::string* error) {
 int OpenRegularFile(const std::string& nativePath, eOpenRegular mode, std::string* error) {
   // O_NONBLOCK keeps the open of a pipe from waiting; it is taken off again
   // once the file is known to be regular, where it changes nothing anyway.
-  const int fd = ::open(nativePath.c_str(), OpenFlags(mode) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0644);
+  const int fd =
+      ::open(nativePath.c_str(), OpenFlags(mode) | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, CreationMode(mode));
   if (fd < 0) return Refuse(-1, OpenFailure(errno), error);
   struct stat status {};
   if (::fstat(fd, &status) != 0) return Refuse(fd, std::strerror(errno), error);

@@ -173,7 +173,7 @@ bool MakeRankingPath(std::string& path, int nPlayMode, std::string_view stageNam
   if (nPlayMode < 0 || nPlayMode > PLAY_MODE_FREE) return false;
   std::string name(stageName);
   if (nPlayMode == PLAY_MODE_STORY) MakeDerivedStageName(name, bVariant, nVariantVar, nVariantValue);
-  if (!FileNameFromData(name)) return false;
+  StripDirectory(name);
   path = std::string(kModeFolders[nPlayMode]) + name + kRankingExtension;
   return true;
 }
@@ -192,8 +192,7 @@ bool SaveRanking(cRankFile& file, int nPlayMode, std::string_view stageName, int
                  int nVariantValue) {
   std::string path;
   if (!MakeRankingPath(path, nPlayMode, stageName, bVariant, nVariantVar, nVariantValue)) {
-    ReportPrintf("ranking not saved: play mode %d with the stage %.*s has no ranking file", nPlayMode,
-                 static_cast<int>(stageName.size()), stageName.data());
+    ReportPrintf("ranking not saved: play mode %d keeps no rankings", nPlayMode);
     return false;
   }
   if (!SaveIsTrusted(path)) return false;

@@ -105,8 +105,7 @@ class cRankFile : public cDataRecord {
 // The ranking file of a stage: "user_data\story\", "user_data\challenge\" or
 // "user_data\free\" by play mode 0..2, the stage name without its folder (in
 // play mode 0 first turned into its variant name) and "rkg". False, and an
-// empty path, for any other play mode and for a stage name that climbs out of
-// its folder (FileNameFromData).
+// empty path, for any other play mode.
 bool MakeRankingPath(std::string& path, int nPlayMode, std::string_view stageName, int bVariant, int nVariantVar,
                      int nVariantValue);
 // Reads the stage's ranking file into `file`: true when it read cleanly.
@@ -116,8 +115,8 @@ bool MakeRankingPath(std::string& path, int nPlayMode, std::string_view stageNam
 bool LoadRanking(cRankFile& file, int nPlayMode, std::string_view stageName, int bVariant, int nVariantVar,
                  int nVariantValue);
 // Writes `file` as the stage's ranking file through the atomic writer. False,
-// with a report line, when it could not be written (the old file stays), the
-// play mode keeps no rankings or the stage name names no file.
+// with a report line, when it could not be written (the old file stays) or
+// the play mode keeps no rankings.
 bool SaveRanking(cRankFile& file, int nPlayMode, std::string_view stageName, int bVariant, int nVariantVar,
                  int nVariantValue);
 

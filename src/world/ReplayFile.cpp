@@ -30,7 +30,7 @@ void SendFileRequest(UINT message, WPARAM wParam) { SendMainWindowRequest(g_File
 std::string ProposeReplayFileName(std::string_view stageName, const cProgress& progress) {
   if (stageName.empty()) return {};
   std::string base(stageName);
-  if (!FileNameFromData(base)) return {};
+  StripDirectory(base);
   base = kReplayFolder + base;
   if (progress.m_bVariant != 0) {
     MakeDerivedStageName(base, progress.m_bVariant, progress.m_nVariantVar, progress.m_nVariantValue);

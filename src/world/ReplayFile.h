@@ -24,8 +24,7 @@ inline constexpr const char* kReplayExtension = "rpl4_781";
 
 // The name a recording of the stage `stageName` is proposed under, with its
 // folder ("user_data\rpl4\abc_02.rpl4_781"), the variant taken from
-// `progress`; "" (no proposal) for an empty stage name or one that climbs out
-// of its folder (FileNameFromData).
+// `progress`; "" for an empty stage name.
 std::string ProposeReplayFileName(std::string_view stageName, const cProgress& progress);
 
 // The save-file dialog of a recording: it starts on `name` (a proposal with

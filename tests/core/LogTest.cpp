@@ -10,6 +10,7 @@
 #include <thread>
 #include <utility>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -248,6 +249,17 @@ TEST_F(LogInPlaceTest, TheDebugLogIsNotWrittenThroughALinkOrIntoAPipe) {
     EXPECT_FALSE(written);
     EXPECT_EQ(ReadWholeFile(Precious()), "precious\n");
   }
+}
+
+// A report the player creates gets the permissions any file it writes with
+// the C library gets: all that the umask leaves.
+TEST_F(LogTest, ANewReportIsCreatedWithWhatTheUmaskLeaves) {
+  const mode_t previous = ::umask(002);
+  StartReport();
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(0, ::stat(ReportFile().c_str(), &status));
+  EXPECT_EQ(0664u, status.st_mode & 0777u);
 }
 
 TEST_F(LogTest, ReportBeforeInitIsRefused) {

@@ -108,6 +108,10 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
       {"../../X/c01.", "c01."},
       {"a\\b/表", "表"},
       {"表/ソ\\c", "c"},
+      {"..\\other\\c01.", "c01."},     // a stage beside the working folder
+      {"data\\..\\..\\c01.", "c01."},
+      {"x/..", ".."},                   // what is left is a name, never a step up
+      {"stages\\.", "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);
@@ -115,47 +119,6 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
     StripDirectory(path);
     EXPECT_EQ(path, c.expected);
   }
-}
-
-// A stage's name becomes the name of a ranking or a replay: whatever folders
-// it names are cut off, so a stage run from outside the working folder
-// ("..\\other\\c01.") keeps its files inside the game's. Only a name that
-// leaves no file name after its last separator is refused, with a report line.
-TEST(PathUtilTest, ANameFromDataNamesTheFileAfterItsLastSeparator) {
-  struct Case {
-    std::string name;
-    bool taken;
-    std::string expected;
-  };
-  const Case cases[] = {
-      {"data\\stg4\\abc.", true, "abc."},
-      {"stages/sub/abc.", true, "abc."},
-      {"abc.", true, "abc."},
-      {"", true, ""},
-      {"a..b.", true, "a..b."},
-      {"dir\\表..", true, "表.."},            // a trail byte 0x5C is no separator
-      {"..\\other\\c01.", true, "c01."},     // a stage beside the working folder
-      {"../../../X/c01.", true, "c01."},
-      {"data\\..\\..\\c01.", true, "c01."},
-      {"x/..", false, "x/.."},
-      {"stages\\.", false, "stages\\."},
-      {"..", false, ".."},
-      {".", false, "."},
-      {"dir\\", false, "dir\\"},
-  };
-  coretest::cTempWorkingFolder folder;
-  ASSERT_TRUE(ReportInit("Report_Game.txt"));
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    std::string name = c.name;
-    EXPECT_EQ(c.taken, FileNameFromData(name));
-    EXPECT_EQ(c.expected, name);
-  }
-  const std::string report = coretest::ReadWholeFile("Report_Game.txt");
-  EXPECT_NE(std::string::npos, report.find("x/.. : ")) << report;
-  EXPECT_NE(std::string::npos, report.find("dir\\ : ")) << report;
-  EXPECT_EQ(std::string::npos, report.find("c01.")) << report;
-  ResetLogsForTests();
 }
 
 class PathUtilFolderTest : public ::testing::Test {

@@ -162,8 +162,7 @@ TEST_F(RankingTest, PathsByPlayModeAndVariant) {
 
 // A world map names its stages; the ranking file is named after the stage
 // without its folders, at either separator, so it stays in the ranking
-// folder wherever the stage lies. A name with no file name after its last
-// separator keeps no ranking.
+// folder wherever the stage lies.
 TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
   struct Case {
     const char* stage;
@@ -175,8 +174,8 @@ TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
       {"..\\other\\c01-1.stg4_781", "user_data\\story\\c01.rkg"},
       {"../../../X/c01-1.stg4", "user_data\\story\\c01.rkg"},
       {"data\\..\\..\\X\\c01-1.stg4", "user_data\\story\\c01.rkg"},
-      {"stages\\..", ""},
-      {"stages/.", ""},
+      {"stages\\..", "user_data\\story\\..rkg"},  // a file name, not a step up
+      {"stages/.", "user_data\\story\\.rkg"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.stage);
@@ -216,8 +215,7 @@ TEST_F(RankingTest, AStageFromOutsideTheWorkingFolderIsRankedInsideIt) {
 
 // The game two folders below the test's, with a folder X beside it: a stage
 // named "../../../X/c01-1.stg4" on the world map must not make the ranking
-// entry write X/c01.rkg there; its ranking is the story's c01.rkg. A name
-// that names a folder writes nothing, and says so in the report.
+// entry write X/c01.rkg there; its ranking is the story's c01.rkg.
 TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesItsRankingInsideIt) {
   EnterTempFolder();
   const std::filesystem::path outside = m_Folder / "X";
@@ -233,13 +231,11 @@ TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesItsRankingInsideIt) {
   EXPECT_TRUE(std::filesystem::is_empty(outside));
   EXPECT_TRUE(std::filesystem::is_regular_file(story / "c01.rkg"));
 
+  // Even a name that ends in a folder keeps its ranking inside the story's.
   g_Progress.SetStageName("../../../X/..", 0, 0, 0);
-  EXPECT_FALSE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
   EXPECT_TRUE(std::filesystem::is_empty(outside));
-  std::ifstream in("Report_Game.txt");
-  const std::string report((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  EXPECT_NE(std::string::npos, report.find("../../../X/.. : ")) << report;
-  EXPECT_NE(std::string::npos, report.find("ranking not saved")) << report;
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(story), std::filesystem::directory_iterator()));
   std::filesystem::current_path(m_Folder);
 }
 

@@ -335,14 +335,14 @@ TEST_F(ReplayTest, TheProposedNameIsTheFirstFreeNumber) {
   std::ofstream("user_data/rpl4/abc_01.rpl4_781") << "x";
   EXPECT_EQ("user_data\\rpl4\\abc_02.rpl4_781", ProposeReplayFileName("abc.", progress));
   // A stage's folders, at either separator, are no part of the proposal,
-  // wherever they lead; a name that ends in a folder gets none.
+  // wherever they lead.
   const std::pair<const char*, const char*> names[] = {
       {"stages/sub/abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
       {"../../../X/abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
       {"data\\..\\..\\abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
       {"..\\other\\c01.", "user_data\\rpl4\\c01_00.rpl4_781"},  // a stage beside the working folder
-      {"stages\\..", ""},
-      {"stages/.", ""},
+      {"stages\\..", "user_data\\rpl4\\._00.rpl4_781"},
+      {"stages/.", "user_data\\rpl4\\_00.rpl4_781"},
   };
   for (const auto& [stage, proposal] : names) EXPECT_EQ(proposal, ProposeReplayFileName(stage, progress)) << stage;
 
