@@ -2,12 +2,10 @@
 
 #include <climits>
 #include <cstdint>
-#include <fstream>
-#include <iterator>
 
 #include "core/Log.h"
 #include "data/SystemData.h"
-#include "platform/PathResolver.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -128,12 +126,9 @@ int ParseSystemIni(std::string_view bytes, cSystemIni& settings, const std::vect
 }
 
 int ReadSystemIni(std::string_view path, cSystemIni& settings, const std::vector<cIniKey>& keys) {
-  if (!plat::FileExists(path)) return 0;
-  std::ifstream in(plat::NativePath(path), std::ios::binary);
-  if (!in) return 0;
-  const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-  if (in.bad()) return 0;
-  return ParseSystemIni(bytes, settings, keys);
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadFileBytes(path, kIniMaxFileBytes, bytes) != plat::eReadFile::Read) return 0;
+  return ParseSystemIni(std::string_view(reinterpret_cast<const char*>(bytes.data()), bytes.size()), settings, keys);
 }
 
 bool LoadSystemIni(cSystemIni& settings, std::string_view path) {

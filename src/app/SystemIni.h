@@ -66,6 +66,8 @@ inline constexpr std::size_t kIniBufferChars = 2047;
 inline constexpr std::size_t kFreeStageMinChars = 2;
 inline constexpr std::size_t kFreeStageMaxChars = 259;
 inline constexpr int kIniMaxLines = 10000;
+// A larger file is not read: far more than the lines above can hold.
+inline constexpr std::size_t kIniMaxFileBytes = std::size_t{64} * 1024 * 1024;
 
 // The key list of the game's system data. Until the system data is loaded by
 // the player this is the list a new system data holds: Direct3D 2,

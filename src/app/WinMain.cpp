@@ -81,7 +81,8 @@ bool GuardSingleInstance(plat::cInstanceLock& lock) {
   if (lock.TryAcquire()) return true;
   if (!lock.HeldByOther()) {
     // No lock file can be made here (a read-only folder): nothing to guard.
-    ReportPrintf("%s", "single instance: the lock file cannot be created; no guard for this run");
+    ReportPrintf("single instance: the lock file cannot be created (%s); no guard for this run",
+                 lock.OpenError().c_str());
     return true;
   }
   if (plat::MessageBox(kAlreadyRunningText, kAlreadyRunningCaption, MB_YESNO) != IDYES) return false;
@@ -293,11 +294,12 @@ int WinMain(const plat::sCommandLine& commandLine) {
   LogInit(0, "EC_Game.txt");
   std::string reportPath = "Report_Game.txt";
   ToFullPath(reportPath);
-  if (!ReportInit(reportPath)) {
+  std::string reportError;
+  if (!ReportInit(reportPath, &reportError)) {
     // Without its report the player cannot tell anyone what goes wrong later,
     // so it does not start; say why, since it ends silently otherwise.
-    std::fprintf(stderr, "kestrova4: cannot create the report file %s; not starting\n",
-                 plat::Cp932ToUtf8(reportPath).c_str());
+    std::fprintf(stderr, "kestrova4: cannot create the report file %s (%s); not starting\n",
+                 plat::Cp932ToUtf8(reportPath).c_str(), reportError.c_str());
     return 0;
   }
   ReportPrintf("App : ver %s", "781");

@@ -11,6 +11,7 @@
 #include "core/StringUtil.h"
 #include "platform/MessageCore.h"
 #include "platform/PathResolver.h"
+#include "platform/RegularFile.h"
 
 namespace {
 
@@ -42,14 +43,10 @@ cReportState& Report() {
   return state;
 }
 
-// Opens an existing file for update at its end; null when it is missing.
+// Opens an existing file for writing at its end; null when it is missing or
+// anything but a regular file (a link put in its place is not followed).
 std::FILE* OpenForAppend(const std::string& nativePath) {
-  std::FILE* file = std::fopen(nativePath.c_str(), "r+");
-  if (file != nullptr && std::fseek(file, 0, SEEK_END) != 0) {
-    std::fclose(file);
-    return nullptr;
-  }
-  return file;
+  return plat::OpenRegularFileStream(nativePath, plat::eOpenRegular::AppendExisting);
 }
 
 bool WriteLine(std::FILE* file, std::string_view text) {
@@ -110,7 +107,7 @@ bool LogWrite(std::string_view text) {
     // The first line of a run replaces what an earlier run left; even when the
     // file cannot be created, later lines only append.
     log.firstWriteDone = true;
-    file = std::fopen(native.c_str(), "w");
+    file = plat::OpenRegularFileStream(native, plat::eOpenRegular::WriteCreateTruncate);
   } else {
     file = OpenForAppend(native);
   }
@@ -139,15 +136,18 @@ void LogFatal(HWND window, const char* format, ...) {
   if (window != nullptr) plat::PostMessage(window, WM_CLOSE, 0, 0);
 }
 
-bool ReportInit(std::string_view path) {
+bool ReportInit(std::string_view path, std::string* error) {
   cReportState& report = Report();
   std::lock_guard<std::mutex> lock(report.mutex);
   report.path.clear();
   report.nativePath.clear();
   std::string nativePath = plat::NativePath(path);
-  std::FILE* file = std::fopen(nativePath.c_str(), "w");
+  std::FILE* file = plat::OpenRegularFileStream(nativePath, plat::eOpenRegular::WriteCreateTruncate, error);
   if (file == nullptr) return false;
-  if (std::fclose(file) != 0) return false;
+  if (std::fclose(file) != 0) {
+    if (error != nullptr) *error = "it cannot be closed";
+    return false;
+  }
   report.path.assign(path);
   report.nativePath = std::move(nativePath);
   return true;

@@ -7,8 +7,11 @@
 // closes the file on its own, so the files are complete even when the process
 // is killed. Each file has its own lock around that open-append-close, so lines
 // written by several threads at once never interleave. Texts are CP932 bytes
-// written unchanged. File names are program paths (CP932, backslashes) and are
-// resolved through the path resolver at each write.
+// written unchanged. File names are program paths (CP932, backslashes),
+// resolved through the path resolver: the debug log's at each write, the
+// report's once, when ReportInit creates it. Only a regular file is written:
+// a symbolic link or a named pipe under either name is refused, never
+// followed or waited on.
 
 #include <cstddef>
 #include <string>
@@ -47,9 +50,11 @@ void LogFatal(HWND window, const char* format, ...) KESTROVA_PRINTF_FORMAT(2, 3)
 // ---- system report ------------------------------------------------------
 
 // Creates or truncates the report at `path` (a full program path) and keeps
-// the path. False (and nothing kept) when the file cannot be created; the
-// caller decides what follows.
-bool ReportInit(std::string_view path);
+// the path. False (and nothing kept) when the file cannot be created, or
+// when something other than a regular file has its name (a symbolic link is
+// not followed, a named pipe not waited on); `error`, when given, says why.
+// The caller decides what follows.
+bool ReportInit(std::string_view path, std::string* error = nullptr);
 
 // Appends one printf-formatted line to the report. False when the report
 // cannot be opened (nothing is written) or the write fails.

@@ -132,7 +132,7 @@ void StripDirectory(std::string& path) {
     if (IsMbcsPair(path.c_str() + i)) {
       i += 2;
     } else {
-      if (path[i] == '\\') start = i + 1;
+      if (IsSeparator(path[i])) start = i + 1;
       ++i;
     }
   }

@@ -27,8 +27,10 @@ inline bool ToRelativePathString(std::string& path) { return ToRelativePath(path
 // unchanged, when the working folder cannot be read.
 bool ToFullPath(std::string& path);
 
-// Keeps only the text after the last separator "\" (a 0x5C trail byte of a
-// double-byte character is not one). Without a separator nothing changes.
+// Keeps only the text after the last separator, "\" or "/" (a 0x5C trail
+// byte of a double-byte character is not one). Without a separator nothing
+// changes. The resolver takes both separators, so a name cut at only one of
+// them could still name a folder.
 void StripDirectory(std::string& path);
 
 // `dest` becomes `source` with the text after its last "." replaced by

@@ -80,8 +80,9 @@ class cStageData : public cDataRecord {
   void RegisterMembers(int nVersion) override;
   // The stage form, the upgrade steps of older versions, then Normalize. The
   // palette entries that inherit from the stage palette take it from this
-  // stage, whichever stage is being read. A file of version 173 or later whose
-  // trailer does not follow the lists is refused.
+  // stage, whichever stage is being read. A file of version 174 or later whose
+  // trailer does not follow the lists is refused; a version 173 file carries
+  // the trailer word too, and it is read unchecked.
   bool Read(cByteReader& in) override;
   // Normalize, then the stage form in the writer's version (the trailer from
   // version 173 on; every placement tag 0).
@@ -89,7 +90,8 @@ class cStageData : public cDataRecord {
 
   // Repairs: scroll limits capped to the map (no lower bound), the derived
   // members recomputed from this stage's hit level (levels outside
-  // kMinHitLevel..kMaxHitLevel and frame rates below 1 are repaired first),
+  // kMinHitLevel..kMaxHitLevel are brought within it first; the frame rate is
+  // kept as read),
   // a music index beyond the Bgm database dropped, each palette list padded to
   // two entries, rank flags and variable names brought to their fixed sizes,
   // and every palette and placement element validated.

@@ -133,20 +133,42 @@ void PaintButton(cPainter& p, const RECT& r, const plat::sWidget& w, bool focuse
   if (focused) p.Edge(RECT{r.left + 4, r.top + 4, r.right - 4, r.bottom - 4}, kShadow, kShadow);
 }
 
+// A check box: a sunken square, with a square mark when checked.
+void PaintCheckBox(cPainter& p, const RECT& box, bool checked) {
+  p.Fill(box, kWindow);
+  p.Edge(box, kShadow, kLight);
+  if (checked) p.Fill(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3, kText);
+}
+
+// A radio button: a sunken ring (shadow above and to the left, light below
+// and to the right) round a white disc, with a round dot when checked. Pixel
+// centres are measured from the box's centre in half pixels, so the box's
+// even size needs no fractions.
+void PaintRadioButton(cPainter& p, const RECT& box, bool checked) {
+  constexpr int kOuter = kBoxSize * kBoxSize;              // the ring's outer edge, squared
+  constexpr int kInner = (kBoxSize - 3) * (kBoxSize - 3);  // the white disc's edge, squared
+  constexpr int kDot = 28;                                 // a dot six pixels across
+  for (int j = 0; j < kBoxSize; ++j) {
+    for (int i = 0; i < kBoxSize; ++i) {
+      const int dx = 2 * i - (kBoxSize - 1);
+      const int dy = 2 * j - (kBoxSize - 1);
+      const int distance = dx * dx + dy * dy;
+      if (distance > kOuter) continue;
+      std::uint32_t colour = kWindow;
+      if (distance > kInner) colour = dx + dy < 0 ? kShadow : kLight;
+      else if (checked && distance < kDot) colour = kText;
+      p.Fill(box.left + i, box.top + j, box.left + i + 1, box.top + j + 1, colour);
+    }
+  }
+}
+
 void PaintMark(cPainter& p, const RECT& r, const plat::sWidget& w, bool focused) {
   const int top = CentredTextY(r);
   const RECT box{r.left, top, r.left + kBoxSize, top + kBoxSize};
-  p.Fill(box, kWindow);
-  p.Edge(box, kShadow, kLight);
-  if (w.checked != 0) {
-    const bool radio = w.kind == plat::eWidgetKind::RadioButton;
-    p.Fill(box.left + 3, box.top + 3, box.right - 3, box.bottom - 3, kText);
-    if (radio) {
-      p.Fill(box.left + 3, box.top + 3, box.left + 4, box.top + 4, kWindow);
-      p.Fill(box.right - 4, box.top + 3, box.right - 3, box.top + 4, kWindow);
-      p.Fill(box.left + 3, box.bottom - 4, box.left + 4, box.bottom - 3, kWindow);
-      p.Fill(box.right - 4, box.bottom - 4, box.right - 3, box.bottom - 3, kWindow);
-    }
+  if (w.kind == plat::eWidgetKind::RadioButton) {
+    PaintRadioButton(p, box, w.checked != 0);
+  } else {
+    PaintCheckBox(p, box, w.checked != 0);
   }
   const int textX = r.left + kBoxSize + 4;
   // Labels may run past their item: the font is a little wider than the one

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <fstream>
 #include <vector>
 
 #include "core/ErrorBox.h"
@@ -11,7 +10,7 @@
 #include "graphics/Fade.h"
 #include "graphics/Palette.h"
 #include "graphics/SurfaceDef.h"
-#include "platform/PathResolver.h"
+#include "platform/FileBytes.h"
 
 DDBLENDTABLE g_BlendTable{};
 
@@ -45,13 +44,10 @@ void TakeBlendTableBytes(DDBLENDTABLE& table, std::span<const std::uint8_t> byte
 
 bool LoadBlendTable(DDBLENDTABLE& table, const std::string& path) {
   if (lpDTCon) return true;
-  std::ifstream file(plat::NativePath(path), std::ios::binary);
-  if (!file) return false;
   // One block of the table's size: a longer file is read no further, a
   // shorter one only as far as it goes.
-  std::vector<std::uint8_t> bytes(table.size());
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(std::max<std::streamsize>(file.gcount(), 0)));
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadFileStart(path, table.size(), bytes) != plat::eReadFile::Read) return false;
   TakeBlendTableBytes(table, bytes);
   return true;
 }

@@ -3,10 +3,9 @@
 #include <bit>
 #include <cstdio>
 #include <cstring>
-#include <fstream>
-#include <memory>
 #include <limits>
 
+#include "platform/FileBytes.h"
 #include "platform/PathResolver.h"
 
 namespace plat {
@@ -424,29 +423,25 @@ bool DecodeBmp(std::span<const std::uint8_t> file, sBmpImage& out, std::string* 
 }
 
 bool LoadBmpFile(std::string_view programPath, sBmpImage& out, std::string* error) {
-  const std::string native = NativePath(programPath);
-  std::ifstream in(native, std::ios::binary | std::ios::ate);
-  if (!in) {
-    if (error != nullptr) *error = "cannot open " + native;
+  auto fail = [&](const char* before, const std::string& after) {
+    if (error != nullptr) *error = before + NativePath(programPath) + after;
     return false;
-  }
-  const std::streamoff size = in.tellg();
-  if (size < 0 || size > kMaxBmpFileBytes) {
-    if (error != nullptr) *error = "cannot read the size of " + native + " or it is too large";
-    return false;
-  }
-  // Not zeroed first: the read fills it whole or the load fails.
-  const std::unique_ptr<std::uint8_t[]> bytes(new std::uint8_t[static_cast<std::size_t>(size)]);
-  in.seekg(0);
-  if (!in.read(reinterpret_cast<char*>(bytes.get()), size) || in.gcount() != size) {
-    if (error != nullptr) *error = "cannot read " + native;
-    return false;
+  };
+  std::vector<std::uint8_t> bytes;
+  switch (ReadFileBytes(programPath, static_cast<std::uintmax_t>(kMaxBmpFileBytes), bytes)) {
+    case eReadFile::Read:
+      break;
+    case eReadFile::Missing:
+      return fail("cannot open ", " (no such file)");
+    case eReadFile::NotRegular:
+      return fail("cannot open ", " (not a regular file)");
+    case eReadFile::TooLarge:
+      return fail("", " is too large");
+    case eReadFile::Failed:
+      return fail("cannot read ", "");
   }
   std::string reason;
-  if (!DecodeBmp(std::span<const std::uint8_t>(bytes.get(), static_cast<std::size_t>(size)), out, &reason)) {
-    if (error != nullptr) *error = native + ": " + reason;
-    return false;
-  }
+  if (!DecodeBmp(bytes, out, &reason)) return fail("", ": " + reason);
   return true;
 }
 

@@ -45,6 +45,9 @@ bool cOggPlayer::Load(std::string_view programPath, std::string* error) {
     case eReadFile::TooLarge:
       if (error != nullptr) *error = "the file is too large";
       return false;
+    case eReadFile::NotRegular:
+      if (error != nullptr) *error = "not a regular file";
+      return false;
     default:
       if (error != nullptr) *error = "the file cannot be read";
       return false;

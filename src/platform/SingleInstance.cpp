@@ -15,6 +15,7 @@
 #include <utility>
 
 #include "platform/Clock.h"
+#include "platform/RegularFile.h"
 
 namespace plat {
 namespace {
@@ -65,7 +66,8 @@ cInstanceLock::~cInstanceLock() { Release(); }
 bool cInstanceLock::TryAcquire() {
   if (m_Fd >= 0) return true;
   m_HeldByOther = false;
-  const int fd = ::open(m_Path.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0644);
+  m_OpenError.clear();
+  const int fd = OpenRegularFile(m_Path, eOpenRegular::ReadWriteCreate, &m_OpenError);
   if (fd < 0) return false;
   if (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
     m_HeldByOther = errno == EWOULDBLOCK;
@@ -105,7 +107,7 @@ void cInstanceLock::Release() {
 }
 
 int cInstanceLock::OwnerPid() const {
-  const int fd = ::open(m_Path.c_str(), O_RDONLY | O_CLOEXEC);
+  const int fd = OpenRegularFile(m_Path, eOpenRegular::Read);
   if (fd < 0) return 0;
   char buffer[32] = {};
   ssize_t got;

@@ -25,9 +25,12 @@ class cInstanceLock {
 
   // Takes the lock without waiting and writes this process's id into the file.
   // False when another holder has it (then HeldByOther() is true) or the file
-  // cannot be opened at all.
+  // cannot be opened at all: also when something other than a regular file
+  // has its name (a symbolic link is not followed, a named pipe not waited
+  // on); OpenError() then says why.
   bool TryAcquire();
   bool HeldByOther() const { return m_HeldByOther; }
+  const std::string& OpenError() const { return m_OpenError; }
   // Tries again every few milliseconds for up to `timeoutMs` (real time).
   bool WaitAcquire(std::uint32_t timeoutMs);
   bool IsHeld() const { return m_Fd >= 0; }
@@ -43,6 +46,7 @@ class cInstanceLock {
   std::string m_Path;
   int m_Fd = -1;
   bool m_HeldByOther = false;
+  std::string m_OpenError;
 };
 
 enum class eCloseOther {

@@ -15,6 +15,14 @@ bool IsButtonLike(eWidgetKind kind) {
   return kind == eWidgetKind::PushButton || kind == eWidgetKind::RadioButton || kind == eWidgetKind::CheckBox;
 }
 
+// -1 for the arrows that go back (up, left), 1 for those that go on (down,
+// right), 0 for any other key.
+int ArrowStep(int virtualKey) {
+  if (virtualKey == VK_UP || virtualKey == VK_LEFT) return -1;
+  if (virtualKey == VK_DOWN || virtualKey == VK_RIGHT) return 1;
+  return 0;
+}
+
 bool IsFocusable(const sWidget& widget) {
   return widget.enabled && (IsButtonLike(widget.kind) || widget.kind == eWidgetKind::Edit ||
                             widget.kind == eWidgetKind::List);
@@ -194,6 +202,25 @@ bool cWidgetForm::MoveInRadioGroup(std::size_t index, int step) {
   return true;
 }
 
+bool cWidgetForm::MoveAmongPushButtons(int step) {
+  const int count = static_cast<int>(m_Widgets.size());
+  for (int distance = 1; distance < count; ++distance) {
+    const int index = ((m_Focus + step * distance) % count + count) % count;
+    const sWidget& widget = m_Widgets[static_cast<std::size_t>(index)];
+    if (widget.kind == eWidgetKind::PushButton && widget.enabled) {
+      SetFocus(widget.id);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool cWidgetForm::SpacePushes(sWidget& widget, int virtualKey) {
+  if (virtualKey != VK_SPACE) return false;
+  PushButton(widget);
+  return true;
+}
+
 void cWidgetForm::PushButton(sWidget& widget) {
   if (!widget.enabled) return;
   const int id = widget.id;
@@ -325,16 +352,15 @@ bool cWidgetForm::KeyDown(int virtualKey, bool shift) {
     case eWidgetKind::List:
       return ListKey(*focused, virtualKey);
     case eWidgetKind::RadioButton:
-      if (virtualKey == VK_UP || virtualKey == VK_LEFT) return MoveInRadioGroup(static_cast<std::size_t>(m_Focus), -1);
-      if (virtualKey == VK_DOWN || virtualKey == VK_RIGHT) return MoveInRadioGroup(static_cast<std::size_t>(m_Focus), 1);
-      [[fallthrough]];
-    case eWidgetKind::PushButton:
-    case eWidgetKind::CheckBox:
-      if (virtualKey == VK_SPACE) {
-        PushButton(*focused);
-        return true;
+      if (const int step = ArrowStep(virtualKey); step != 0) {
+        return MoveInRadioGroup(static_cast<std::size_t>(m_Focus), step);
       }
-      return false;
+      return SpacePushes(*focused, virtualKey);
+    case eWidgetKind::PushButton:
+      if (const int step = ArrowStep(virtualKey); step != 0) return MoveAmongPushButtons(step);
+      return SpacePushes(*focused, virtualKey);
+    case eWidgetKind::CheckBox:
+      return SpacePushes(*focused, virtualKey);
     default:
       return false;
   }

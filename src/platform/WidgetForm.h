@@ -9,7 +9,10 @@
 //   Tab / Shift+Tab   focus to the next / previous tab stop (a radio group is
 //                     one stop: its checked button)
 //   arrows            in a radio group: the next button is focused and checked;
-//                     in an edit: the caret moves (Shift extends the
+//                     on a push button: the focus goes to the next (down,
+//                     right) or previous (up, left) push button, round from
+//                     the last to the first, as between a message box's
+//                     buttons; in an edit: the caret moves (Shift extends the
 //                     selection); in a list: the selection moves
 //   Home / End        caret to the start / end of an edit, first / last entry
 //                     of a list
@@ -130,6 +133,8 @@ class cWidgetForm {
   void PushButton(sWidget& widget);
   void CheckRadio(std::size_t index);
   bool MoveInRadioGroup(std::size_t index, int step);
+  bool MoveAmongPushButtons(int step);
+  bool SpacePushes(sWidget& widget, int virtualKey);
   bool EditKey(sWidget& edit, int virtualKey, bool shift);
   bool ListKey(sWidget& list, int virtualKey);
   void ReplaceSelection(sWidget& edit, std::string_view cp932);

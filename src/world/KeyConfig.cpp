@@ -1,12 +1,11 @@
 #include "world/KeyConfig.h"
 
 #include <algorithm>
-#include <fstream>
 #include <vector>
 
 #include "core/Log.h"
+#include "platform/FileBytes.h"
 #include "platform/KeySource.h"
-#include "platform/PathResolver.h"
 #include "platform/VirtualKeys.h"
 
 namespace {
@@ -103,11 +102,8 @@ std::array<std::uint8_t, kKeyConfigFileSize> KeyConfigBytes(const cKeyConfig& co
 
 int LoadKeyConfig(std::string_view path, cKeyConfig& config) {
   if (path.empty()) return 0;
-  std::ifstream file(plat::NativePath(path), std::ios::binary);
-  if (!file) return 0;
-  std::vector<std::uint8_t> bytes(kKeyConfigFileSize);
-  file.read(reinterpret_cast<char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-  bytes.resize(static_cast<std::size_t>(file.gcount()));
+  std::vector<std::uint8_t> bytes;
+  if (plat::ReadFileStart(path, kKeyConfigFileSize, bytes) != plat::eReadFile::Read) return 0;
   std::string error;
   if (!ParseKeyConfig(bytes, config, &error)) {
     ReportPrintfLog("%s : %s; the default keys are used", std::string(path).c_str(), error.c_str());

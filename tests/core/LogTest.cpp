@@ -8,11 +8,14 @@
 #include <regex>
 #include <string>
 #include <thread>
+#include <utility>
 
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "CoreTestSupport.h"
+#include "support/NamedPipe.h"
 #include "platform/Clock.h"
 
 namespace {
@@ -179,6 +182,84 @@ TEST_F(LogTest, ReportLinesFollowTheFileThePathNames) {
   EXPECT_EQ(ReadWholeFile(ReportFile()), "");
   EXPECT_TRUE(ReportPrintf("second report"));
   EXPECT_EQ(ReadLines(ReportFile()), std::vector<std::string>{"second report"});
+}
+
+// Whoever can write the game folder can put a link or a named pipe under the
+// report's or the debug log's name. The player writes through neither: a
+// link's target is not touched, a pipe is not waited on, and the report
+// says why it cannot be created.
+enum class eInPlace { Link, Pipe };
+
+class LogInPlaceTest : public LogTest {
+ protected:
+  // Puts a link to the precious file, or a named pipe, under `file`'s name.
+  void PutInPlace(eInPlace what, const std::filesystem::path& file) {
+    std::filesystem::remove(file);
+    if (what == eInPlace::Link) std::filesystem::create_symlink(Precious(), file);
+    else testsupport::MakeNamedPipe(file);
+  }
+  std::filesystem::path Precious() const { return m_Folder.Path() / "precious.txt"; }
+  void SetUp() override {
+    LogTest::SetUp();
+    WriteWholeFile(Precious(), "precious\n");
+  }
+};
+
+TEST_F(LogInPlaceTest, AReportThatIsALinkOrAPipeIsRefusedAndSaysWhy) {
+  const std::pair<eInPlace, const char*> cases[] = {{eInPlace::Link, "symbolic link"},
+                                                    {eInPlace::Pipe, "not a regular file"}};
+  for (const auto& [what, reason] : cases) {
+    SCOPED_TRACE(reason);
+    PutInPlace(what, ReportFile());
+    bool created = true;
+    std::string error;
+    EXPECT_TRUE(testsupport::ReturnsWithoutAnyOtherEnd(
+        ReportFile(), [&] { created = ReportInit(ReportProgramPath(), &error); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(created);
+    EXPECT_NE(std::string::npos, error.find(reason)) << error;
+    EXPECT_EQ(ReportPath(), "");
+    EXPECT_EQ(ReadWholeFile(Precious()), "precious\n");
+  }
+}
+
+// Put in place after the report was created: its lines go nowhere.
+TEST_F(LogInPlaceTest, ReportLinesAreNotWrittenThroughALinkOrIntoAPipe) {
+  for (const eInPlace what : {eInPlace::Link, eInPlace::Pipe}) {
+    SCOPED_TRACE(what == eInPlace::Link ? "link" : "pipe");
+    StartReport();
+    PutInPlace(what, ReportFile());
+    bool written = true;
+    EXPECT_TRUE(testsupport::ReturnsWithoutAnyOtherEnd(
+        ReportFile(), [&] { written = ReportPrintf("a line"); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadWholeFile(Precious()), "precious\n");
+    std::filesystem::remove(ReportFile());
+  }
+}
+
+TEST_F(LogInPlaceTest, TheDebugLogIsNotWrittenThroughALinkOrIntoAPipe) {
+  for (const eInPlace what : {eInPlace::Link, eInPlace::Pipe}) {
+    SCOPED_TRACE(what == eInPlace::Link ? "link" : "pipe");
+    ResetLogsForTests();
+    LogInit(1, "EC_Game.txt");
+    PutInPlace(what, DebugLogFile());
+    bool written = true;
+    EXPECT_TRUE(testsupport::ReturnsWithoutAnyOtherEnd(
+        DebugLogFile(), [&] { written = LogWrite("first") || LogWrite("second"); }, std::chrono::seconds(5)));
+    EXPECT_FALSE(written);
+    EXPECT_EQ(ReadWholeFile(Precious()), "precious\n");
+  }
+}
+
+// A report the player creates gets the permissions any file it writes with
+// the C library gets: all that the umask leaves.
+TEST_F(LogTest, ANewReportIsCreatedWithWhatTheUmaskLeaves) {
+  const mode_t previous = ::umask(002);
+  StartReport();
+  ::umask(previous);
+  struct stat status {};
+  ASSERT_EQ(0, ::stat(ReportFile().c_str(), &status));
+  EXPECT_EQ(0664u, status.st_mode & 0777u);
 }
 
 TEST_F(LogTest, ReportBeforeInitIsRefused) {

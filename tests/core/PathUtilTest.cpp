@@ -104,7 +104,14 @@ TEST(PathUtilTest, StripDirectoryStepsOverTrailBytes) {
       {"表\\ソ", "ソ"},                    // both 83 5C and 95 5C
       {"dir\\", ""},
       {"\\root.txt", "root.txt"},
-      {"a/b", "a/b"},                      // only the backslash separates
+      {"a/b", "b"},                        // the resolver separates at a slash too
+      {"../../X/c01.", "c01."},
+      {"a\\b/表", "表"},
+      {"表/ソ\\c", "c"},
+      {"..\\other\\c01.", "c01."},     // a stage beside the working folder
+      {"data\\..\\..\\c01.", "c01."},
+      {"x/..", ".."},                   // what is left is a name, never a step up
+      {"stages\\.", "."},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path);

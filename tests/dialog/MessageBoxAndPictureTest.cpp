@@ -20,26 +20,35 @@ using namespace dialogtest;
 using MessageBoxDialogTest = cDialogFixture;
 
 TEST_F(MessageBoxDialogTest, AnswersAreTheButtonsPressed) {
+  const sDialogInput enter = sDialogInput::KeyPress(plat::VK_RETURN);
+  const sDialogInput right = sDialogInput::KeyPress(plat::VK_RIGHT);
+  const sDialogInput left = sDialogInput::KeyPress(plat::VK_LEFT);
   struct sCase {
     const char* name;
     UINT type;
-    sDialogInput input;
+    std::vector<sDialogInput> session;
     int answer;
   };
   const sCase cases[] = {
-      {"OK", MB_OK, sDialogInput::Answer(Answer::Ok), IDOK},
-      {"Escape on an OK box", MB_OK, sDialogInput::KeyPress(plat::VK_ESCAPE), IDOK},
-      {"Yes", MB_YESNO, sDialogInput::Answer(Answer::Yes), IDYES},
-      {"No", MB_YESNO, sDialogInput::Answer(Answer::No), IDNO},
-      {"Tab to No and Enter", MB_YESNO, sDialogInput::KeyPress(plat::VK_TAB), IDNO},
-      {"closing a question is No", MB_YESNO, sDialogInput::Answer(Answer::Cancel), IDNO},
-      {"Escape on OK and Cancel", MB_OKCANCEL, sDialogInput::KeyPress(plat::VK_ESCAPE), IDCANCEL},
+      {"OK", MB_OK, {sDialogInput::Answer(Answer::Ok)}, IDOK},
+      {"Escape on an OK box", MB_OK, {sDialogInput::KeyPress(plat::VK_ESCAPE)}, IDOK},
+      {"Yes", MB_YESNO, {sDialogInput::Answer(Answer::Yes)}, IDYES},
+      {"No", MB_YESNO, {sDialogInput::Answer(Answer::No)}, IDNO},
+      {"Tab to No and Enter", MB_YESNO, {sDialogInput::KeyPress(plat::VK_TAB), enter}, IDNO},
+      {"closing a question is No", MB_YESNO, {sDialogInput::Answer(Answer::Cancel)}, IDNO},
+      {"Escape on OK and Cancel", MB_OKCANCEL, {sDialogInput::KeyPress(plat::VK_ESCAPE)}, IDCANCEL},
+      // The arrows move between the buttons, round from the last to the first.
+      {"Right to No and Enter", MB_YESNO, {right, enter}, IDNO},
+      {"Down to No and Enter", MB_YESNO, {sDialogInput::KeyPress(plat::VK_DOWN), enter}, IDNO},
+      {"Left from Yes round to No", MB_YESNO, {left, enter}, IDNO},
+      {"Right and Left back to Yes", MB_YESNO, {right, left, enter}, IDYES},
+      {"Right twice round to Yes", MB_YESNO, {right, right, enter}, IDYES},
+      {"Right to Cancel", MB_OKCANCEL, {right, enter}, IDCANCEL},
+      {"Right on a lone OK", MB_OK, {right, enter}, IDOK},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::vector<sDialogInput> session{c.input};
-    if (c.input.key == plat::VK_TAB) session.push_back(sDialogInput::KeyPress(plat::VK_RETURN));
-    Script(session);
+    Script(c.session);
     EXPECT_EQ(c.answer, DialogMessageBox(&m_Owner, "本文\n二行目", "題", c.type));
   }
 }

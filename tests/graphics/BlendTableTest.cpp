@@ -3,6 +3,7 @@
 #include "graphics/BlendTable.h"
 
 #include "DrawLayerFixture.h"
+#include "support/NamedPipe.h"
 
 namespace gfxtest {
 namespace {
@@ -124,6 +125,22 @@ TEST_F(BlendTableTest, AMissingTableShowsItsNameAndLeavesThePalette) {
   EXPECT_EQ(LoadHbtPalette(5), 0);
   ASSERT_EQ(m_Boxes.size(), 1u);
   EXPECT_EQ(m_Boxes[0].text, "bmp\\hbt\\hbt05.dat の読み込みに失敗！");
+  EXPECT_EQ(g_Palette[16].red, 1);
+  EXPECT_EQ(g_BlendTable[0], 0xEE);
+}
+
+// A named pipe nobody writes to in place of the table: the 8-bit road says
+// the table could not be read, at once, and keeps the palette and the table.
+TEST_F(BlendTableTest, ANamedPipeInPlaceOfTheTableFailsAtOnce) {
+  WritePaletteBitmap();
+  ASSERT_TRUE(StartEightBit());
+  testsupport::MakeNamedPipe("bmp/hbt/hbt00.dat");
+  g_Palette[16] = {1, 2, 3, 4};
+  int result = -1;
+  EXPECT_TRUE(testsupport::ReturnsWithoutAWriter("bmp/hbt/hbt00.dat", [&] { result = LoadHbtPalette(0); }));
+  EXPECT_EQ(result, 0);
+  ASSERT_EQ(m_Boxes.size(), 1u);
+  EXPECT_EQ(m_Boxes[0].text, "bmp\\hbt\\hbt00.dat の読み込みに失敗！");
   EXPECT_EQ(g_Palette[16].red, 1);
   EXPECT_EQ(g_BlendTable[0], 0xEE);
 }

@@ -13,6 +13,7 @@
 #include <string>
 
 #include "platform/SingleInstance.h"
+#include "support/NamedPipe.h"
 
 namespace {
 
@@ -107,6 +108,39 @@ TEST_F(SingleInstanceTest, AFolderWithoutALockFileIsNotAnotherHolder) {
   plat::cInstanceLock lock((m_Folder / "missing" / "x.lock").string());
   EXPECT_FALSE(lock.TryAcquire());
   EXPECT_FALSE(lock.HeldByOther());
+}
+
+// A link or a named pipe under the lock file's name: the lock counts as one
+// that cannot be created (no guard for the run), a link's target is not
+// truncated, and neither taking the lock nor reading its holder waits.
+TEST_F(SingleInstanceTest, ALockFileThatIsALinkOrAPipeIsNotTaken) {
+  const fs::path precious = m_Folder / "precious.txt";
+  for (const bool link : {true, false}) {
+    SCOPED_TRACE(link ? "link" : "pipe");
+    std::ofstream(precious) << "precious\n";
+    fs::remove(m_Path);
+    if (link) fs::create_symlink(precious, m_Path);
+    else testsupport::MakeNamedPipe(m_Path);
+
+    plat::cInstanceLock lock(m_Path);
+    bool taken = true;
+    int owner = -1;
+    EXPECT_TRUE(testsupport::ReturnsWithoutAnyOtherEnd(
+        m_Path,
+        [&] {
+          taken = lock.TryAcquire();
+          owner = lock.OwnerPid();
+        },
+        std::chrono::seconds(5)));
+    EXPECT_FALSE(taken);
+    EXPECT_FALSE(lock.HeldByOther());
+    EXPECT_NE(std::string::npos, lock.OpenError().find(link ? "symbolic link" : "not a regular file"))
+        << lock.OpenError();
+    EXPECT_EQ(0, owner);
+    lock.Release();
+    std::ifstream in(precious);
+    EXPECT_EQ("precious\n", std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+  }
 }
 
 TEST_F(SingleInstanceTest, AHolderThatHandlesTheCloseRequestGivesTheLockUp) {

@@ -68,13 +68,39 @@ TEST(KeyScriptTest, KeysHoldUntilTheNextLineAndAnswersComeInOrder) {
 }
 
 TEST(KeyScriptTest, BadLinesAreRefusedWithTheirNumber) {
-  const char* bad[] = {"LEFT 10\n", "10 JUMP\n", "-3 LEFT\n", "5 answer maybe\n"};
+  const char* bad[] = {
+      "LEFT 10\n",           "10 JUMP\n",          "-3 LEFT\n",           "5 answer maybe\n",
+      "10 LEFT answer yes\n",  // the keys would be lost to the answer
+      "5 answer yes please\n", "5 answer\n",         "5 answer file  \n",
+  };
   for (const char* text : bad) {
     runner::cKeyScript script;
     std::string error;
-    EXPECT_FALSE(script.Parse(text, error)) << text;
-    EXPECT_NE(std::string::npos, error.find("line 1")) << error;
+    const std::string numbered = std::string("1 LEFT\n# a comment\n") + text;
+    EXPECT_FALSE(script.Parse(numbered, error)) << text;
+    EXPECT_NE(std::string::npos, error.find("line 3")) << error;
   }
+}
+
+// The text and the path of an answer run to the line's end: a '#' in them is
+// theirs, not a comment, and a CR LF line end is not.
+TEST(KeyScriptTest, AnAnswersTextAndPathRunToTheLinesEnd) {
+  runner::cKeyScript script;
+  std::string error;
+  ASSERT_TRUE(script.Parse("5 answer text  A#1 b  \r\n6 answer file saves/#2.rpl4_781\n7 answer no # why not\n"
+                           "8 LEFT#held\n",
+                           error))
+      << error;
+  runner::sAnswer answer;
+  ASSERT_TRUE(script.TakeAnswer(5, answer));
+  EXPECT_EQ(runner::sAnswer::eKind::kText, answer.kind);
+  EXPECT_EQ("A#1 b  ", answer.value);
+  ASSERT_TRUE(script.TakeAnswer(6, answer));
+  EXPECT_EQ(runner::sAnswer::eKind::kFile, answer.kind);
+  EXPECT_EQ("saves/#2.rpl4_781", answer.value);
+  ASSERT_TRUE(script.TakeAnswer(7, answer));
+  EXPECT_EQ(runner::sAnswer::eKind::kNo, answer.kind);
+  EXPECT_EQ((std::vector<int>{plat::VK_LEFT}), script.KeysAt(8));
 }
 
 TEST(RunOptionsTest, TheDrawingPathAndDepthTakeOnlyTheValuesThePlayerKnows) {
@@ -577,6 +603,63 @@ TEST_F(RunnerRunTest, TheFirstStagesFrameMatchesItsGoldenOnEachRoad) {
       ADD_FAILURE() << "the frame differs from " << golden << "; it is written to " << written;
     }
   }
+}
+
+// --shots writes a frame every --shot-every frames and the last one, as
+// --help says, whether or not the interval divides the last frame's number.
+TEST_F(RunnerRunTest, ShotsAreTakenEveryNFramesAndAtTheLastFrame) {
+  const fs::path shots = m_Folder / "shots";
+  ASSERT_EQ(0, Run({"--stage", kStage, "--frames", "20", "--shots", shots.string(), "--shot-every", "7"}))
+      << ErrorText();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shots)) names.insert(entry.path().filename().string());
+  EXPECT_EQ((std::set<std::string>{"00000000.bmp", "00000007.bmp", "00000014.bmp", "00000019.bmp"}), names);
+  EXPECT_EQ("BM", ReadAll(shots / "00000019.bmp").substr(0, 2));
+}
+
+// --shots alone saves the last frame; a shot that cannot be written, or a
+// shots folder that cannot be made, ends the run with its reason instead of
+// passing (or aborting) without a word.
+TEST_F(RunnerRunTest, ShotsWithoutAnIntervalSaveTheLastFrame) {
+  const fs::path shots = m_Folder / "shots";
+  ASSERT_EQ(0, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()})) << ErrorText();
+  std::set<std::string> names;
+  for (const auto& entry : fs::directory_iterator(shots)) names.insert(entry.path().filename().string());
+  EXPECT_EQ(std::set<std::string>{"00000004.bmp"}, names);
+  EXPECT_EQ("BM", ReadAll(shots / "00000004.bmp").substr(0, 2));
+}
+
+TEST_F(RunnerRunTest, AShotThatCannotBeWrittenEndsTheRunWithItsReason) {
+  // A folder with something in it where the last shot goes: no file can be
+  // renamed over it, whoever runs the test.
+  const fs::path shots = m_Folder / "shots";
+  fs::create_directories(shots / "00000004.bmp" / "in the way");
+  EXPECT_NE(0, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()}));
+  const std::string text = ErrorText();
+  EXPECT_NE(std::string::npos, text.find("cannot write the shot of frame 4")) << text;
+  EXPECT_NE(std::string::npos, text.find("00000004.bmp")) << text;
+}
+
+TEST_F(RunnerRunTest, AShotsFolderThatCannotBeMadeEndsTheRunWithItsReason) {
+  std::ofstream(m_Folder / "a file") << "not a folder";
+  for (const fs::path& shots : {m_Folder / "a file", m_Folder / "a file" / "shots"}) {
+    SCOPED_TRACE(shots.string());
+    EXPECT_EQ(2, Run({"--stage", kStage, "--frames", "5", "--shots", shots.string()}));
+    const std::string text = ErrorText();
+    EXPECT_NE(std::string::npos, text.find("cannot make the shots folder " + shots.string())) << text;
+  }
+}
+
+// A link under the report's name: the run does not start and says why, and
+// the file the link names is not emptied.
+TEST_F(RunnerRunTest, AReportThatIsALinkStopsTheRunWithItsReason) {
+  const fs::path precious = m_Folder / "precious.txt";
+  std::ofstream(precious) << "precious\n";
+  fs::create_symlink(precious, m_Folder / "Report_Game.txt");
+  EXPECT_EQ(2, Run({"--stage", kStage, "--frames", "5"}));
+  const std::string text = ErrorText();
+  EXPECT_NE(std::string::npos, text.find("cannot create the report file Report_Game.txt (a symbolic link)")) << text;
+  EXPECT_EQ("precious\n", ReadAll(precious));
 }
 
 // A display that loses its video memory once the stage's surfaces are made

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "WorldTestSupport.h"
+#include "support/NamedPipe.h"
 #include "world/KeyInput.h"
 
 namespace {
@@ -87,6 +88,21 @@ TEST_F(KeyConfigTest, MissingOrShortFilesLeaveTheConfigurationAlone) {
   shortFile.resize(107);
   WriteFile(shortFile);
   EXPECT_EQ(0, LoadKeyConfig("user_data\\KeyConfig.dat", config));
+  EXPECT_EQ(before, Bytes(config));
+}
+
+// A named pipe nobody writes to where the file should be: the start-up reads
+// no configuration, at once, and keeps the keys it has.
+TEST_F(KeyConfigTest, ANamedPipeInPlaceOfTheFileIsReadAsNoFileAtOnce) {
+  EnterTempFolder();
+  const std::filesystem::path pipe = m_Folder / "user_data" / "KeyConfig.dat";
+  testsupport::MakeNamedPipe(pipe);
+  cKeyConfig config;
+  DefaultKeyConfig(config);
+  const std::vector<std::uint8_t> before = Bytes(config);
+  int loaded = -1;
+  EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(pipe, [&] { loaded = LoadKeyConfig("user_data\\KeyConfig.dat", config); }));
+  EXPECT_EQ(0, loaded);
   EXPECT_EQ(before, Bytes(config));
 }
 

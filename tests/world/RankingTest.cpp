@@ -9,10 +9,15 @@
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
 #include "WorldTestSupport.h"
+#include "core/Log.h"
+#include "core/PathUtil.h"
 #include "core/SceneManager.h"
+#include "platform/PathResolver.h"
 
 namespace {
 
@@ -153,6 +158,85 @@ TEST_F(RankingTest, PathsByPlayModeAndVariant) {
     EXPECT_EQ(MakeRankingPath(path, c.mode, "data\\stg4\\abc.", c.variant, 5, 3), *c.expected != '\0') << c.mode;
     EXPECT_EQ(path, c.expected) << c.mode << " variant " << c.variant;
   }
+}
+
+// A world map names its stages; the ranking file is named after the stage
+// without its folders, at either separator, so it stays in the ranking
+// folder wherever the stage lies.
+TEST_F(RankingTest, RankingFilesStayInTheirFolderWhateverTheStageIsNamed) {
+  struct Case {
+    const char* stage;
+    const char* expected;  // "" = no ranking file
+  };
+  const Case cases[] = {
+      {"data\\stg4\\c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"data/stg4/c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"..\\other\\c01-1.stg4_781", "user_data\\story\\c01.rkg"},
+      {"../../../X/c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"data\\..\\..\\X\\c01-1.stg4", "user_data\\story\\c01.rkg"},
+      {"stages\\..", "user_data\\story\\..rkg"},  // a file name, not a step up
+      {"stages/.", "user_data\\story\\.rkg"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stage);
+    g_Progress.SetStageName(c.stage, 0, 0, 0);
+    std::string path = "stale";
+    EXPECT_EQ(*c.expected != '\0', MakeRankingPath(path, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+    EXPECT_EQ(c.expected, path);
+  }
+}
+
+// A stage file beside the working folder, named on the command line by its
+// full path, is played under the relative path "..\other\c01.stg4_781": its
+// results are ranked, and the ranking file lies in the game's own folder.
+TEST_F(RankingTest, AStageFromOutsideTheWorkingFolderIsRankedInsideIt) {
+  EnterTempFolder();
+  const std::filesystem::path outside = m_Folder / "other";
+  std::filesystem::create_directories(outside);
+  std::filesystem::create_directories(m_Folder / "game" / "user_data" / "free");
+  std::filesystem::current_path(m_Folder / "game");
+  ASSERT_TRUE(ReportInit("Report_Game.txt"));
+
+  const std::string game = plat::CurrentDirectory();
+  std::string stage = game.substr(0, game.rfind('\\')) + "\\other\\c01.stg4_781";
+  ASSERT_TRUE(ToRelativePath(stage));
+  ASSERT_EQ("..\\other\\c01.stg4_781", stage);
+  g_Progress.SetStageName(stage, 0, 0, 0);
+  g_RankFile.m_Boards[0].Insert("ab", 5);
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_regular_file("user_data/free/c01.rkg"));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+
+  cRankFile loaded;
+  EXPECT_TRUE(LoadRanking(loaded, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_EQ(loaded.MakeFileBytes(), g_RankFile.MakeFileBytes());
+  std::filesystem::current_path(m_Folder);
+}
+
+// The game two folders below the test's, with a folder X beside it: a stage
+// named "../../../X/c01-1.stg4" on the world map must not make the ranking
+// entry write X/c01.rkg there; its ranking is the story's c01.rkg.
+TEST_F(RankingTest, AStageNameThatClimbsOutOfTheGameWritesItsRankingInsideIt) {
+  EnterTempFolder();
+  const std::filesystem::path outside = m_Folder / "X";
+  std::filesystem::create_directories(outside);
+  const std::filesystem::path story = m_Folder / "game" / "user_data" / "story";
+  std::filesystem::create_directories(story);
+  std::filesystem::current_path(m_Folder / "game");
+  ASSERT_TRUE(ReportInit("Report_Game.txt"));
+
+  g_RankFile.m_Boards[0].Insert("ab", 5);
+  g_Progress.SetStageName("../../../X/c01-1.stg4", 0, 0, 0);
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_TRUE(std::filesystem::is_regular_file(story / "c01.rkg"));
+
+  // Even a name that ends in a folder keeps its ranking inside the story's.
+  g_Progress.SetStageName("../../../X/..", 0, 0, 0);
+  EXPECT_TRUE(SaveRanking(g_RankFile, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  EXPECT_TRUE(std::filesystem::is_empty(outside));
+  EXPECT_EQ(2, std::distance(std::filesystem::directory_iterator(story), std::filesystem::directory_iterator()));
+  std::filesystem::current_path(m_Folder);
 }
 
 TEST_F(RankingTest, NoRankingFileForReplaysLoadsEmptyAndSavesNothing) {

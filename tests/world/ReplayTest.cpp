@@ -4,6 +4,7 @@
 
 #include <fstream>
 #include <iterator>
+#include <utility>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -333,6 +334,17 @@ TEST_F(ReplayTest, TheProposedNameIsTheFirstFreeNumber) {
   std::ofstream("user_data/rpl4/abc_00.rpl4_781") << "x";
   std::ofstream("user_data/rpl4/abc_01.rpl4_781") << "x";
   EXPECT_EQ("user_data\\rpl4\\abc_02.rpl4_781", ProposeReplayFileName("abc.", progress));
+  // A stage's folders, at either separator, are no part of the proposal,
+  // wherever they lead.
+  const std::pair<const char*, const char*> names[] = {
+      {"stages/sub/abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
+      {"../../../X/abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
+      {"data\\..\\..\\abc.stg4", "user_data\\rpl4\\abc_02.rpl4_781"},
+      {"..\\other\\c01.", "user_data\\rpl4\\c01_00.rpl4_781"},  // a stage beside the working folder
+      {"stages\\..", "user_data\\rpl4\\._00.rpl4_781"},
+      {"stages/.", "user_data\\rpl4\\_00.rpl4_781"},
+  };
+  for (const auto& [stage, proposal] : names) EXPECT_EQ(proposal, ProposeReplayFileName(stage, progress)) << stage;
 
   progress.m_bVariant = 1;
   progress.m_nVariantVar = 5;

@@ -39,7 +39,6 @@
 #include "dialog/DialogRuntime.h"
 #include "graphics/DrawContext.h"
 #include "graphics/Present.h"
-#include "platform/BmpDecoder.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/DialogScript.h"
@@ -176,8 +175,9 @@ class cRun {
     m_Clock.Set(m_FrameTop);
   }
 
-  // The last frame's line, screenshot and requests.
-  void EndFrame() {
+  // The last frame's line, screenshot and requests. `runEnds`: no frame
+  // follows it (the player quit).
+  void EndFrame(bool runEnds = false) {
     if (m_Frame < 0 || m_FrameEnded == m_Frame) return;
     m_FrameEnded = m_Frame;
     if (!Counted(m_Frame)) return;
@@ -187,27 +187,31 @@ class cRun {
       std::fprintf(m_Trace, "%s\n", line.c_str());
     }
     m_Requests.clear();
-    if (m_Options.shotEvery > 0 && !m_Options.shotsDir.empty() && m_Frame % m_Options.shotEvery == 0) {
-      SaveShot(m_Frame);
-    }
+    if (ShotDue(m_Frame, runEnds)) SaveShot(m_Frame);
   }
 
+  // The run's last frame whatever its number, and with --shot-every every
+  // N frames.
+  bool ShotDue(std::int64_t frame, bool runEnds) const {
+    if (m_Options.shotsDir.empty()) return false;
+    const bool last = runEnds || frame + 1 == m_Options.frames;
+    return last || (m_Options.shotEvery > 0 && frame % m_Options.shotEvery == 0);
+  }
+
+  // A frame before the first one shown has nothing to save. The first shot
+  // that cannot be written is kept as the run's fault.
   void SaveShot(std::int64_t frame) {
     m_Presenter.ShowPendingFrame();
-    const plat::cPixelSurface& last = m_Presenter.LastFrame();
-    if (last.Empty()) return;
-    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(last.Width()) * last.Height());
-    const auto lock = last.Lock();
-    for (int y = 0; y < last.Height(); ++y) {
-      const std::uint32_t* row = lock.Row32(y);
-      std::copy(row, row + last.Width(), pixels.begin() + static_cast<std::ptrdiff_t>(y) * last.Width());
-    }
+    if (m_Presenter.LastFrame().Empty()) return;
     char name[64];
     std::snprintf(name, sizeof name, "%08lld.bmp", static_cast<long long>(frame));
-    const std::vector<std::uint8_t> bytes = plat::EncodeBmp24(last.Width(), last.Height(), pixels);
-    std::ofstream out(fs::path(m_Options.shotsDir) / name, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    std::string error;
+    if (!m_Presenter.WriteLastFrameBmp((fs::path(m_Options.shotsDir) / name).string(), &error) &&
+        m_ShotError.empty()) {
+      m_ShotError = "cannot write the shot of frame " + std::to_string(frame) + ": " + error;
+    }
   }
+  const std::string& ShotError() const { return m_ShotError; }
 
   bool Counted(std::int64_t frame) const { return m_Options.frames < 0 || frame < m_Options.frames; }
   bool Finished() const { return m_Options.frames >= 0 && m_Frame + 1 >= m_Options.frames; }
@@ -280,6 +284,7 @@ class cRun {
   cKeyScript& m_Script;
   std::FILE* m_Trace = nullptr;
   std::vector<std::string> m_Requests;
+  std::string m_ShotError;
 };
 
 void FrameGate(void* context) { static_cast<cRun*>(context)->OnFrameGate(); }
@@ -381,8 +386,9 @@ const char* RunnerUsage() {
          "  --frames N           stop after N frames; default: run until the player quits\n"
          "  --trace FILE         one line per frame: frame scene phase step rng hero_x hero_y hero_vx\n"
          "                       hero_vy hero_hp world_hash, then the frame's sound and music requests\n"
-         "  --shots DIR          the back buffer as BMP files in DIR, every --shot-every N frames\n"
-         "  --shot-every N       and at the last frame\n"
+         "  --shots DIR          the back buffer as BMP files in DIR, named by frame (00000007.bmp):\n"
+         "                       the last frame's, and with --shot-every every N frames' too\n"
+         "  --shot-every N       with --shots, a shot every N frames (0, N, 2N...) as well\n"
          "  --record-replay FILE save the run's replay at the end\n"
          "  --replay FILE        play this replay instead of the keys\n"
          "  --audio-out FILE     the run's sound as a 44.1 kHz stereo 16-bit WAV file\n"
@@ -391,14 +397,16 @@ const char* RunnerUsage() {
          "  --lose-display N     the display loses its video memory at the top of frame N\n"
          "  --help               this text\n"
          "\n"
-         "Key script, one entry a line ('#' starts a comment):\n"
+         "Key script, one entry a line ('#' starts a comment, except in an answer's text or path):\n"
          "  FRAME KEY...              these keys are held from FRAME on, until the next line\n"
          "  FRAME                     from FRAME on no key is held\n"
          "  FRAME answer yes|no|cancel\n"
-         "  FRAME answer text TEXT    (the rest of the line, UTF-8)\n"
-         "  FRAME answer file PATH    (a file of the working folder)\n"
-         "An answer goes to the next dialog or message box met at or after FRAME; those\n"
-         "of the start-up take the answers of frame 0. Unanswered ones take their default.\n"
+         "  FRAME answer text TEXT    (the rest of the line, '#' included, UTF-8)\n"
+         "  FRAME answer file PATH    (a file of the working folder: the rest of the line)\n"
+         "An answer stands on a line of its own and goes to the next dialog or message box\n"
+         "met at or after FRAME; those of the start-up take the answers of frame 0.\n"
+         "Unanswered ones take their default. A line that cannot be read stops the run\n"
+         "before it starts, with its number.\n"
          "Keys: LEFT RIGHT UP DOWN SPACE RETURN ESCAPE F1..F12 A..Z 0..9 SHIFT CONTROL 0x5A\n"
          "(a virtual-key code in hex).\n"
          "\n"
@@ -464,7 +472,14 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
       return 2;
     }
   }
-  if (!options.shotsDir.empty()) fs::create_directories(options.shotsDir);
+  if (!options.shotsDir.empty()) {
+    std::error_code ec;
+    fs::create_directories(options.shotsDir, ec);
+    if (ec || !fs::is_directory(options.shotsDir, ec)) {
+      error = "cannot make the shots folder " + options.shotsDir + (ec ? ": " + ec.message() : ": not a folder");
+      return 2;
+    }
+  }
 
   // A run starts from the state of a new process, as the player does: a run
   // before it in this process (a bench runs the player again and again)
@@ -484,8 +499,9 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
       [&run](const std::string& text, const std::string&, UINT type) { return run.AnswerBox(text, type); });
 
   LogInit(0, "EC_Game.txt");
-  if (!ReportInit("Report_Game.txt")) {
-    error = "cannot create the report file";
+  std::string reportError;
+  if (!ReportInit("Report_Game.txt", &reportError)) {
+    error = "cannot create the report file Report_Game.txt (" + reportError + ")";
     return 2;
   }
   // Nobody is there to answer a dialog: each takes the script's answer or
@@ -522,7 +538,7 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
       }
       if (!PumpMessages()) break;
     }
-    run.EndFrame();
+    run.EndFrame(/*runEnds=*/true);
     if (options.frames >= 0 && run.m_Frame + 1 < options.frames) {
       error = "the player quit at frame " + std::to_string(run.m_Frame);
       result = 4;
@@ -530,6 +546,10 @@ int RunHeadless(const sRunOptions& rawOptions, std::string& error) {
     SetFrameObserver(nullptr, nullptr);
     if (!options.recordReplay.empty() && !run.m_Recorder.Save(options.recordReplay, error)) result = 5;
     if (result == 0 && !run.m_Audio.Save(error)) result = 5;
+    if (result == 0 && !run.ShotError().empty()) {
+      error = run.ShotError();
+      result = 5;
+    }
   }
   if (result == 0 && run.m_UnexpectedBoxes > 0) {
     error = "an error box was shown";

@@ -3,6 +3,7 @@
 #include <cctype>
 #include <cstdlib>
 #include <sstream>
+#include <utility>
 
 #include "platform/VirtualKeys.h"
 
@@ -17,23 +18,66 @@ std::string Upper(std::string text) {
   return text;
 }
 
-bool ParseAnswer(std::istringstream& in, const std::string& line, sAnswer& answer) {
-  std::string kind;
-  in >> kind;
-  kind = Upper(kind);
+// The words of a line up to its end or a comment ('#'), each with the offset
+// where it starts.
+std::vector<std::pair<std::string, std::size_t>> WordsOf(const std::string& line) {
+  std::vector<std::pair<std::string, std::size_t>> words;
+  std::size_t at = 0;
+  while (true) {
+    at = line.find_first_not_of(" \t\r", at);
+    if (at == std::string::npos || line[at] == '#') break;
+    const std::size_t end = line.find_first_of(" \t\r#", at);
+    words.emplace_back(line.substr(at, end - at), at);
+    if (end == std::string::npos || line[end] == '#') break;
+    at = end;
+  }
+  return words;
+}
+
+// The text of `answer text` or `answer file`: everything from the first
+// character after the blanks at `from` to the line's end, '#' included (the
+// carriage return of a line ended by CR LF is no part of it).
+std::string RestOfLine(const std::string& line, std::size_t from) {
+  const std::size_t start = line.find_first_not_of(" \t", from);
+  if (start == std::string::npos) return {};
+  std::string rest = line.substr(start);
+  if (!rest.empty() && rest.back() == '\r') rest.pop_back();
+  return rest;
+}
+
+// The answer of a line whose words from `first` on are "answer KIND ...";
+// false with the reason when it cannot be read.
+bool ParseAnswer(const std::vector<std::pair<std::string, std::size_t>>& words, std::size_t first,
+                 const std::string& line, sAnswer& answer, std::string& reason) {
+  if (first != 1) {
+    reason = "keys and an answer cannot share a line";
+    return false;
+  }
+  if (words.size() < 3) {
+    reason = "answer yes, no, cancel, text or file";
+    return false;
+  }
+  const std::string kind = Upper(words[2].first);
+  if (kind == "TEXT" || kind == "FILE") {
+    answer.kind = kind == "TEXT" ? sAnswer::eKind::kText : sAnswer::eKind::kFile;
+    answer.value = RestOfLine(line, words[2].second + words[2].first.size());
+    if (answer.kind == sAnswer::eKind::kFile && answer.value.empty()) {
+      reason = "answer file needs a path";
+      return false;
+    }
+    return true;
+  }
   if (kind == "YES") answer.kind = sAnswer::eKind::kYes;
   else if (kind == "NO") answer.kind = sAnswer::eKind::kNo;
   else if (kind == "CANCEL") answer.kind = sAnswer::eKind::kCancel;
-  else if (kind == "TEXT" || kind == "FILE") {
-    answer.kind = kind == "TEXT" ? sAnswer::eKind::kText : sAnswer::eKind::kFile;
-    std::string rest;
-    std::getline(in, rest);
-    const std::size_t start = rest.find_first_not_of(" \t");
-    answer.value = start == std::string::npos ? std::string() : rest.substr(start);
-  } else {
+  else {
+    reason = "answer yes, no, cancel, text or file";
     return false;
   }
-  (void)line;
+  if (words.size() > 3) {
+    reason = "nothing may follow answer " + words[2].first + " but a comment";
+    return false;
+  }
   return true;
 }
 
@@ -71,39 +115,31 @@ bool cKeyScript::Parse(const std::string& text, std::string& error) {
   int number = 0;
   while (std::getline(lines, line)) {
     ++number;
-    if (const std::size_t hash = line.find('#'); hash != std::string::npos) line.erase(hash);
-    std::istringstream in(line);
-    std::string first;
-    if (!(in >> first)) continue;
-    char* end = nullptr;
-    const long long frame = std::strtoll(first.c_str(), &end, 10);
-    if (end == nullptr || *end != '\0' || frame < 0) {
-      error = "line " + std::to_string(number) + ": a frame number must come first";
+    auto refuse = [&](const std::string& reason) {
+      error = "line " + std::to_string(number) + ": " + reason;
       return false;
-    }
+    };
+    const auto words = WordsOf(line);
+    if (words.empty()) continue;
+    char* end = nullptr;
+    const long long frame = std::strtoll(words[0].first.c_str(), &end, 10);
+    if (end == nullptr || *end != '\0' || frame < 0) return refuse("a frame number must come first");
     std::vector<int> keys;
-    std::string word;
-    bool answered = false;
-    while (in >> word) {
-      if (Upper(word) == "ANSWER") {
-        sAnswer answer;
-        answer.frame = frame;
-        if (!ParseAnswer(in, line, answer)) {
-          error = "line " + std::to_string(number) + ": answer yes, no, cancel, text or file";
-          return false;
-        }
-        m_Answers.push_back(answer);
-        answered = true;
-        break;
-      }
-      const int code = VirtualKeyFromName(word);
-      if (code < 0) {
-        error = "line " + std::to_string(number) + ": unknown key " + word;
-        return false;
-      }
+    std::size_t index = 1;
+    for (; index < words.size() && Upper(words[index].first) != "ANSWER"; ++index) {
+      const int code = VirtualKeyFromName(words[index].first);
+      if (code < 0) return refuse("unknown key " + words[index].first);
       keys.push_back(code);
     }
-    if (!answered) m_KeyLines[frame] = keys;
+    if (index == words.size()) {
+      m_KeyLines[frame] = keys;
+      continue;
+    }
+    sAnswer answer;
+    answer.frame = frame;
+    std::string reason;
+    if (!ParseAnswer(words, index, line, answer, reason)) return refuse(reason);
+    m_Answers.push_back(answer);
   }
   return true;
 }

@@ -4,14 +4,16 @@
 // the way.
 //
 // Text form (RunnerUsage() in HeadlessRun.h prints it too), one entry a line
-// ('#' starts a comment):
+// ('#' starts a comment, except in the text or path of an answer):
 //   FRAME KEY...              the keys held from FRAME on, until the next line
 //   FRAME                     from FRAME on no key is held
 //   FRAME answer yes|no|cancel
-//   FRAME answer text TEXT    (the rest of the line)
-//   FRAME answer file PATH
-// An answer goes to the next dialog or message box met at or after FRAME;
-// those of the start-up, before the first frame, take the answers of frame 0.
+//   FRAME answer text TEXT    (the rest of the line, '#' included)
+//   FRAME answer file PATH    (the rest of the line, '#' included)
+// An answer stands on a line of its own and goes to the next dialog or
+// message box met at or after FRAME; those of the start-up, before the first
+// frame, take the answers of frame 0. A line that cannot be read (keys beside
+// an answer, words after "answer yes") is refused with its number.
 // Keys are virtual-key names without a prefix (LEFT, RIGHT, UP, DOWN, SPACE,
 // RETURN, ESCAPE, F1..F12, A..Z, 0..9, SHIFT, CONTROL) or a hex code (0x5A).
 
