@@ -143,12 +143,6 @@ bool ChallengeStageCleared(const cProgress& progress) {
          progress.m_StageNumbers[index].m_nFirst != 0;
 }
 
-bool PlayLevelHasRankings() {
-  const int level = g_SceneManager.m_nPlayMode;
-  if (level < 0 || level >= static_cast<int>(g_System.m_RankGenreSets.size())) return false;
-  return g_System.m_RankGenreSets[level].m_bRankingOn != 0;
-}
-
 }  // namespace
 
 cGameScene::cGameScene()
