@@ -366,7 +366,7 @@ int CmdShowPicture(cCharaBase& chara, cCommand& command) {
   player.m_lpSurface = surface;
   pictures.push_back(player);
   if (command.Param(PICTURE_WAIT) != 0 && (mode == 0 || mode == 2)) {
-    g_GameScene->m_GameWait.Set(GAME_WAIT_MESSAGE, mode == 0 ? 1 : 0, frames, 0);
+    g_GameScene->m_GameWait.Set(GAME_WAIT_PICTURE, mode == 0 ? 1 : 0, frames, 0);
     g_GameScene->PauseLoop();
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
       if (it->m_lpSurface != surface) continue;

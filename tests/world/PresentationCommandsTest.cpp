@@ -591,8 +591,10 @@ TEST_F(PictureCommandTest, ParametersPlaceSizeLayerAndTimeThePicture) {
 }
 
 // With its wait set, a picture shown until the key or for a time stops the
-// game as a message does, and is taken away afterwards; one shown until the
-// stage ends has no wait to run and stays.
+// game in the modal loop a message uses, and is taken away afterwards; one
+// shown until the stage ends has no wait to run and stays. The wait is a
+// picture's (kind 3): unlike a message's key wait it ignores the key for no
+// frame at its start.
 TEST_F(PictureCommandTest, AWaitingPictureStopsTheGameAndGoes) {
   struct {
     int display, waits, waitForKey, frames;
@@ -606,6 +608,8 @@ TEST_F(PictureCommandTest, AWaitingPictureStopsTheGameAndGoes) {
     CmdShowPicture(m_Chara, command);
     EXPECT_EQ(m_Counting.m_nWaits, c.waits);
     if (c.waits != 0) {
+      EXPECT_EQ(m_Counting.m_LastWait.m_Kind, GAME_WAIT_PICTURE);
+      EXPECT_EQ(m_Counting.m_LastWait.m_StartDelay, 0);
       EXPECT_EQ(m_Counting.m_LastWait.m_WaitForKey, c.waitForKey);
       EXPECT_EQ(m_Counting.m_LastWait.m_Frames, c.frames);
     }
