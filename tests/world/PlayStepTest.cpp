@@ -213,8 +213,9 @@ TEST_F(PlayStepTest, ACharacterThatVanishesItselfAtSetUpLeavesNoLinkBehind) {
 // ---- the hero's death, in the frame that caused it -----------------------------
 
 // A shot, a body, a pickup and an item block that take the hero's last hit
-// points each end the frame with the hero dead (system sound 8 once): its
-// flows do not run again and nothing heals it back before it dies.
+// points each end that very frame with the hero dead (system sound 8 once):
+// its flows do not run again and nothing heals it back before it dies. The
+// frame that took its hit points is the frame it died in.
 TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
   const auto killingItem = [] {
     cItemData item;
@@ -266,8 +267,13 @@ TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
     Start(stage);
     m_Sounds.Clear();
     const cHero& hero = Player[0];
-    for (int frame = 0; frame < 3 && hero.m_bDead == 0; ++frame) Frame();
-    EXPECT_EQ(hero.m_bDead, 1);
+    int frame = 1;
+    for (; frame <= 3; ++frame) {
+      Frame();
+      if (hero.m_Hp <= 0 || hero.m_bDead != 0) break;
+    }
+    ASSERT_LE(frame, 3) << "nothing touched the hero";
+    EXPECT_EQ(hero.m_bDead, 1) << "after frame " << frame << ", which took its last hit points";
     EXPECT_EQ(Count(m_Sounds.Sounds(), kSoundHeroDies), 1);
     EXPECT_EQ(m_Scene.Phase(), PHASE_PLAY) << "its death runs in the following frames";
   }
