@@ -18,17 +18,28 @@
 //
 // The map grid of a stage start, built over the grid of the stage before as
 // the game does, beside a plain fill of the same bytes.
+//
+// One pickup of an item whose list gets itself 1000 times, and one of lists
+// that double the work 21 levels deep (cut at the pickup's command bound),
+// beside the reference of the fullest pickup that runs whole: 16384
+// get-items of an item of three commands, as many commands as the bound. A
+// frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <utility>
 #include <vector>
 
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
 #include "data/StageData.h"
 #include "data/SystemData.h"
+#include "data/Palette.h"
+#include "data/Progress.h"
 #include "world/Contact.h"
+#include "world/GameScene.h"
+#include "world/Hero.h"
 #include "world/Conditions.h"
 #include "world/Item.h"
 #include "world/MapGrid.h"
@@ -232,6 +243,73 @@ void BM_BuildMapGridReference(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildMapGridReference)->Args({60, 15})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+cCommand ItemCommand(int flowType, std::vector<int> params, const char* text = "") {
+  cCommand command;
+  command.m_nSet = 1;
+  command.m_nType = flowType - kItemToFlowCmdOffset;
+  command.m_Params = std::move(params);
+  command.m_strText = text;
+  return command;
+}
+
+// The common palette's items 1 to 31 and a scene with a hero to pick them up.
+class cPickupStage {
+ public:
+  static constexpr int kSelfGetting = 1, kFullList = 2, kThreeCommands = 3, kDoublingFirst = 10;
+
+  cPickupStage() {
+    const cCommand count = ItemCommand(FLOW_CMD_CODE, {}, "C1 = C1 + 1");
+    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+    items.resize(kDoublingFirst + 22);
+    items[kSelfGetting].m_Commands = {count};
+    items[kSelfGetting].m_Commands.insert(items[kSelfGetting].m_Commands.end(), 1000,
+                                          ItemCommand(FLOW_CMD_ITEM_GET, {0, kSelfGetting}));
+    items[kThreeCommands].m_Commands = {count, count, count};
+    items[kFullList].m_Commands.assign(16384, ItemCommand(FLOW_CMD_ITEM_GET, {0, kThreeCommands}));
+    for (int i = kDoublingFirst; i < kDoublingFirst + 21; ++i) {
+      items[i].m_Commands.assign(2, ItemCommand(FLOW_CMD_ITEM_GET, {0, i + 1}));
+    }
+    items[kDoublingFirst + 21].m_Commands = {count};
+    Player.clear();
+    Player.emplace_back().m_Hp = 10;
+  }
+  ~cPickupStage() {
+    Player.clear();
+    g_CommonPalette = cPalette();
+  }
+
+  void PickUp(int item) {
+    cCommand get = ItemCommand(FLOW_CMD_ITEM_GET, {0, item});
+    m_Outer.m_Commands = {get};
+    Player[0].RunItemCommands(m_Outer.m_Commands);
+  }
+
+ private:
+  cGameScene m_Scene;
+  cItemData m_Outer;
+};
+
+void BM_PickupOfAListGettingItself1000Times(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUp(cPickupStage::kSelfGetting);
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfAListGettingItself1000Times)->Unit(benchmark::kMillisecond);
+
+void BM_PickupOfListsDoublingPastTheBound(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUp(cPickupStage::kDoublingFirst);
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfListsDoublingPastTheBound)->Unit(benchmark::kMillisecond);
+
+void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUp(cPickupStage::kFullList);
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfTheFullestWholeListReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

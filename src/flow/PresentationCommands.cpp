@@ -244,18 +244,19 @@ int CmdGetItem(cCharaBase&, cCommand& command) {
   cHero* hero = StageHero();
   if (hero == nullptr || g_GameScene == nullptr) return 0;
   const int palette = command.Param(0), index = command.Param(1);
+  cSafeVector<cItemData>& items = palette == 0 ? g_CommonPalette.m_Items : g_Stage.m_PaletteItems;
+  cSafeVector<cCommand>& commands = items[index].m_Commands;
   bool report = false;
-  if (!cHero::MayRunNestedItemList(report)) {
+  if (!cHero::MayRunNestedItemList(commands, report)) {
     if (report) {
       ReportPrintfLog(
-          "getting item %d of the %s palette would nest items more than %d deep or run more than %d item lists "
-          "in one pickup; it is skipped, as is every get-item of the pickup past those limits",
-          index, palette == 0 ? "common" : "stage", kMaxItemNesting, kMaxItemListsPerPickup);
+          "getting item %d of the %s palette would run its list again inside itself or nest items more than %d "
+          "deep; it is skipped, as is every such get-item of the pickup",
+          index, palette == 0 ? "common" : "stage", kMaxItemNesting);
     }
     return 0;
   }
-  cSafeVector<cItemData>& items = palette == 0 ? g_CommonPalette.m_Items : g_Stage.m_PaletteItems;
-  const int result = hero->RunItemCommands(items[index].m_Commands);
+  const int result = hero->RunItemCommands(commands);
   if (result != 0) g_GameScene->m_nStepResult = result;
   return 0;
 }

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
+#include "core/Log.h"
 #include "core/Numeric.h"
 #include "core/SoundRequest.h"
 #include "data/StageData.h"
@@ -192,11 +194,13 @@ void cHero::ForgetTaken(int32_t key) { std::erase(m_Taken, key); }
 
 namespace {
 
-// The pickup under way: the item lists running inside one another now, the
-// lists it has run so far, and whether it has reported a refused get-item.
+// The pickup under way: the item lists running inside one another now
+// (outermost first), the commands it has run, whether it reached the command
+// bound, and whether it has reported a refused get-item or the bound.
 struct cPickupWork {
-  int m_nDepth = 0;
-  int m_nListsRun = 0;
+  std::vector<const cSafeVector<cCommand>*> m_Running;
+  int64_t m_nCommandsRun = 0;
+  bool m_bCut = false;
   bool m_bReported = false;
 };
 cPickupWork g_Pickup;
@@ -204,33 +208,51 @@ cPickupWork g_Pickup;
 // One item list running; the outermost begins a new pickup.
 class cItemListRun {
  public:
-  cItemListRun() {
-    if (g_Pickup.m_nDepth == 0) g_Pickup = cPickupWork();
-    ++g_Pickup.m_nDepth;
-    ++g_Pickup.m_nListsRun;
+  explicit cItemListRun(const cSafeVector<cCommand>& commands) {
+    if (g_Pickup.m_Running.empty()) g_Pickup = cPickupWork();
+    g_Pickup.m_Running.push_back(&commands);
   }
-  ~cItemListRun() { --g_Pickup.m_nDepth; }
+  ~cItemListRun() { g_Pickup.m_Running.pop_back(); }
   cItemListRun(const cItemListRun&) = delete;
   cItemListRun& operator=(const cItemListRun&) = delete;
 };
 
+// Counts one more command of the pickup; false, with the cut reported once,
+// when the pickup has run all it may.
+bool TakePickupCommand() {
+  if (g_Pickup.m_bCut) return false;
+  if (g_Pickup.m_nCommandsRun < kMaxItemCommandsPerPickup) {
+    ++g_Pickup.m_nCommandsRun;
+    return true;
+  }
+  g_Pickup.m_bCut = true;
+  if (!g_Pickup.m_bReported) {
+    g_Pickup.m_bReported = true;
+    ReportPrintfLog("one pickup ran %d item commands; the rest of it is not run", kMaxItemCommandsPerPickup);
+  }
+  return false;
+}
+
 }  // namespace
 
-bool cHero::MayRunNestedItemList(bool& firstRefusal) {
+bool cHero::MayRunNestedItemList(const cSafeVector<cCommand>& commands, bool& firstRefusal) {
   firstRefusal = false;
-  if (g_Pickup.m_nDepth == 0) return true;
-  if (g_Pickup.m_nDepth < kMaxItemNesting && g_Pickup.m_nListsRun < kMaxItemListsPerPickup) return true;
+  const std::vector<const cSafeVector<cCommand>*>& running = g_Pickup.m_Running;
+  if (running.empty()) return true;
+  const bool comesBack = std::find(running.begin(), running.end(), &commands) != running.end();
+  if (!comesBack && static_cast<int>(running.size()) < kMaxItemNesting) return true;
   firstRefusal = !g_Pickup.m_bReported;
   g_Pickup.m_bReported = true;
   return false;
 }
 
 int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
-  const cItemListRun run;
+  const cItemListRun run(commands);
   // Each pickup's first key-wait message sounds again.
   if (g_GameScene != nullptr) g_GameScene->m_bItemMessage = 0;
   cFlowServices& flows = FlowServices();
   for (std::size_t i = 0; i < commands.size(); ++i) {
+    if (!TakePickupCommand()) break;
     cCommand& command = commands[static_cast<int>(i)];
     if (command.m_nType != FLOW_CMD_ARRANGE - kItemToFlowCmdOffset) {
       flows.ApplyHeroArranges(command, *this);

@@ -22,14 +22,18 @@
 class cKeyInput;
 
 // A pickup runs the item's list and, inside it, the lists of the items its
-// commands get, and theirs. An item that gets itself nests without end, and
-// two lists that each get the other twice double the work at every level: one
-// pickup runs at most kMaxItemListsPerPickup lists, at most kMaxItemNesting
-// inside one another. The list bound stays far above what a list that does
-// not come back to itself can ask: a fully unrolled list of get-items (65536
-// commands at most) and the lists they get.
+// commands get, and theirs. A list that would come back to itself (an item
+// that gets itself, or gets one that gets it back) would nest without end:
+// such a get-item is skipped, and the list goes on after it. Lists that never
+// come back to themselves run whole, at most kMaxItemNesting inside one
+// another. Lists that get others several times can still multiply the work
+// level by level: one pickup runs at most kMaxItemCommandsPerPickup commands,
+// skipped get-items included, and ends where that bound is reached, so that
+// it ends within a frame or so. The bound is the most commands one list may
+// hold once its loops are unrolled: a pickup does at most as much as its
+// longest possible list.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kMaxItemListsPerPickup = 131072;
+inline constexpr int kMaxItemCommandsPerPickup = 65536;
 
 // One displayed hit area of the hero.
 struct cAreaMark {
@@ -97,10 +101,11 @@ class cHero : public cCharaBase {
   // after the pending arranges: 2 when the hero's hp is 0 or less after a
   // command, the first nonzero result of a command, else 0.
   int RunItemCommands(cSafeVector<cCommand>& commands);
-  // Whether a get-item may run one more item list inside the pickup under
-  // way (always, when none is). `firstRefusal` is set on the first refusal of
+  // Whether a get-item may run `commands` inside the pickup under way
+  // (always, when none is): not when that list is running already, nor
+  // kMaxItemNesting lists deep. `firstRefusal` is set on the first refusal of
   // the pickup, the one to report.
-  static bool MayRunNestedItemList(bool& firstRefusal);
+  static bool MayRunNestedItemList(const cSafeVector<cCommand>& commands, bool& firstRefusal);
 
   // ---- virtual operations ----
 

@@ -66,6 +66,23 @@ class PresentationCommandsTest : public worldtest::cWorldFixture {
     return Command({0, 0, 0, 0, 0, 0, display, tenths, stop, 0, 0, 0, replace, id, 0, remove, 0, 0}, text);
   }
 
+  // Item-list commands: code to run, and getting item `index` of the common
+  // (0) or stage (1) palette.
+  static cCommand ItemCode(const char* text) {
+    cCommand command;
+    command.m_nSet = 1;
+    command.m_nType = FLOW_CMD_CODE - kItemToFlowCmdOffset;
+    command.m_strText = text;
+    return command;
+  }
+  static cCommand ItemGet(int palette, int index) {
+    cCommand command;
+    command.m_nSet = 1;
+    command.m_nType = FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset;
+    command.m_Params = {palette, index};
+    return command;
+  }
+
   cWaitRecordingScene m_Counting;
   cChara m_Chara;
 };
@@ -418,25 +435,12 @@ TEST_F(PresentationCommandsTest, VanishingCharactersTakesTheActiveOnesOfTheGroup
 
 // "アイテムの取得": the item's pickup list runs on the hero; what it asks of
 // the step becomes the scene's step result. An item whose list gets itself,
-// or gets another that gets it back, nests only so deep; two that each get
-// the other twice, which doubles the lists at every level, run only so many
-// lists in one pickup. Either says so once for the whole pickup.
+// or gets another that gets it back, runs its list once: the get-item that
+// would come back is skipped, and said so once for the whole pickup.
 TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
   recordtest::cTempFolder folder;
-  const auto code = [](const char* text) {
-    cCommand command;
-    command.m_nSet = 1;
-    command.m_nType = FLOW_CMD_CODE - kItemToFlowCmdOffset;
-    command.m_strText = text;
-    return command;
-  };
-  const auto getItem = [](int palette, int index) {
-    cCommand command;
-    command.m_nSet = 1;
-    command.m_nType = FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset;
-    command.m_Params = {palette, index};
-    return command;
-  };
+  const auto code = ItemCode;
+  const auto getItem = ItemGet;
   cCommand clear;
   clear.m_nSet = 1;
   clear.m_nType = FLOW_CMD_STAGE_CLEAR - kItemToFlowCmdOffset;
@@ -474,8 +478,8 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
       {"a stage item that gets a common one that gets it back", 1, 1, 0, -1, STEP_RESULT_NONE, 1},
       {"an item that clears the stage", 0, 2, 0, 0, STEP_RESULT_STAGE_CLEAR, 0},
       {"an item that kills the hero", 0, 3, 0, 0, STEP_RESULT_STOP, 0},
-      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 1, kMaxItemListsPerPickup},
-      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 1, kMaxItemListsPerPickup},
+      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 1, 3},
+      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 1, 4},
       {"a list of 1100 get-items", 0, 9, 1100, 0, STEP_RESULT_NONE, 0},
       {"an item that gets itself", 0, 4, 0, 0, STEP_RESULT_NONE, 1},
   };
@@ -498,8 +502,68 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
     const std::string added = recordtest::ReportText().substr(before.size());
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.reported) << added;
   }
-  // The nested lists of the last case ran, each to its end, as deep as they went.
-  EXPECT_GT(g_Progress.m_CommonVars[3], 1);
+  // The list of the last case ran once, to its end, its get-item of itself skipped.
+  EXPECT_EQ(g_Progress.m_CommonVars[3], 1);
+  Player.clear();
+  ResetCommonPaletteForTests();
+}
+
+// What one pickup may run. An item whose list holds N get-items of itself
+// (N = 100, 1000) runs that list once, whatever N; a list around it runs
+// whole. A pickup runs at most 65536 commands, the most one list may hold:
+// 16384 get-items of an item of three commands run whole, 16385 stop at the
+// bound. Lists that double the work 21 levels deep (2^21 lists of the last
+// item) stop the whole pickup there too. A cut is said once.
+TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
+  recordtest::cTempFolder folder;
+  constexpr int kSelf100 = 1, kSelf1000 = 2, kAround = 3, kThree = 4, kFullList = 5, kAroundDoubling = 6;
+  constexpr int kOverFull = 7;
+  constexpr int kDoublingFirst = 10, kDoublingLevels = 21, kDoublingLast = kDoublingFirst + kDoublingLevels;
+  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+  items.resize(kDoublingLast + 1);
+  items[kSelf100].m_Commands = {ItemCode("C1 = C1 + 1")};
+  items[kSelf100].m_Commands.insert(items[kSelf100].m_Commands.end(), 100, ItemGet(0, kSelf100));
+  items[kSelf1000].m_Commands = {ItemCode("C1 = C1 + 1")};
+  items[kSelf1000].m_Commands.insert(items[kSelf1000].m_Commands.end(), 1000, ItemGet(0, kSelf1000));
+  items[kAround].m_Commands = {ItemGet(0, kSelf1000), ItemCode("C2 = C2 + 1")};
+  items[kThree].m_Commands = {ItemCode("C3 = C3 + 1"), ItemCode("C4 = 0"), ItemCode("C4 = 0")};
+  items[kFullList].m_Commands.assign(16384, ItemGet(0, kThree));
+  items[kOverFull].m_Commands.assign(16385, ItemGet(0, kThree));
+  for (int i = kDoublingFirst; i < kDoublingLast; ++i) items[i].m_Commands = {ItemGet(0, i + 1), ItemGet(0, i + 1)};
+  items[kDoublingLast].m_Commands = {ItemCode("C5 = C5 + 1")};
+  items[kAroundDoubling].m_Commands = {ItemGet(0, kDoublingFirst), ItemCode("C2 = C2 + 1")};
+
+  struct cCase {
+    const char* name;
+    int index;
+    int c1, c2, c3;
+    int reported;
+  };
+  const cCase cases[] = {
+      {"a list getting itself 100 times", kSelf100, 1, 0, 0, 1},
+      {"a list getting itself 1000 times", kSelf1000, 1, 0, 0, 1},
+      {"a list around one getting itself", kAround, 1, 1, 0, 1},
+      {"16384 get-items of a three-command item", kFullList, 0, 0, 16384, 0},
+      {"16385 get-items of a three-command item", kOverFull, 0, 0, 16384, 1},
+      {"lists doubling 21 levels deep, then one more command", kAroundDoubling, 0, 0, 0, 1},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string before = recordtest::ReportText();
+    Player.clear();
+    Player.emplace_back().m_Hp = 10;
+    g_Progress = cProgress();
+    cCommand get = Command({0, c.index});
+    CmdGetItem(m_Chara, get);
+    EXPECT_EQ(g_Progress.m_CommonVars[1], c.c1);
+    EXPECT_EQ(g_Progress.m_CommonVars[2], c.c2);
+    EXPECT_EQ(g_Progress.m_CommonVars[3], c.c3);
+    const std::string added = recordtest::ReportText().substr(before.size());
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.reported) << added;
+  }
+  // The doubling ran some of its lists, fewer than the bound allows commands.
+  EXPECT_GT(g_Progress.m_CommonVars[5], 0);
+  EXPECT_LT(g_Progress.m_CommonVars[5], kMaxItemCommandsPerPickup);
   Player.clear();
   ResetCommonPaletteForTests();
 }
