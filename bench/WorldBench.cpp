@@ -19,15 +19,16 @@
 // The map grid of a stage start, built over the grid of the stage before as
 // the game does, beside a plain fill of the same bytes.
 //
-// One pickup of an item whose list gets itself 1000 times, and one of lists
-// that double the work 21 levels deep (cut at the pickup's command bound),
-// beside the reference of the fullest pickup that runs whole: 16384
-// get-items of an item of three commands, as many commands as the bound. A
-// frame lasts 16.7 ms.
+// Pickups cut at their budget of nested commands: of an item whose list gets
+// itself 100 or 1000 times, of lists that double the work 21 levels deep, of
+// a long list of simple code and of one of 100-term sums; beside the
+// reference of the fullest pickup that runs whole, as many one-command items
+// got as the budget allows. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -253,24 +254,34 @@ cCommand ItemCommand(int flowType, std::vector<int> params, const char* text = "
   return command;
 }
 
-// The common palette's items 1 to 31 and a scene with a hero to pick them up.
+// The common palette's items and a scene with a hero to pick them up. A
+// pickup of an item runs a stage item's list that gets it, so all the item
+// does is nested work, counted against the pickup's budget.
 class cPickupStage {
  public:
-  static constexpr int kSelfGetting = 1, kFullList = 2, kThreeCommands = 3, kDoublingFirst = 10;
+  static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
+  static constexpr int kDoublingFirst = 10;
+  static constexpr int kDoublingLevels = 21;
 
   cPickupStage() {
     const cCommand count = ItemCommand(FLOW_CMD_CODE, {}, "C1 = C1 + 1");
     cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-    items.resize(kDoublingFirst + 22);
-    items[kSelfGetting].m_Commands = {count};
-    items[kSelfGetting].m_Commands.insert(items[kSelfGetting].m_Commands.end(), 1000,
-                                          ItemCommand(FLOW_CMD_ITEM_GET, {0, kSelfGetting}));
-    items[kThreeCommands].m_Commands = {count, count, count};
-    items[kFullList].m_Commands.assign(16384, ItemCommand(FLOW_CMD_ITEM_GET, {0, kThreeCommands}));
-    for (int i = kDoublingFirst; i < kDoublingFirst + 21; ++i) {
-      items[i].m_Commands.assign(2, ItemCommand(FLOW_CMD_ITEM_GET, {0, i + 1}));
+    items.resize(kDoublingFirst + kDoublingLevels + 1);
+    for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
+      items[index].m_Commands = {count};
+      items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
     }
-    items[kDoublingFirst + 21].m_Commands = {count};
+    items[kOneCommand].m_Commands = {count};
+    std::string sum = "C1 = C1";
+    for (int i = 0; i < 100; ++i) sum += " + 1";
+    items[kManyCounts].m_Commands.assign(2 * kMaxNestedItemCommandsPerPickup, count);
+    items[kManySums].m_Commands.assign(2 * kMaxNestedItemCommandsPerPickup,
+                                       ItemCommand(FLOW_CMD_CODE, {}, sum.c_str()));
+    for (int i = kDoublingFirst; i < kDoublingFirst + kDoublingLevels; ++i) {
+      items[i].m_Commands = {Get(i + 1), Get(i + 1)};
+    }
+    items[kDoublingFirst + kDoublingLevels].m_Commands = {count};
+    m_Whole.m_Commands.assign(kMaxNestedItemCommandsPerPickup, Get(kOneCommand));
     Player.clear();
     Player.emplace_back().m_Hp = 10;
   }
@@ -280,33 +291,52 @@ class cPickupStage {
   }
 
   void PickUp(int item) {
-    cCommand get = ItemCommand(FLOW_CMD_ITEM_GET, {0, item});
-    m_Outer.m_Commands = {get};
+    m_Outer.m_Commands = {Get(item)};
     Player[0].RunItemCommands(m_Outer.m_Commands);
   }
+  // As many get-items of a one-command item as the budget allows nested
+  // commands: the fullest pickup that runs whole.
+  void PickUpTheFullestWholeList() { Player[0].RunItemCommands(m_Whole.m_Commands); }
 
  private:
+  static cCommand Get(int item) { return ItemCommand(FLOW_CMD_ITEM_GET, {0, item}); }
+
   cGameScene m_Scene;
-  cItemData m_Outer;
+  cItemData m_Outer, m_Whole;
 };
 
-void BM_PickupOfAListGettingItself1000Times(benchmark::State& state) {
+void BM_PickupOfAListGettingItself(benchmark::State& state) {
   cPickupStage stage;
-  for (auto _ : state) stage.PickUp(cPickupStage::kSelfGetting);
+  const int item = state.range(0) == 100 ? cPickupStage::kSelf100 : cPickupStage::kSelf1000;
+  for (auto _ : state) stage.PickUp(item);
   benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
 }
-BENCHMARK(BM_PickupOfAListGettingItself1000Times)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickupOfAListGettingItself)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
 
-void BM_PickupOfListsDoublingPastTheBound(benchmark::State& state) {
+void BM_PickupOfListsDoublingPastTheBudget(benchmark::State& state) {
   cPickupStage stage;
   for (auto _ : state) stage.PickUp(cPickupStage::kDoublingFirst);
   benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
 }
-BENCHMARK(BM_PickupOfListsDoublingPastTheBound)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PickupOfListsDoublingPastTheBudget)->Unit(benchmark::kMillisecond);
+
+void BM_PickupOfALongListOfCounts(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUp(cPickupStage::kManyCounts);
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfALongListOfCounts)->Unit(benchmark::kMillisecond);
+
+void BM_PickupOfALongListOfHundredTermSums(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUp(cPickupStage::kManySums);
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfALongListOfHundredTermSums)->Unit(benchmark::kMillisecond);
 
 void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
   cPickupStage stage;
-  for (auto _ : state) stage.PickUp(cPickupStage::kFullList);
+  for (auto _ : state) stage.PickUpTheFullestWholeList();
   benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
 }
 BENCHMARK(BM_PickupOfTheFullestWholeListReference)->Unit(benchmark::kMillisecond);

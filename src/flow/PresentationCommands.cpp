@@ -244,19 +244,18 @@ int CmdGetItem(cCharaBase&, cCommand& command) {
   cHero* hero = StageHero();
   if (hero == nullptr || g_GameScene == nullptr) return 0;
   const int palette = command.Param(0), index = command.Param(1);
-  cSafeVector<cItemData>& items = palette == 0 ? g_CommonPalette.m_Items : g_Stage.m_PaletteItems;
-  cSafeVector<cCommand>& commands = items[index].m_Commands;
-  bool report = false;
-  if (!cHero::MayRunNestedItemList(commands, report)) {
-    if (report) {
+  bool reportDepth = false;
+  if (!cHero::MayRunNestedItemList(reportDepth)) {
+    if (reportDepth) {
       ReportPrintfLog(
-          "getting item %d of the %s palette would run its list again inside itself or nest items more than %d "
-          "deep; it is skipped, as is every such get-item of the pickup",
+          "getting item %d of the %s palette would nest items more than %d deep; it is skipped, as is every "
+          "get-item of the pickup that deep",
           index, palette == 0 ? "common" : "stage", kMaxItemNesting);
     }
     return 0;
   }
-  const int result = hero->RunItemCommands(commands);
+  cSafeVector<cItemData>& items = palette == 0 ? g_CommonPalette.m_Items : g_Stage.m_PaletteItems;
+  const int result = hero->RunItemCommands(items[index].m_Commands);
   if (result != 0) g_GameScene->m_nStepResult = result;
   return 0;
 }

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <vector>
 
 #include "core/Log.h"
 #include "core/Numeric.h"
@@ -194,65 +193,72 @@ void cHero::ForgetTaken(int32_t key) { std::erase(m_Taken, key); }
 
 namespace {
 
-// The pickup under way: the item lists running inside one another now
-// (outermost first), the commands it has run, whether it reached the command
-// bound, and whether it has reported a refused get-item or the bound.
+// The pickup under way: how deep its item lists run inside one another now,
+// the commands its nested lists have run, and whether it has been cut (its
+// budget spent, which is reported then) or has reported a depth refusal.
 struct cPickupWork {
-  std::vector<const cSafeVector<cCommand>*> m_Running;
-  int64_t m_nCommandsRun = 0;
+  int m_nDepth = 0;
+  int m_nNestedCommands = 0;
   bool m_bCut = false;
-  bool m_bReported = false;
+  bool m_bDepthReported = false;
 };
 cPickupWork g_Pickup;
 
 // One item list running; the outermost begins a new pickup.
 class cItemListRun {
  public:
-  explicit cItemListRun(const cSafeVector<cCommand>& commands) {
-    if (g_Pickup.m_Running.empty()) g_Pickup = cPickupWork();
-    g_Pickup.m_Running.push_back(&commands);
+  cItemListRun() {
+    if (g_Pickup.m_nDepth == 0) g_Pickup = cPickupWork();
+    ++g_Pickup.m_nDepth;
   }
-  ~cItemListRun() { g_Pickup.m_Running.pop_back(); }
+  ~cItemListRun() { --g_Pickup.m_nDepth; }
   cItemListRun(const cItemListRun&) = delete;
   cItemListRun& operator=(const cItemListRun&) = delete;
+
+  // The outermost list is the item picked up: its own commands are not
+  // counted against the budget, so a stored list always runs whole.
+  bool IsNested() const { return g_Pickup.m_nDepth > 1; }
 };
 
-// Counts one more command of the pickup; false, with the cut reported once,
-// when the pickup has run all it may.
-bool TakePickupCommand() {
+// Whether the nested lists may run more commands; the first time they may
+// not, the pickup is cut and says so.
+bool NestedBudgetLeft() {
   if (g_Pickup.m_bCut) return false;
-  if (g_Pickup.m_nCommandsRun < kMaxItemCommandsPerPickup) {
-    ++g_Pickup.m_nCommandsRun;
-    return true;
-  }
+  if (g_Pickup.m_nNestedCommands < kMaxNestedItemCommandsPerPickup) return true;
   g_Pickup.m_bCut = true;
-  if (!g_Pickup.m_bReported) {
-    g_Pickup.m_bReported = true;
-    ReportPrintfLog("one pickup ran %d item commands; the rest of it is not run", kMaxItemCommandsPerPickup);
-  }
+  ReportPrintfLog(
+      "one pickup ran %d commands in the lists of the items it got; the list running then is stopped and no "
+      "further item is got in that pickup",
+      kMaxNestedItemCommandsPerPickup);
   return false;
+}
+
+// Counts one more command of a nested list; false when the budget is spent.
+bool TakeNestedCommand() {
+  if (!NestedBudgetLeft()) return false;
+  ++g_Pickup.m_nNestedCommands;
+  return true;
 }
 
 }  // namespace
 
-bool cHero::MayRunNestedItemList(const cSafeVector<cCommand>& commands, bool& firstRefusal) {
-  firstRefusal = false;
-  const std::vector<const cSafeVector<cCommand>*>& running = g_Pickup.m_Running;
-  if (running.empty()) return true;
-  const bool comesBack = std::find(running.begin(), running.end(), &commands) != running.end();
-  if (!comesBack && static_cast<int>(running.size()) < kMaxItemNesting) return true;
-  firstRefusal = !g_Pickup.m_bReported;
-  g_Pickup.m_bReported = true;
+bool cHero::MayRunNestedItemList(bool& reportDepth) {
+  reportDepth = false;
+  if (g_Pickup.m_nDepth == 0) return true;
+  if (!NestedBudgetLeft()) return false;
+  if (g_Pickup.m_nDepth < kMaxItemNesting) return true;
+  reportDepth = !g_Pickup.m_bDepthReported;
+  g_Pickup.m_bDepthReported = true;
   return false;
 }
 
 int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
-  const cItemListRun run(commands);
+  const cItemListRun run;
   // Each pickup's first key-wait message sounds again.
   if (g_GameScene != nullptr) g_GameScene->m_bItemMessage = 0;
   cFlowServices& flows = FlowServices();
   for (std::size_t i = 0; i < commands.size(); ++i) {
-    if (!TakePickupCommand()) break;
+    if (run.IsNested() && !TakeNestedCommand()) break;
     cCommand& command = commands[static_cast<int>(i)];
     if (command.m_nType != FLOW_CMD_ARRANGE - kItemToFlowCmdOffset) {
       flows.ApplyHeroArranges(command, *this);

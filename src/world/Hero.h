@@ -22,18 +22,24 @@
 class cKeyInput;
 
 // A pickup runs the item's list and, inside it, the lists of the items its
-// commands get, and theirs. A list that would come back to itself (an item
-// that gets itself, or gets one that gets it back) would nest without end:
-// such a get-item is skipped, and the list goes on after it. Lists that never
-// come back to themselves run whole, at most kMaxItemNesting inside one
-// another. Lists that get others several times can still multiply the work
-// level by level: one pickup runs at most kMaxItemCommandsPerPickup commands,
-// skipped get-items included, and ends where that bound is reached, so that
-// it ends within a frame or so. The bound is the most commands one list may
-// hold once its loops are unrolled: a pickup does at most as much as its
-// longest possible list.
+// commands get, and theirs. An item that gets itself nests without end, and
+// lists that get others several times multiply the work level by level, even
+// when none comes back to itself. So lists nest at most kMaxItemNesting deep,
+// and the lists nested in one pickup run at most
+// kMaxNestedItemCommandsPerPickup commands between them: then the nested list
+// running stops and every further get-item of the pickup is refused. The list
+// picked up is not counted: it always runs to its end, however long.
+//
+// The budget is sized from world_bench's pickups, each cut at it: on the
+// machine it was chosen on, 0.2 ms for a list getting itself 100 or 1000
+// times, 1.7 ms for lists doubling 21 levels deep and 4.5 ms for a long list
+// of simple code, beside 4.6 ms for the fullest pickup that runs whole. Twice
+// the budget took the code list to 9 ms, over half a frame of 16.7 ms even
+// here; half of it would cut nested lists of ten thousand commands to save
+// time no frame needs. The budget counts commands, not their cost: a hundred-
+// term sum costs some forty simple commands, nested or in a stored list alike.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kMaxItemCommandsPerPickup = 65536;
+inline constexpr int kMaxNestedItemCommandsPerPickup = 16384;
 
 // One displayed hit area of the hero.
 struct cAreaMark {
@@ -101,11 +107,11 @@ class cHero : public cCharaBase {
   // after the pending arranges: 2 when the hero's hp is 0 or less after a
   // command, the first nonzero result of a command, else 0.
   int RunItemCommands(cSafeVector<cCommand>& commands);
-  // Whether a get-item may run `commands` inside the pickup under way
-  // (always, when none is): not when that list is running already, nor
-  // kMaxItemNesting lists deep. `firstRefusal` is set on the first refusal of
-  // the pickup, the one to report.
-  static bool MayRunNestedItemList(const cSafeVector<cCommand>& commands, bool& firstRefusal);
+  // Whether a get-item may run one more item list inside the pickup under
+  // way (always, when none is): not kMaxItemNesting lists deep, nor once the
+  // pickup is cut (reported where it is cut). `reportDepth` is set on the
+  // pickup's first refusal for depth, the one to report.
+  static bool MayRunNestedItemList(bool& reportDepth);
 
   // ---- virtual operations ----
 

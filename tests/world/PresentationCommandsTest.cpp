@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,21 @@
 #include "platform/BmpDecoder.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
+#include "world/Contact.h"
 #include "world/Hero.h"
+#include "world/Item.h"
 #include "world/Message.h"
 #include "world/StageGraphics.h"
 
 namespace {
+
+// The lines of `text` that hold `word`.
+int LinesWith(const std::string& text, const std::string& word) {
+  std::istringstream lines(text);
+  int found = 0;
+  for (std::string line; std::getline(lines, line);) found += line.find(word) != std::string::npos ? 1 : 0;
+  return found;
+}
 
 // A scene whose modal loop only counts and records the wait it was given.
 class cWaitRecordingScene : public cGameScene {
@@ -435,8 +446,10 @@ TEST_F(PresentationCommandsTest, VanishingCharactersTakesTheActiveOnesOfTheGroup
 
 // "アイテムの取得": the item's pickup list runs on the hero; what it asks of
 // the step becomes the scene's step result. An item whose list gets itself,
-// or gets another that gets it back, runs its list once: the get-item that
-// would come back is skipped, and said so once for the whole pickup.
+// or gets another that gets it back, nests only so deep, and says so once for
+// the whole pickup; two that each get the other twice, which doubles the
+// lists at every level, run only so many commands in one pickup, and say that
+// once more.
 TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
   recordtest::cTempFolder folder;
   const auto code = ItemCode;
@@ -472,14 +485,16 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
     int palette, index;
     int c1, c2, stepResult, reported;
     int lists = 0;
+    // Cut at the pickup's budget: as many lists as it allows, more than nest.
+    bool cut = false;
   };
   const cCase cases[] = {
       {"a common item", 0, 1, 1, 0, STEP_RESULT_NONE, 0},
       {"a stage item that gets a common one that gets it back", 1, 1, 0, -1, STEP_RESULT_NONE, 1},
       {"an item that clears the stage", 0, 2, 0, 0, STEP_RESULT_STAGE_CLEAR, 0},
       {"an item that kills the hero", 0, 3, 0, 0, STEP_RESULT_STOP, 0},
-      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 1, 3},
-      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 1, 4},
+      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 2, 0, true},
+      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 2, 0, true},
       {"a list of 1100 get-items", 0, 9, 1100, 0, STEP_RESULT_NONE, 0},
       {"an item that gets itself", 0, 4, 0, 0, STEP_RESULT_NONE, 1},
   };
@@ -498,72 +513,95 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
       EXPECT_EQ(g_Progress.m_CommonVars[2], c.c2);
     }
     EXPECT_EQ(m_Counting.m_nStepResult, c.stepResult);
-    EXPECT_EQ(g_Progress.m_CommonVars[4], c.lists);
+    if (c.cut) {
+      // Every list that ran to its end ran three commands.
+      EXPECT_GT(g_Progress.m_CommonVars[4], kMaxItemNesting);
+      EXPECT_LE(g_Progress.m_CommonVars[4], kMaxNestedItemCommandsPerPickup / 3 + 1);
+    } else {
+      EXPECT_EQ(g_Progress.m_CommonVars[4], c.lists);
+    }
     const std::string added = recordtest::ReportText().substr(before.size());
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.reported) << added;
   }
-  // The list of the last case ran once, to its end, its get-item of itself skipped.
-  EXPECT_EQ(g_Progress.m_CommonVars[3], 1);
+  // The nested lists of the last case ran, each to its end, as deep as they went.
+  EXPECT_EQ(g_Progress.m_CommonVars[3], kMaxItemNesting);
   Player.clear();
   ResetCommonPaletteForTests();
 }
 
-// What one pickup may run. An item whose list holds N get-items of itself
-// (N = 100, 1000) runs that list once, whatever N; a list around it runs
-// whole. A pickup runs at most 65536 commands, the most one list may hold:
-// 16384 get-items of an item of three commands run whole, 16385 stop at the
-// bound. Lists that double the work 21 levels deep (2^21 lists of the last
-// item) stop the whole pickup there too. A cut is said once.
+// What one pickup of a stage item may run. Items nest as deep as they may,
+// and the lists nested in one pickup run a bounded number of commands between
+// them: then the nested list running stops and no further item is got, while
+// the list picked up runs to its end, however long. A depth refusal and the
+// cut are each said once.
 TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   recordtest::cTempFolder folder;
-  constexpr int kSelf100 = 1, kSelf1000 = 2, kAround = 3, kThree = 4, kFullList = 5, kAroundDoubling = 6;
-  constexpr int kOverFull = 7;
-  constexpr int kDoublingFirst = 10, kDoublingLevels = 21, kDoublingLast = kDoublingFirst + kDoublingLevels;
-  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-  items.resize(kDoublingLast + 1);
-  items[kSelf100].m_Commands = {ItemCode("C1 = C1 + 1")};
-  items[kSelf100].m_Commands.insert(items[kSelf100].m_Commands.end(), 100, ItemGet(0, kSelf100));
-  items[kSelf1000].m_Commands = {ItemCode("C1 = C1 + 1")};
-  items[kSelf1000].m_Commands.insert(items[kSelf1000].m_Commands.end(), 1000, ItemGet(0, kSelf1000));
-  items[kAround].m_Commands = {ItemGet(0, kSelf1000), ItemCode("C2 = C2 + 1")};
-  items[kThree].m_Commands = {ItemCode("C3 = C3 + 1"), ItemCode("C4 = 0"), ItemCode("C4 = 0")};
-  items[kFullList].m_Commands.assign(16384, ItemGet(0, kThree));
-  items[kOverFull].m_Commands.assign(16385, ItemGet(0, kThree));
-  for (int i = kDoublingFirst; i < kDoublingLast; ++i) items[i].m_Commands = {ItemGet(0, i + 1), ItemGet(0, i + 1)};
-  items[kDoublingLast].m_Commands = {ItemCode("C5 = C5 + 1")};
-  items[kAroundDoubling].m_Commands = {ItemGet(0, kDoublingFirst), ItemCode("C2 = C2 + 1")};
+  // An item's list as runs of one command repeated.
+  struct cRun {
+    cCommand command;
+    int times = 1;
+  };
+  using cList = std::vector<cRun>;
+  const cCommand count = ItemCode("C1 = C1 + 1"), tail = ItemCode("C2 = C2 + 1");
+  const auto get = [](int item) { return ItemGet(0, item); };
+  std::vector<cList> doubling = {{{get(2)}, {tail}}};
+  for (int level = 0; level < 21; ++level) doubling.push_back({{get(static_cast<int>(doubling.size()) + 2), 2}});
+  doubling.push_back({{count}});
 
   struct cCase {
     const char* name;
-    int index;
-    int c1, c2, c3;
-    int reported;
+    std::vector<cList> items;  // common items 1, 2, ...; item 1 is picked up
+    int hp;
+    int result, hpAfter;
+    int c1AtLeast, c1AtMost, c2;
+    int depthLines, cutLines;
   };
+  const int budget = kMaxNestedItemCommandsPerPickup;
   const cCase cases[] = {
-      {"a list getting itself 100 times", kSelf100, 1, 0, 0, 1},
-      {"a list getting itself 1000 times", kSelf1000, 1, 0, 0, 1},
-      {"a list around one getting itself", kAround, 1, 1, 0, 1},
-      {"16384 get-items of a three-command item", kFullList, 0, 0, 16384, 0},
-      {"16385 get-items of a three-command item", kOverFull, 0, 0, 16384, 1},
-      {"lists doubling 21 levels deep, then one more command", kAroundDoubling, 0, 0, 0, 1},
+      // C1 counts the lists run: more than nest, fewer than the budget.
+      {"a list getting itself 100 times", {{{count}, {get(1), 100}}}, 10, STEP_RESULT_NONE, 10,
+       kMaxItemNesting + 1, budget, 0, 1, 1},
+      {"a list getting itself 1000 times", {{{count}, {get(1), 1000}}}, 10, STEP_RESULT_NONE, 10,
+       kMaxItemNesting + 1, budget, 0, 1, 1},
+      {"a list getting itself once", {{{get(1)}, {count}}}, 10, STEP_RESULT_NONE, 10, kMaxItemNesting,
+       kMaxItemNesting, 0, 1, 0},
+      // Each list takes a hit point before it gets itself: the fifth leaves
+      // the hero dead, and every list ends there.
+      {"a list hurting the hero and getting itself", {{{ItemCode("my.hp = my.hp - 1")}, {get(1)}, {count}}}, 5,
+       STEP_RESULT_STOP, 0, 0, 0, 0, 0, 0},
+      {"one flat list of 70000 commands", {{{count, 70000}}}, 10, STEP_RESULT_NONE, 10, 70000, 70000, 0, 0, 0},
+      {"a list getting one of 40000 commands twice", {{{get(2), 2}, {tail}}, {{count, 40000}}}, 10,
+       STEP_RESULT_NONE, 10, budget, budget, 1, 0, 1},
+      {"lists doubling 21 levels deep", doubling, 10, STEP_RESULT_NONE, 10, 1, budget - 1, 1, 0, 1},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
+    ResetCommonPaletteForTests();
+    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+    items.resize(static_cast<int>(c.items.size()) + 1);
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      cItemData& item = items[static_cast<int>(i) + 1];
+      item.m_nGraphic = 1;
+      for (const cRun& run : c.items[i]) item.m_Commands.insert(item.m_Commands.end(), run.times, run.command);
+    }
     const std::string before = recordtest::ReportText();
     Player.clear();
-    Player.emplace_back().m_Hp = 10;
+    cHero& hero = Player.emplace_back();
+    hero.m_Hp = c.hp;
     g_Progress = cProgress();
-    cCommand get = Command({0, c.index});
-    CmdGetItem(m_Chara, get);
-    EXPECT_EQ(g_Progress.m_CommonVars[1], c.c1);
+    cItem picked;
+    picked.Init(1, items[1], 0);
+    picked.m_Active = 1;
+    EXPECT_EQ(ApplyItemToPlayer(&picked, hero), c.result);
+    EXPECT_EQ(hero.m_Hp, c.hpAfter);
+    EXPECT_GE(g_Progress.m_CommonVars[1], c.c1AtLeast);
+    EXPECT_LE(g_Progress.m_CommonVars[1], c.c1AtMost);
     EXPECT_EQ(g_Progress.m_CommonVars[2], c.c2);
-    EXPECT_EQ(g_Progress.m_CommonVars[3], c.c3);
     const std::string added = recordtest::ReportText().substr(before.size());
-    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.reported) << added;
+    EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
+    EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.depthLines + c.cutLines) << added;
   }
-  // The doubling ran some of its lists, fewer than the bound allows commands.
-  EXPECT_GT(g_Progress.m_CommonVars[5], 0);
-  EXPECT_LT(g_Progress.m_CommonVars[5], kMaxItemCommandsPerPickup);
   Player.clear();
   ResetCommonPaletteForTests();
 }
