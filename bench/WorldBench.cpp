@@ -305,34 +305,21 @@ class cPickupStage {
   cItemData m_Outer, m_Whole;
 };
 
-void BM_PickupOfAListGettingItself(benchmark::State& state) {
+// A pickup cut at the budget.
+void BM_PickupCut(benchmark::State& state, int item) {
   cPickupStage stage;
-  const int item = state.range(0) == 100 ? cPickupStage::kSelf100 : cPickupStage::kSelf1000;
   for (auto _ : state) stage.PickUp(item);
   benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
 }
-BENCHMARK(BM_PickupOfAListGettingItself)->Arg(100)->Arg(1000)->Unit(benchmark::kMillisecond);
-
-void BM_PickupOfListsDoublingPastTheBudget(benchmark::State& state) {
-  cPickupStage stage;
-  for (auto _ : state) stage.PickUp(cPickupStage::kDoublingFirst);
-  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
-}
-BENCHMARK(BM_PickupOfListsDoublingPastTheBudget)->Unit(benchmark::kMillisecond);
-
-void BM_PickupOfALongListOfCounts(benchmark::State& state) {
-  cPickupStage stage;
-  for (auto _ : state) stage.PickUp(cPickupStage::kManyCounts);
-  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
-}
-BENCHMARK(BM_PickupOfALongListOfCounts)->Unit(benchmark::kMillisecond);
-
-void BM_PickupOfALongListOfHundredTermSums(benchmark::State& state) {
-  cPickupStage stage;
-  for (auto _ : state) stage.PickUp(cPickupStage::kManySums);
-  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
-}
-BENCHMARK(BM_PickupOfALongListOfHundredTermSums)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ListsDoubling21LevelsDeep, cPickupStage::kDoublingFirst)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfSimpleCode, cPickupStage::kManyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManySums)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
   cPickupStage stage;
