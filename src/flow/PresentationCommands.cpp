@@ -245,11 +245,11 @@ int CmdGetItem(cCharaBase&, cCommand& command) {
   if (hero == nullptr || g_GameScene == nullptr) return 0;
   const int palette = command.Param(0), index = command.Param(1);
   bool reportDepth = false;
-  if (!cHero::MayRunNestedItemList(reportDepth)) {
+  if (!cHero::MayRunNestedItemList(*g_GameScene, reportDepth)) {
     if (reportDepth) {
       ReportPrintfLog(
           "getting item %d of the %s palette would nest items more than %d deep; it is skipped, as is every "
-          "get-item of the pickup that deep",
+          "get-item that deep (said once a stage)",
           index, palette == 0 ? "common" : "stage", kMaxItemNesting);
     }
     return 0;

@@ -118,6 +118,9 @@ class cFlowServices {
   virtual void ExpandLoopCommands(cSafeVector<cCommand>& commands) = 0;
   // One item or system command run for the hero; non-zero ends the list.
   virtual int RunItemCommand(cHero& hero, cCommand& command) = 0;
+  // The price, in units of nested item work (Hero.h), of running an item or
+  // system command inside a list another one got; at least 1.
+  virtual int ItemCommandCharge(const cCommand& command) = 0;
   // The change-flow command: add, replace or remove flows of the character;
   // inside an item list picked up by the hero it is queued unless `runNow`.
   virtual int CmdChangeFlow(cCharaBase& chara, cCommand& command, int runNow) = 0;

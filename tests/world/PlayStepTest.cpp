@@ -19,6 +19,7 @@
 #include "data/Flow.h"
 #include "data/ItemData.h"
 #include "data/PaletteContext.h"
+#include "data/RecordTestSupport.h"
 #include "doubles/FakeFlowServices.h"
 #include "world/FlowState.h"
 #include "support/FlowBuilder.h"
@@ -277,6 +278,66 @@ TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
     EXPECT_EQ(Count(m_Sounds.Sounds(), kSoundHeroDies), 1);
     EXPECT_EQ(m_Scene.Phase(), PHASE_PLAY) << "its death runs in the following frames";
   }
+}
+
+// ---- the item work of a frame ----------------------------------------------------
+
+// A character's flow that gets an item for ten seconds gets it in every
+// sub-step, a pickup each time. The item's lists double at every level, so
+// each pickup could run far more than a frame may; the lists nested in all
+// the pickups of a frame share the frame's units of work. Every sub-step
+// still runs the item's own list whole, the next frame has its units afresh,
+// and the cut is said once in a stage. The stage played again from its start
+// plays its frames as the first time and says the cut again.
+TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
+  recordtest::cTempFolder folder;
+  constexpr int kSubSteps = 4;
+  constexpr int kLevels = 13;
+  const auto get = [](int item) {
+    return cCmdBuilder::Item(FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset).Params({0, item}).Build();
+  };
+  const auto counter = [](const char* text) {
+    return cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
+  };
+  // Item 1 counts its runs in C3 and gets item 2 twice; items 2 to 13 each
+  // get the next twice; item 14, the leaf, counts its runs in C1.
+  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+  items.resize(kLevels + 2);
+  items[1].m_Commands = {counter("C3 = C3 + 1"), get(2), get(2)};
+  for (int i = 2; i <= kLevels; ++i) items[i].m_Commands = {get(i + 1), get(i + 1)};
+  items[kLevels + 1].m_Commands = {counter("C1 = C1 + 1")};
+  cStageData stage = MakeStage();
+  stage.m_HitLevel = kSubSteps;
+  stage.m_PlacedCharas.push_back(Enemy(
+      8, kHeroRow, {cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100))}));
+  const std::string before = recordtest::ReportText();
+  // One frame: the item's own list ran in every sub-step, and as many leaves
+  // as one frame's units allow: a leaf's list costs a unit, and the lists
+  // above it two units for every leaf under them.
+  const auto playFrame = [&] {
+    g_Progress.m_CommonVars[1] = 0;
+    g_Progress.m_CommonVars[3] = 0;
+    Frame();
+    EXPECT_EQ(g_Progress.m_CommonVars[3], kSubSteps);
+    EXPECT_GT(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 4);
+    EXPECT_LE(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 3 + 1);
+    return g_Progress.m_CommonVars[1];
+  };
+  Start(stage);
+  const int leaves = playFrame();
+  Start(stage);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(playFrame(), leaves);
+  }
+  const std::string added = recordtest::ReportText().substr(before.size());
+  int lines = 0, cutLines = 0;
+  for (std::size_t at = 0, end; (end = added.find('\n', at)) != std::string::npos; at = end + 1) {
+    ++lines;
+    cutLines += added.substr(at, end - at).find("no further item") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(lines, 2) << added;
+  EXPECT_EQ(cutLines, 2) << added;
 }
 
 // ---- a series of stages --------------------------------------------------------
