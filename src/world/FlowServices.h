@@ -2,7 +2,8 @@
 // What the game world asks of the flow interpreter: install a character's
 // flows and fire them on events, evaluate the condition kinds and key
 // conditions that read characters, convert movement times, aim, apply
-// arranges, unroll loops, and run item and change-flow commands.
+// arranges, unroll loops, run item and change-flow commands, and price an
+// item command run inside a nested item list.
 //
 // The interpreter (src/flow) sits above the world: the world declares here
 // what it asks of it and reaches it only through FlowServices()
