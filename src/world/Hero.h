@@ -59,16 +59,17 @@ class cKeyInput;
 //   darkness is drawn anew: kWaitCharge (about 1 ms each; the widest sight
 //   up to 2 ms, which the few of them a frame allows can bear);
 // - any other command one unit (a get-item, a colour, a graphic: less).
-// Sized with world_bench, each of its pickups cut at the frame's units, under
-// a load of 16 on 8 cores: 2.4 to 4.2 ms for long lists of simple code and of
-// 100-term sums and for 1000-term statements, pictures of the screen's size,
-// sounds and target searches among 1000 characters under lists doubling 13
-// levels deep, 3.1 ms for a frame whose flow gets the 1000-term lists in each
-// of 10 sub-steps and 4.5 ms for the widest sight; beside 3.6 ms for the
-// fullest pickup that runs whole and 0.4 ms for a busy stage's frame. A frame
-// lasts 16.7 ms; twice the units would take the worst near 9 ms.
+// Sized with world_bench, each of its pickups cut at the frame's units, at a
+// load of 4 to 6 on 8 cores: 4.6 to 6.5 ms for long lists of simple code and
+// of 100-term sums, for 1000-term statements, pictures of the screen's size
+// and target searches among 1000 characters under lists doubling 13 levels
+// deep, 7.5 ms for sounds and 10.3 ms for the widest sight; beside 7.0 ms for
+// the fullest pickup that runs whole and 0.4 ms for a busy stage's frame. A
+// frame lasts 16.7 ms. Half the units would cut lists an author may well
+// write (an item that gets five others, each with its sound); twice them took
+// the widest sight to 21 ms.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kNestedItemWorkPerFrame = 16384;
+inline constexpr int kNestedItemWorkPerFrame = 32768;
 inline constexpr int kCodeBytesPerCharge = 8;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;

@@ -313,14 +313,15 @@ TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
   const std::string before = recordtest::ReportText();
   // One frame: the item's own list ran in every sub-step, and as many leaves
   // as one frame's units allow: a leaf's list costs a unit, and the lists
-  // above it two units for every leaf under them.
+  // above it two units for every leaf under them, less two for each tree of
+  // them a sub-step starts.
   const auto playFrame = [&] {
     g_Progress.m_CommonVars[1] = 0;
     g_Progress.m_CommonVars[3] = 0;
     Frame();
     EXPECT_EQ(g_Progress.m_CommonVars[3], kSubSteps);
     EXPECT_GT(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 4);
-    EXPECT_LE(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 3 + 1);
+    EXPECT_LE(g_Progress.m_CommonVars[1], (kNestedItemWorkPerFrame + 2 * 2 * kSubSteps) / 3);
     return g_Progress.m_CommonVars[1];
   };
   Start(stage);

@@ -631,8 +631,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
        doublingOver(13, {{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0,
        1},
       // Each search walks the hero and 100 characters: 1 + 100 / 32 units.
-      {"a target search among 100 characters under lists doubling 13 levels deep",
-       doublingOver(13, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, 1,
+      {"a target search among 100 characters under lists doubling 15 levels deep",
+       doublingOver(15, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, 1,
        budget / (1 + 100 / kObjectsPerCharge + 1), 0, 0, 1, 0, 0, 100},
   };
   for (const cCase& c : cases) {
