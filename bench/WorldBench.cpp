@@ -18,21 +18,52 @@
 //
 // The map grid of a stage start, built over the grid of the stage before as
 // the game does, beside a plain fill of the same bytes.
+//
+// Pickups cut at the frame's units of nested item work, each in a frame of
+// its own: of an item whose list gets itself 100 or 1000 times, of lists
+// that double the work 21 levels deep, of a long list of simple code and one
+// of 100-term sums, and of lists doubling 13 levels deep over a leaf of
+// 1000-term code, a picture of the screen's size, a sound (served by a
+// stand-in main thread that sleeps 1 ms between serves, as the player's
+// does), the widest sight of the hero (its darkness drawn anew) and a search
+// for the nearest of 1000 characters; a frame of a stage of 10 sub-steps
+// whose character's flow gets the 1000-term code leaf's lists in every
+// sub-step. Beside them, the reference of the fullest pickup that runs
+// whole, as many one-command items got as the units allow, and the busy
+// stage's frame above. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <optional>
+#include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
+#include "core/MainWindow.h"
+#include "graphics/DrawLayerTestSupport.h"
+#include "platform/BmpDecoder.h"
+#include "platform/MessageCore.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
+#include "support/TempFolder.h"
+#include "data/Database.h"
 #include "data/StageData.h"
 #include "data/SystemData.h"
+#include "data/Palette.h"
+#include "data/Progress.h"
 #include "world/Contact.h"
+#include "world/GameScene.h"
+#include "world/Hero.h"
 #include "world/Conditions.h"
 #include "world/Item.h"
 #include "world/MapGrid.h"
 #include "world/Shot.h"
+#include "world/StageGraphics.h"
 
 namespace {
 
@@ -232,6 +263,235 @@ void BM_BuildMapGridReference(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_BuildMapGridReference)->Args({60, 15})->Args({1000, 100})->Unit(benchmark::kMicrosecond);
+
+cCommand ItemCommand(int flowType, std::vector<int> params, const std::string& text = "") {
+  cCommand command;
+  command.m_nSet = 1;
+  command.m_nType = flowType - kItemToFlowCmdOffset;
+  command.m_Params = std::move(params);
+  command.m_strText = text;
+  return command;
+}
+
+cCommand Get(int item) { return ItemCommand(FLOW_CMD_ITEM_GET, {0, item}); }
+
+// "C1 = C1 + 1 + 1 ...": a statement of `terms` terms that counts its runs.
+cCommand CountingCode(int terms) {
+  std::string sum = "C1 = C1 + 1";
+  for (int i = 1; i < terms; ++i) sum += " + 0";
+  return ItemCommand(FLOW_CMD_CODE, {}, sum);
+}
+
+// A picture of the screen's size shown until the stage ends, and a sound.
+constexpr int kScreenPicture = 1;
+cCommand ShowPicture() {
+  std::vector<int> params(15, 0);
+  params[0] = kScreenPicture;
+  params[8] = 1;
+  return ItemCommand(FLOW_CMD_PICTURE, params);
+}
+cCommand PlaySound() { return ItemCommand(FLOW_CMD_SOUND, {1}); }
+
+// Items first .. first + levels - 1 each get the next twice; the next runs
+// `leaf`, then counts its runs in C1 (unless the leaf counts them itself).
+// Picking up the first doubles the work at every level.
+void AddDoublingLists(cSafeVector<cItemData>& items, int first, int levels, const cCommand& leaf) {
+  if (static_cast<int>(items.size()) < first + levels + 1) items.resize(first + levels + 1);
+  for (int i = first; i < first + levels; ++i) items[i].m_Commands = {Get(i + 1), Get(i + 1)};
+  items[first + levels].m_Commands = {leaf};
+  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[first + levels].m_Commands.push_back(CountingCode(1));
+}
+
+// Stands in for the main thread's message loop: it serves the requests sent
+// to the main window between sleeps of 1 ms, as the player's loop does.
+class cMainThreadStandIn {
+ public:
+  cMainThreadStandIn() : m_Thread([this] { Run(); }) {
+    while (m_Window.load() == nullptr) std::this_thread::yield();
+    g_hMainWnd = m_Window.load();
+  }
+  ~cMainThreadStandIn() {
+    g_hMainWnd = nullptr;
+    m_Stop = true;
+    m_Thread.join();
+  }
+  cMainThreadStandIn(const cMainThreadStandIn&) = delete;
+  cMainThreadStandIn& operator=(const cMainThreadStandIn&) = delete;
+
+ private:
+  static LRESULT Served(HWND, UINT, WPARAM, LPARAM) { return 0; }
+  void Run() {
+    plat::CreateThreadQueue();
+    m_Window = plat::CreateWindowHandle(&Served);
+    while (!m_Stop) {
+      MSG msg;
+      if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) plat::DispatchMessage(&msg);
+      plat::Sleep(1);
+    }
+    plat::DestroyThreadQueue();
+  }
+
+  std::atomic<HWND> m_Window{nullptr};
+  std::atomic<bool> m_Stop{false};
+  std::thread m_Thread;
+};
+
+// The common palette's items, a scene with a hero to pick them up and a
+// drawing layer for pictures and the hero's light. A pickup of an item runs
+// a stage item's list that gets it, so all the item does is nested work, and
+// each pickup is a frame of its own.
+class cPickupStage {
+ public:
+  static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
+  static constexpr int kDoublingLevels = 21, kLeafLevels = 13;
+  static constexpr int kDoubling = 10, kCodeLeaf = 40, kPictureLeaf = 60, kSoundLeaf = 80, kSightLeaf = 100,
+                       kTargetLeaf = 120;
+  static constexpr int kCrowd = 1000;
+
+  cPickupStage() : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder) {
+    std::filesystem::create_directories("bmp");
+    const std::vector<std::uint32_t> pixels(640 * 480, 0x00336699u);
+    const std::vector<std::uint8_t> bmp = plat::EncodeBmp24(640, 480, pixels);
+    std::ofstream("bmp/Screen.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
+    g_Database = cDatabase();
+    g_Database.m_Pictures.resize(kScreenPicture + 1);
+    g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
+
+    const cCommand count = CountingCode(1);
+    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+    items.resize(kTargetLeaf + kLeafLevels + 1);
+    for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
+      items[index].m_Commands = {count};
+      items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
+    }
+    items[kOneCommand].m_Commands = {count};
+    items[kManyCounts].m_Commands.assign(2 * kNestedItemWorkPerFrame, count);
+    items[kManySums].m_Commands.assign(2 * kNestedItemWorkPerFrame, CountingCode(100));
+    AddDoublingLists(items, kDoubling, kDoublingLevels, count);
+    AddDoublingLists(items, kCodeLeaf, kLeafLevels, CountingCode(1000));
+    AddDoublingLists(items, kPictureLeaf, kLeafLevels, ShowPicture());
+    AddDoublingLists(items, kSoundLeaf, kLeafLevels, PlaySound());
+    AddDoublingLists(items, kSightLeaf, kLeafLevels, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
+    std::vector<int> nearest(16, 0);
+    nearest[1] = 2;  // the nearest character, anywhere
+    nearest[3] = 1;
+    AddDoublingLists(items, kTargetLeaf, kLeafLevels, ItemCommand(FLOW_CMD_SET_TARGET, nearest));
+    m_Whole.m_Commands.assign(kNestedItemWorkPerFrame, Get(kOneCommand));
+    Player.clear();
+    cHero& hero = Player.emplace_back();
+    hero.m_Hp = 10;
+    hero.m_Operator = OBJ_BY_PLAYER;
+    hero.m_OnScreen = 1;
+    hero.m_Data.m_nLightShape = 1;
+  }
+  ~cPickupStage() {
+    ReleaseStageGraphics();
+    g_CharaList.Clear();
+    Player.clear();
+    g_CommonPalette = cPalette();
+    g_Database = cDatabase();
+  }
+
+  // A thousand characters on the stage, which a target search walks.
+  void Crowd() {
+    for (int i = 0; i < kCrowd; ++i) {
+      cChara& chara = g_CharaList.Emplace();
+      chara.m_Active = 1;
+      chara.m_ScrLeft = (i * 37) % 6000;
+      chara.m_ScrTop = (i * 53) % 900;
+    }
+  }
+
+  // Each pickup in a frame of its own.
+  void PickUp(int item) {
+    ++m_Scene.m_nFrameCounter;
+    m_Outer.m_Commands = {Get(item)};
+    Player[0].RunItemCommands(m_Outer.m_Commands);
+  }
+  // As many get-items of a one-command item as the frame's units allow: the
+  // fullest pickup that runs whole.
+  void PickUpTheFullestWholeList() {
+    ++m_Scene.m_nFrameCounter;
+    Player[0].RunItemCommands(m_Whole.m_Commands);
+  }
+  // What a pickup left shown, as the stage's end takes it away.
+  void ClearShown() { ReleasePictures(); }
+
+ private:
+  testsupport::cTempFolder m_Folder;
+  // The road that draws the light's darkness slower.
+  drawtest::cTestLayer m_Layer{drawtest::eRoad::DirectDraw, 640, 480};
+  cGameScene m_Scene;
+  cItemData m_Outer, m_Whole;
+};
+
+// A pickup cut at the frame's units (each in a frame of its own).
+void BM_PickupCut(benchmark::State& state, int item) {
+  cPickupStage stage;
+  std::optional<cMainThreadStandIn> mainThread;
+  if (item == cPickupStage::kSoundLeaf) mainThread.emplace();
+  if (item == cPickupStage::kTargetLeaf) stage.Crowd();
+  double counted = 0;
+  for (auto _ : state) {
+    stage.PickUp(item);
+    state.PauseTiming();
+    stage.ClearShown();
+    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
+    state.ResumeTiming();
+  }
+  // The counting statements run in a pickup: one a leaf, under the doubling lists.
+  state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf100)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ListsDoubling21LevelsDeep, cPickupStage::kDoubling)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfSimpleCode, cPickupStage::kManyCounts)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManySums)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ThousandTermCodeUnderListsDoubling13Deep, cPickupStage::kCodeLeaf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ScreenPicturesUnderListsDoubling13Deep, cPickupStage::kPictureLeaf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, SoundsUnderListsDoubling13Deep, cPickupStage::kSoundLeaf)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13Deep, cPickupStage::kSightLeaf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000UnderListsDoubling13Deep, cPickupStage::kTargetLeaf)
+    ->Unit(benchmark::kMillisecond);
+
+void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
+  cPickupStage stage;
+  for (auto _ : state) stage.PickUpTheFullestWholeList();
+  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
+}
+BENCHMARK(BM_PickupOfTheFullestWholeListReference)->Unit(benchmark::kMillisecond);
+
+// A character whose flow gets an item for ten seconds, on a stage of 10
+// sub-steps: the item's list is the doubling lists with the 1000-term code
+// leaf, got afresh in every sub-step. One frame of it.
+void BM_FlowGettingAnItemEverySubStepFrame(benchmark::State& state) {
+  cTestWorld world(cTestWorld::cOptions{.subSteps = 10});
+  cCharaSim sim(world);
+  sim.AddHero(cTestWorld::Definition(), 2, 5);
+  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+  AddDoublingLists(items, 1, cPickupStage::kLeafLevels, CountingCode(1000));
+  cCharaData getter = cTestWorld::Definition();
+  getter.m_Flows.push_back(cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100)));
+  getter.m_nActiveRange = 3;
+  sim.AddChara(getter, 4, 5);
+  double counted = 0;
+  for (auto _ : state) {
+    ++world.Scene().m_nFrameCounter;
+    sim.Frame();
+    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
+  }
+  // The leaves run in a frame.
+  state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_FlowGettingAnItemEverySubStepFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "core/ErrorBox.h"
@@ -470,14 +471,27 @@ void CmdRunCode(cCharaBase& chara, cCommand& command) { RunCode(command.m_strTex
 
 int32_t ReduceParens(std::string_view text, cCharaBase& chara) { return Reduce(text, chara, 0); }
 
-int32_t EvalStatement(std::string_view text, cCharaBase& chara) {
-  std::vector<cCodeToken> tokens;
+namespace {
+
+// The token lists of a statement outlive it, up to this many tokens each.
+// Fresh lists for every statement cost a long one more than its evaluation:
+// the memory of a statement of a few thousand terms goes back to the system
+// when it ends and is faulted in again by the next one. A statement longer
+// than this gives its lists back.
+constexpr std::size_t kKeptTokenCapacity = std::size_t{1} << 16;
+
+thread_local std::vector<cCodeToken> t_KeptTokens;
+thread_local std::vector<cCodeToken> t_KeptRest;
+
+// The statement's value from its tokens read into `tokens`, with `rest` for
+// the passes; both come in empty.
+int32_t EvalTokens(std::string_view text, cCharaBase& chara, std::vector<cCodeToken>& tokens,
+                   std::vector<cCodeToken>& rest) {
   if (!cTokenizer(text, chara).Read(tokens)) return 0;
 
   const bool keepRight = g_System.m_bExpressionSwitch != 0;
   bool computed = false;
   int32_t last = 0;
-  std::vector<cCodeToken> rest;
   for (int priority = 0; priority <= 2; ++priority) {
     // One pass per priority, from the left: an operation's result takes the
     // place of its three tokens, and the next operation of the priority lies
@@ -510,4 +524,24 @@ int32_t EvalStatement(std::string_view text, cCharaBase& chara) {
   }
   if (computed) return last;
   return tokens.empty() ? 0 : tokens.back().m_nValue;
+}
+
+void KeepTokenList(std::vector<cCodeToken>& list, std::vector<cCodeToken>& kept) {
+  if (list.capacity() > kKeptTokenCapacity) return;
+  list.clear();
+  kept = std::move(list);
+}
+
+}  // namespace
+
+int32_t EvalStatement(std::string_view text, cCharaBase& chara) {
+  // Taken, not shared: a statement evaluated inside another gets lists of its own.
+  std::vector<cCodeToken> tokens = std::exchange(t_KeptTokens, {});
+  std::vector<cCodeToken> rest = std::exchange(t_KeptRest, {});
+  tokens.clear();
+  rest.clear();
+  const int32_t value = EvalTokens(text, chara, tokens, rest);
+  KeepTokenList(tokens, t_KeptTokens);
+  KeepTokenList(rest, t_KeptRest);
+  return value;
 }

@@ -24,7 +24,8 @@
 //   PresentationCommands.cpp  types 23 to 36, status 2, vanish, item, graphic,
 //                         animations, effects, picture, colour, background,
 //                         sound, music
-//   ItemCommands.cpp      the item-command runner and the change-flow command
+//   ItemCommands.cpp      the item-command runner, the charges of item
+//                         commands in nested lists and the change-flow command
 
 #include <array>
 
@@ -49,6 +50,11 @@ cCommand& StateCommand(cCmdState& state);
 
 // One item or system command for `chara` (the hero): the handler's result.
 int RunItemCommand(cCharaBase& chara, cCommand& command);
+// What running the command costs inside a nested item list, in the units
+// and at the prices of world/Hero.h: code by the bytes of its text, a command
+// that walks the stage's characters by their number, one that makes something
+// kept or waits on the main thread at a fixed price, any other 1.
+int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the
 // command's flows at the end, 1 replace the flows of ID parameter 1 (its low

@@ -1,15 +1,69 @@
+#include <algorithm>
+#include <cstddef>
+#include <string_view>
+
 #include "data/Flow.h"
 #include "flow/FlowCommands.h"
 #include "flow/FlowRuntime.h"
+#include "flow/StatusOperation.h"
 #include "world/CharaBase.h"
+#include "world/Chara.h"
 #include "world/GameScene.h"
 #include "world/Hero.h"
+#include "world/Shot.h"
 
 int RunItemCommand(cCharaBase& chara, cCommand& command) {
   const int type = command.m_nType;
   // The type byte comes from the data: one outside the table runs nothing.
   if (type < 0 || type >= kItemCmdTypeCount) return 0;
   return kItemCmdHandlers[type](chara, command);
+}
+
+namespace {
+
+constexpr int ItemType(int flowType) { return flowType - kItemToFlowCmdOffset; }
+
+// Code names the sight status by the word; a text that merely holds it is
+// charged as one that changes it.
+bool CodeMayChangeSight(std::string_view text) { return text.find("sight") != std::string_view::npos; }
+
+int CodeCharge(const cCommand& command) {
+  const std::size_t units = command.m_strText.size() / kCodeBytesPerCharge;
+  // A text past the frame's units never runs nested; its charge need not grow.
+  const int charge = static_cast<int>(std::clamp<std::size_t>(units, 1, kNestedItemWorkPerFrame + 1));
+  return CodeMayChangeSight(command.m_strText) ? std::max(charge, kWaitCharge) : charge;
+}
+
+// One unit, and one more for every kObjectsPerCharge characters and shots on
+// the stage, which a target search, a vanish or a warp may walk.
+int WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
+
+}  // namespace
+
+int ItemCommandCharge(const cCommand& command) {
+  switch (command.m_nType) {
+    case ItemType(FLOW_CMD_CODE):
+      return CodeCharge(command);
+    case ItemType(FLOW_CMD_STATUS):
+      return StatusOperationSetsSight(command) ? kWaitCharge : 1;
+    case ItemType(FLOW_CMD_SET_TARGET):
+    case ItemType(FLOW_CMD_ERASE):
+    case ItemType(FLOW_CMD_WARP):
+      return WalkCharge();
+    case ITEM_CMD_CHANGE_FLOW:
+    case ItemType(FLOW_CMD_GAME_WAIT):
+    case ItemType(FLOW_CMD_MESSAGE):
+    case ItemType(FLOW_CMD_ANIME_SET):
+    case ItemType(FLOW_CMD_ANIME):
+    case ItemType(FLOW_CMD_EFFECT):
+    case ItemType(FLOW_CMD_PICTURE):
+      return kMakeCharge;
+    case ItemType(FLOW_CMD_SOUND):
+    case ItemType(FLOW_CMD_BGM):
+      return kWaitCharge;
+    default:
+      return 1;
+  }
 }
 
 int CmdChangeFlow(cCharaBase& chara, cCommand& command, int deferred) {

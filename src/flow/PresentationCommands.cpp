@@ -244,13 +244,13 @@ int CmdGetItem(cCharaBase&, cCommand& command) {
   cHero* hero = StageHero();
   if (hero == nullptr || g_GameScene == nullptr) return 0;
   const int palette = command.Param(0), index = command.Param(1);
-  bool report = false;
-  if (!cHero::MayRunNestedItemList(report)) {
-    if (report) {
+  bool reportDepth = false;
+  if (!cHero::MayRunNestedItemList(*g_GameScene, reportDepth)) {
+    if (reportDepth) {
       ReportPrintfLog(
-          "getting item %d of the %s palette would nest items more than %d deep or run more than %d item lists "
-          "in one pickup; it is skipped, as is every get-item of the pickup past those limits",
-          index, palette == 0 ? "common" : "stage", kMaxItemNesting, kMaxItemListsPerPickup);
+          "getting item %d of the %s palette would nest items more than %d deep; it is skipped, as is every "
+          "get-item that deep (said once a stage)",
+          index, palette == 0 ? "common" : "stage", kMaxItemNesting);
     }
     return 0;
   }
@@ -366,7 +366,7 @@ int CmdShowPicture(cCharaBase& chara, cCommand& command) {
   player.m_lpSurface = surface;
   pictures.push_back(player);
   if (command.Param(PICTURE_WAIT) != 0 && (mode == 0 || mode == 2)) {
-    g_GameScene->m_GameWait.Set(GAME_WAIT_MESSAGE, mode == 0 ? 1 : 0, frames, 0);
+    g_GameScene->m_GameWait.Set(GAME_WAIT_PICTURE, mode == 0 ? 1 : 0, frames, 0);
     g_GameScene->PauseLoop();
     for (auto it = pictures.begin(); it != pictures.end(); ++it) {
       if (it->m_lpSurface != surface) continue;

@@ -403,6 +403,11 @@ bool EvalStatusCondition(const cCond& cond, cCharaBase& chara) {
   return CompareByKind(left, operand, cond.m_nCompare);
 }
 
+bool StatusOperationSetsSight(const cCommand& command) {
+  const cStatusOpParams p = ReadParams(command);
+  return p.target == 0 && p.subject != kSubjectSystem && p.selector == STATUS_SIGHT;
+}
+
 void CmdStatusOperation(cCharaBase& chara, cCommand& command) {
   const cStatusOpParams p = ReadParams(command);
   int32_t operand = 0;

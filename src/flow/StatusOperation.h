@@ -153,3 +153,6 @@ bool EvalStatusCondition(const cCond& cond, cCharaBase& chara);
 // The status operation: flow command 22 runs it with its command, item and
 // system command 7 for the hero.
 void CmdStatusOperation(cCharaBase& chara, cCommand& command);
+// Whether the status operation `command` changes a character's sight, after
+// which the hero's darkness and light surfaces are drawn anew.
+bool StatusOperationSetsSight(const cCommand& command);

@@ -143,12 +143,6 @@ bool ChallengeStageCleared(const cProgress& progress) {
          progress.m_StageNumbers[index].m_nFirst != 0;
 }
 
-bool PlayLevelHasRankings() {
-  const int level = g_SceneManager.m_nPlayMode;
-  if (level < 0 || level >= static_cast<int>(g_System.m_RankGenreSets.size())) return false;
-  return g_System.m_RankGenreSets[level].m_bRankingOn != 0;
-}
-
 }  // namespace
 
 cGameScene::cGameScene()
@@ -621,16 +615,23 @@ bool ModalFrameStart(cKeyInput& keys) {
   return true;
 }
 
+// Button 1 shows this frame and was up the frame before, as the button ring
+// tells. The ring starts with the wait: on its first frame there is no frame
+// before, and the walk back finds this frame's own word, so a button already
+// down when the wait began never counts until it has been let go.
+bool DecideNewlyPressed(const cKeyInput& keys) {
+  return (keys.m_Buttons & kButtonDecide) != 0 && (keys.WordAtFramesAgo(KEY_CHANNEL_BUTTONS, 1) & kButtonDecide) == 0;
+}
+
 // Counts one frame of the wait record with the keys of this frame; true when
 // the wait is over.
-bool SpendWait(cGameWait& wait, const cKeyInput& keys, uint16_t previousButtons, int32_t& decideLock) {
+bool SpendWait(cGameWait& wait, const cKeyInput& keys, int32_t& decideLock) {
   if (wait.m_StartDelay > 0) {
     --wait.m_StartDelay;
     return false;
   }
   if (wait.m_WaitForKey != 0) {
-    const bool pressed = (keys.m_Buttons & kButtonDecide) != 0 && (previousButtons & kButtonDecide) == 0;
-    if (!pressed) return false;
+    if (!DecideNewlyPressed(keys)) return false;
     PlaySystemSound(wait.m_Kind == GAME_WAIT_MESSAGE ? kSoundMessageEnd : kSoundDecide);
     decideLock = 1;
     return true;
@@ -641,26 +642,22 @@ bool SpendWait(cGameWait& wait, const cKeyInput& keys, uint16_t previousButtons,
 
 int RunPauseLoop(cGameScene& scene) {
   if (scene.CloseRequested()) return 0;
+  // The loop's own copy of the keys, its rings and histories started afresh;
+  // the game's key state is left as the play step left it.
   cKeyInput keys = g_KeyInput[0];
+  keys.ResetRings();
   keys.ResetHistories();
   keys.m_Dir = 0;
   keys.m_Buttons = 0;
   cModalLoopPump pump;
-  uint16_t previousButtons = 0;
   for (;;) {
     const eModalPoll poll = pump.Poll(scene.CloseRequested());
     if (poll == eModalPoll::kQuit) break;
     if (poll == eModalPoll::kIdle) continue;
     if (!ModalFrameStart(keys)) break;
-    const uint16_t rawButtons = keys.m_Buttons;
     keys.PressOnce(0);
-    if (RequestReplaySave(IsReplayPlaying()) != 0) {
-      previousButtons = rawButtons;
-      continue;
-    }
-    const bool over = SpendWait(scene.m_GameWait, keys, previousButtons, scene.m_bDecideLock);
-    previousButtons = rawButtons;
-    if (over) break;
+    if (RequestReplaySave(IsReplayPlaying()) != 0) continue;
+    if (SpendWait(scene.m_GameWait, keys, scene.m_bDecideLock)) break;
     scene.Draw(0, 1, 0, 1);
     g_SceneManager.Present();
   }

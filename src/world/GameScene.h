@@ -95,6 +95,18 @@ enum ePromptKind : int { PROMPT_PAUSE = 0, PROMPT_RETRY = 1, PROMPT_RANKING = 2 
 // Defined with every global object in app/Globals.cpp.
 extern cPromptPos g_PromptPos[3];
 
+// What the item lists nested in pickups have spent (world/Hero.h): the
+// work of one frame, counted for the frame whose m_nFrameCounter it holds,
+// and what the stage has already reported.
+struct cNestedItemWork {
+  int32_t m_nFrame = 0;
+  int32_t m_nSpent = 0;
+  // The frame's work ran out: nothing more runs nested in it.
+  bool m_bCut = false;
+  bool m_bCutReported = false;
+  bool m_bDepthReported = false;
+};
+
 class cGameScene : public cScene {
  public:
   cGameScene();
@@ -258,6 +270,8 @@ class cGameScene : public cScene {
   int32_t m_bMessageLock = 0;
   // Set by the first message of an item pickup, so only it sounds.
   int32_t m_bItemMessage = 0;
+  // Starts over with the stage, as the frame counter does.
+  cNestedItemWork m_NestedItemWork;
 
  private:
   void BuildPauseMenu();

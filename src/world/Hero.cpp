@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "core/Log.h"
 #include "core/Numeric.h"
 #include "core/SoundRequest.h"
 #include "data/StageData.h"
@@ -192,36 +193,69 @@ void cHero::ForgetTaken(int32_t key) { std::erase(m_Taken, key); }
 
 namespace {
 
-// The pickup under way: the item lists running inside one another now, the
-// lists it has run so far, and whether it has reported a refused get-item.
-struct cPickupWork {
-  int m_nDepth = 0;
-  int m_nListsRun = 0;
-  bool m_bReported = false;
-};
-cPickupWork g_Pickup;
+// How deep item lists run inside one another now: 1 in the list picked up.
+int g_nItemListDepth = 0;
 
-// One item list running; the outermost begins a new pickup.
+// One item list running; depth 1 is the list picked up.
 class cItemListRun {
  public:
-  cItemListRun() {
-    if (g_Pickup.m_nDepth == 0) g_Pickup = cPickupWork();
-    ++g_Pickup.m_nDepth;
-    ++g_Pickup.m_nListsRun;
-  }
-  ~cItemListRun() { --g_Pickup.m_nDepth; }
+  cItemListRun() { ++g_nItemListDepth; }
+  ~cItemListRun() { --g_nItemListDepth; }
   cItemListRun(const cItemListRun&) = delete;
   cItemListRun& operator=(const cItemListRun&) = delete;
+
+  // The list picked up is not charged, so a stored list always runs whole.
+  bool IsNested() const { return g_nItemListDepth > 1; }
 };
+
+// The scene's nested work of the frame being played, started afresh when
+// the frame counter has moved on since it was last drawn on.
+cNestedItemWork& FrameWork(cGameScene& scene) {
+  cNestedItemWork& work = scene.m_NestedItemWork;
+  if (work.m_nFrame != scene.m_nFrameCounter) {
+    work.m_nFrame = scene.m_nFrameCounter;
+    work.m_nSpent = 0;
+    work.m_bCut = false;
+  }
+  return work;
+}
+
+void ReportCut(cNestedItemWork& work) {
+  if (work.m_bCutReported) return;
+  work.m_bCutReported = true;
+  ReportPrintfLog(
+      "the item lists got in one frame's pickups used up their %d units of work; the list running then is "
+      "stopped and no further item is got in that frame (said once a stage)",
+      kNestedItemWorkPerFrame);
+}
+
+// Takes a nested command's charge from the frame's work; false, cutting the
+// frame, when less is left. Lists nest only through a get-item, which runs
+// nothing without a scene.
+bool TakeNestedCharge(int charge) {
+  if (g_GameScene == nullptr) return false;
+  cNestedItemWork& work = FrameWork(*g_GameScene);
+  if (work.m_bCut) return false;
+  const int price = std::max(charge, 1);
+  if (price <= kNestedItemWorkPerFrame - work.m_nSpent) {
+    work.m_nSpent += price;
+    return true;
+  }
+  work.m_bCut = true;
+  ReportCut(work);
+  return false;
+}
 
 }  // namespace
 
-bool cHero::MayRunNestedItemList(bool& firstRefusal) {
-  firstRefusal = false;
-  if (g_Pickup.m_nDepth == 0) return true;
-  if (g_Pickup.m_nDepth < kMaxItemNesting && g_Pickup.m_nListsRun < kMaxItemListsPerPickup) return true;
-  firstRefusal = !g_Pickup.m_bReported;
-  g_Pickup.m_bReported = true;
+bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
+  reportDepth = false;
+  if (g_nItemListDepth == 0) return true;
+  cNestedItemWork& work = FrameWork(scene);
+  if (work.m_bCut) return false;
+  if (g_nItemListDepth < kMaxItemNesting) return true;
+  reportDepth = !work.m_bDepthReported;
+  work.m_bDepthReported = true;
   return false;
 }
 
@@ -236,6 +270,8 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       flows.ApplyHeroArranges(command, *this);
       m_Arranges.clear();
     }
+    // Charged as it will run, after the arranges.
+    if (run.IsNested() && !TakeNestedCharge(flows.ItemCommandCharge(command))) break;
     const int result = flows.RunItemCommand(*this, command);
     if (m_Hp <= 0) return STEP_RESULT_STOP;
     if (result != 0) return result;

@@ -19,17 +19,61 @@
 #include "world/CharaBase.h"
 #include "world/FlowState.h"
 
+class cGameScene;
 class cKeyInput;
 
 // A pickup runs the item's list and, inside it, the lists of the items its
 // commands get, and theirs. An item that gets itself nests without end, and
-// two lists that each get the other twice double the work at every level: one
-// pickup runs at most kMaxItemListsPerPickup lists, at most kMaxItemNesting
-// inside one another. The list bound stays far above what a list that does
-// not come back to itself can ask: a fully unrolled list of get-items (65536
-// commands at most) and the lists they get.
+// lists that get others several times multiply the work level by level, even
+// when none comes back to itself. So:
+// - Lists nest at most kMaxItemNesting deep; a get-item deeper is refused.
+// - The lists nested in one frame's pickups share kNestedItemWorkPerFrame
+//   units of work: every item touched, item block and get-item of a flow in
+//   the frame, in all its sub-steps, draws on the same units (the game
+//   scene's m_NestedItemWork), and the next frame has them afresh. Each
+//   command of a nested list is charged its price before it runs and runs
+//   only when that much is left; otherwise the frame is cut: the nested list
+//   running stops there and every further get-item of the frame is refused.
+// - The list picked up is not charged: it always runs to its end, however
+//   long, and so do the lists it nests while their prices fit in the frame.
+// - A depth refusal and the cut are each reported once in a stage: a cut
+//   recurs in every frame its item is got again (a get-item lasting ten
+//   seconds in a flow is got 600 times), and a line a frame says nothing new.
+//
+// A unit is about what the simplest code statement costs ("C1 = C1 + 1",
+// 0.28 us on the machine these numbers were chosen on), and each price
+// (cFlowServices::ItemCommandCharge) is about what its command costs in
+// those units or more, so the frame's nested work follows its units however
+// the lists mix their commands:
+// - code: a unit per kCodeBytesPerCharge bytes of its text, at least one (a
+//   statement costs about a unit per 10 bytes, 47 bytes long or 40000);
+// - a target search, a vanish or a warp, which walk the stage's characters
+//   and shots: a unit and one more per kObjectsPerCharge of them (a search
+//   among 1000 characters costs about 26 units);
+// - a command that makes something the scene or the hero keeps (a picture
+//   loaded into a surface, an effect, an animation, an animation set, a
+//   message, flows, a game wait): kMakeCharge (a picture of the screen's
+//   size costs about 260);
+// - a sound or music request, which waits for the main thread to serve it
+//   between its 1 ms sleeps, and a change of sight, after which the hero's
+//   darkness is drawn anew: kWaitCharge (about 1 ms each; the widest sight
+//   up to 2 ms, which the few of them a frame allows can bear);
+// - any other command one unit (a get-item, a colour, a graphic: less).
+// Sized with world_bench, each of its pickups cut at the frame's units, at a
+// load of 4 to 6 on 8 cores: 4.6 to 6.5 ms for long lists of simple code and
+// of 100-term sums, for 1000-term statements, pictures of the screen's size
+// and target searches among 1000 characters under lists doubling 13 levels
+// deep, 7.5 ms for sounds and 10.3 ms for the widest sight; beside 7.0 ms for
+// the fullest pickup that runs whole and 0.4 ms for a busy stage's frame. A
+// frame lasts 16.7 ms. Half the units would cut lists an author may well
+// write (an item that gets five others, each with its sound); twice them took
+// the widest sight to 21 ms.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kMaxItemListsPerPickup = 131072;
+inline constexpr int kNestedItemWorkPerFrame = 32768;
+inline constexpr int kCodeBytesPerCharge = 8;
+inline constexpr int kObjectsPerCharge = 32;
+inline constexpr int kMakeCharge = 512;
+inline constexpr int kWaitCharge = 4096;
 
 // One displayed hit area of the hero.
 struct cAreaMark {
@@ -97,10 +141,11 @@ class cHero : public cCharaBase {
   // after the pending arranges: 2 when the hero's hp is 0 or less after a
   // command, the first nonzero result of a command, else 0.
   int RunItemCommands(cSafeVector<cCommand>& commands);
-  // Whether a get-item may run one more item list inside the pickup under
-  // way (always, when none is). `firstRefusal` is set on the first refusal of
-  // the pickup, the one to report.
-  static bool MayRunNestedItemList(bool& firstRefusal);
+  // Whether a get-item may run one more item list inside the one running
+  // (always, when none is): not kMaxItemNesting lists deep, nor once the
+  // frame's nested work is cut (reported where it is cut). `reportDepth` is
+  // set on the stage's first refusal for depth, the one to report.
+  static bool MayRunNestedItemList(cGameScene& scene, bool& reportDepth);
 
   // ---- virtual operations ----
 

@@ -232,14 +232,18 @@ bool cMessage::Place(int& x, int& y) {
     default: {
       cCharaBase* chara = FindPlayerRecord(m_FollowKey);
       if (chara == nullptr) return false;
-      const int cx = static_cast<int>(chara->m_X), cy = static_cast<int>(chara->m_Y);
-      x = cx - camX + chara->m_BoxW / 2 + m_OffX - m_Width / 2 - chara->m_DrawOffX;
+      // The window sits on the character's graphic, not on its collision
+      // box: the graphic's corner is the box's less the draw offset, and its
+      // size is the graphic's.
+      const int left = static_cast<int>(chara->m_X) - camX - chara->m_DrawOffX;
+      const int top = static_cast<int>(chara->m_Y) - camY - chara->m_DrawOffY;
+      x = left + chara->m_GfxW / 2 + m_OffX - m_Width / 2;
       if (m_PosMode == 1 || m_PosMode == 4)
-        y = cy - camY - chara->m_DrawOffY - m_Height + m_OffY;
+        y = top - m_Height + m_OffY;
       else if (m_PosMode == 2 || m_PosMode == 5)
-        y = cy - camY + chara->m_BoxH - chara->m_DrawOffY + 1 + m_OffY;
+        y = top + chara->m_GfxH + 1 + m_OffY;
       else
-        y = cy - camY + chara->m_BoxH / 2 - m_Height / 2 - chara->m_DrawOffY + m_OffY;
+        y = top + chara->m_GfxH / 2 - m_Height / 2 + m_OffY;
       break;
     }
   }

@@ -207,6 +207,8 @@ void cStageClearState::ResetRanking() {
   m_bRankingEntered = 0;
 }
 
+bool PlayLevelHasRankings() { return g_SceneManager.m_bRanking != 0; }
+
 void SetStageClearHooks(const cStageClearHooks& hooks) { g_Hooks = hooks; }
 
 const cStageClearHooks& StageClearHooks() { return g_Hooks; }
@@ -220,7 +222,7 @@ void ClearStage(cGameScene& scene) {
   clear.m_bRankingQualifies = 0;
   std::fill(std::begin(clear.m_NewRanks), std::end(clear.m_NewRanks), -1);
   if (g_TestPlay == 0) {
-    if (g_SceneManager.m_bRanking == 0) return;
+    if (!PlayLevelHasRankings()) return;
     if (!IsLastOfSeries(scene, clear.m_nNextStageNo)) return;
   }
 
@@ -261,7 +263,7 @@ void AddClearTotals(cGameScene& scene) {
 
 void EnterRanking(cGameScene& scene) {
   cStageClearState& clear = scene.m_StageClear;
-  if (g_SceneManager.m_bRanking == 0 || clear.m_bRankingQualifies == 0 || clear.m_bRankingEntered != 0) return;
+  if (!PlayLevelHasRankings() || clear.m_bRankingQualifies == 0 || clear.m_bRankingEntered != 0) return;
 
   const int rankMode = g_OptionData.m_nRankMode;
   if (rankMode == 0 || rankMode == 2) {

@@ -42,6 +42,13 @@ struct cStageClearHooks {
 void SetStageClearHooks(const cStageClearHooks& hooks);
 const cStageClearHooks& StageClearHooks();
 
+// Whether the run keeps rankings: the scene manager's switch, which the title
+// menu sets from the system data's ranking switch of the play level and a
+// test play sets on. Loading the ranking file at the stage start, the ranks
+// of a clear, the ranking entry and the results window all read this one
+// switch, so a file that is saved was loaded first.
+bool PlayLevelHasRankings();
+
 // The most extra lives one stage clear grants: lives never exceed it, so more
 // steps could add nothing but messages.
 inline constexpr std::int32_t kLivesLimit = 99;

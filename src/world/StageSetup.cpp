@@ -96,6 +96,7 @@ void ClearPresentation(cGameScene& scene) {
 // back as loaded (a replay first reloads its own copy of the stage).
 void EmptyStage(cGameScene& scene, int restart) {
   scene.m_nFrameCounter = 0;
+  scene.m_NestedItemWork = cNestedItemWork();
   ClearShots();
   scene.m_ShotGroups.assign(kGroupListCount, {});
   scene.m_CharaGroups.assign(kGroupListCount, {});

@@ -65,6 +65,19 @@ TEST_F(CodeLanguageTest, StatementsStoreWhatTheyCompute) {
   EXPECT_TRUE(m_Boxes.Texts().empty());
 }
 
+// Long statements and short ones in turn, the longest with more tokens than
+// the evaluator keeps between statements: each computes its own sum.
+TEST_F(CodeLanguageTest, StatementsOfAnyLengthComputeTheirOwnValue) {
+  for (int terms : {40000, 2, 1000, 40000, 1}) {
+    SCOPED_TRACE(terms);
+    std::string code = "my.v1 = 1";
+    for (int term = 1; term < terms; ++term) code += " + 1";
+    m_Chara.m_Vars[1] = 0;
+    EXPECT_EQ(Run(code), 1);
+    EXPECT_EQ(V(1), terms);
+  }
+}
+
 TEST_F(CodeLanguageTest, StatusesAreLimitedToTheirRangesAndWidths) {
   struct cCase {
     const char* code;

@@ -520,8 +520,8 @@ TEST_F(RunnerRunTest, TheDrawingOptionsChooseTheBackEndAndDepth) {
 // The first stage with a walker placed four times whose flow repeats a loop
 // over a loop, and a hero whose flow gets a stage item that gets itself, and
 // one of two items that each get the other twice: the stage loads and plays
-// without hanging or failing, and the report tells of the loops once and of
-// each pickup once.
+// without hanging or failing, and the report tells once of the loops, once
+// of the items nested too deep and once of the frame's item work cut short.
 TEST_F(RunnerRunTest, ALoopOverALoopAndItemsThatGetThemselvesPlayOnWithALineEach) {
   const auto command = [](int set, int type, std::vector<int32_t> params, int tenths = 0) {
     cCommand made;
@@ -556,13 +556,15 @@ TEST_F(RunnerRunTest, ALoopOverALoopAndItemsThatGetThemselvesPlayOnWithALineEach
   const std::vector<std::string> trace = Lines(m_Folder / "a.txt");
   ASSERT_EQ(300u, trace.size());
   EXPECT_EQ(kPhasePlay, PhaseOf(trace.back()));
-  int loopLines = 0, itemLines = 0;
+  int loopLines = 0, depthLines = 0, cutLines = 0;
   for (const std::string& line : Lines(m_Folder / "Report_Game.txt")) {
     if (line.find("loop expansion") != std::string::npos) ++loopLines;
-    if (line.find("nest items") != std::string::npos) ++itemLines;
+    if (line.find("nest items") != std::string::npos) ++depthLines;
+    if (line.find("no further item") != std::string::npos) ++cutLines;
   }
   EXPECT_EQ(1, loopLines);
-  EXPECT_EQ(2, itemLines);
+  EXPECT_EQ(1, depthLines);
+  EXPECT_EQ(1, cutLines);
 }
 
 // Frame 160 of the first sample stage (not the last of the run, which is

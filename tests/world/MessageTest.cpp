@@ -6,6 +6,7 @@
 #include <string>
 
 #include "WorldTestSupport.h"
+#include "world/Chara.h"
 #include "world/Message.h"
 
 namespace {
@@ -130,6 +131,45 @@ TEST_F(MessageTest, TallWindowClampedToTheBottomEvenAboveTheBar) {
   ASSERT_TRUE(message.ScreenPosition(x, y));
   EXPECT_EQ(y, 480 - 500);
   EXPECT_EQ(x, 640 - 700);
+}
+
+// A 16 x 16 window following a character whose 32 x 32 graphic stands at
+// (200, 192) on the screen, with its 16 x 24 collision box 8 dots in and 8
+// down: above the graphic, below it or on its middle, centred across it.
+TEST_F(MessageTest, AFollowingWindowSitsOnTheGraphicNotOnTheBox) {
+  MakeScene();  // the camera at (320, 320)
+  cChara& chara = g_CharaList.Emplace();
+  chara.m_Key = 7;
+  chara.m_X = 320 + 208;
+  chara.m_Y = 320 + 200;
+  chara.m_BoxW = 16;
+  chara.m_BoxH = 24;
+  chara.m_DrawOffX = 8;
+  chara.m_DrawOffY = 8;
+  chara.m_GfxW = 32;
+  chara.m_GfxH = 32;
+  struct sCase {
+    int mode, x, y;
+  } cases[] = {
+      {1, 208, 176}, {4, 208, 176},  // above: 192 - 16
+      {2, 208, 225}, {5, 208, 225},  // below: 192 + 32 + 1
+      {3, 208, 200}, {6, 208, 200},  // on its middle: 192 + 16 - 8
+  };
+  for (const sCase& c : cases) {
+    cMessageSetup setup;
+    setup.noSurface = 1;
+    setup.text = "a";
+    setup.posMode = c.mode;
+    setup.followKey = 7;
+    cMessage message(setup);
+    message.m_Width = 16;
+    message.m_Height = 16;
+    int x = 0, y = 0;
+    ASSERT_TRUE(message.ScreenPosition(x, y)) << "mode " << c.mode;
+    EXPECT_EQ(x, c.x) << "mode " << c.mode;
+    EXPECT_EQ(y, c.y) << "mode " << c.mode;
+  }
+  g_CharaList.Clear();
 }
 
 TEST_F(MessageTest, TextWindowFollowingAMissingCharacterFinishes) {

@@ -19,6 +19,7 @@
 #include "data/Flow.h"
 #include "data/ItemData.h"
 #include "data/PaletteContext.h"
+#include "data/RecordTestSupport.h"
 #include "doubles/FakeFlowServices.h"
 #include "world/FlowState.h"
 #include "support/FlowBuilder.h"
@@ -213,8 +214,9 @@ TEST_F(PlayStepTest, ACharacterThatVanishesItselfAtSetUpLeavesNoLinkBehind) {
 // ---- the hero's death, in the frame that caused it -----------------------------
 
 // A shot, a body, a pickup and an item block that take the hero's last hit
-// points each end the frame with the hero dead (system sound 8 once): its
-// flows do not run again and nothing heals it back before it dies.
+// points each end that very frame with the hero dead (system sound 8 once):
+// its flows do not run again and nothing heals it back before it dies. The
+// frame that took its hit points is the frame it died in.
 TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
   const auto killingItem = [] {
     cItemData item;
@@ -266,11 +268,77 @@ TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
     Start(stage);
     m_Sounds.Clear();
     const cHero& hero = Player[0];
-    for (int frame = 0; frame < 3 && hero.m_bDead == 0; ++frame) Frame();
-    EXPECT_EQ(hero.m_bDead, 1);
+    int frame = 1;
+    for (; frame <= 3; ++frame) {
+      Frame();
+      if (hero.m_Hp <= 0 || hero.m_bDead != 0) break;
+    }
+    ASSERT_LE(frame, 3) << "nothing touched the hero";
+    EXPECT_EQ(hero.m_bDead, 1) << "after frame " << frame << ", which took its last hit points";
     EXPECT_EQ(Count(m_Sounds.Sounds(), kSoundHeroDies), 1);
     EXPECT_EQ(m_Scene.Phase(), PHASE_PLAY) << "its death runs in the following frames";
   }
+}
+
+// ---- the item work of a frame ----------------------------------------------------
+
+// A character's flow that gets an item for ten seconds gets it in every
+// sub-step, a pickup each time. The item's lists double at every level, so
+// each pickup could run far more than a frame may; the lists nested in all
+// the pickups of a frame share the frame's units of work. Every sub-step
+// still runs the item's own list whole, the next frame has its units afresh,
+// and the cut is said once in a stage. The stage played again from its start
+// plays its frames as the first time and says the cut again.
+TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
+  recordtest::cTempFolder folder;
+  constexpr int kSubSteps = 4;
+  constexpr int kLevels = 13;
+  const auto get = [](int item) {
+    return cCmdBuilder::Item(FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset).Params({0, item}).Build();
+  };
+  const auto counter = [](const char* text) {
+    return cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
+  };
+  // Item 1 counts its runs in C3 and gets item 2 twice; items 2 to 13 each
+  // get the next twice; item 14, the leaf, counts its runs in C1.
+  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+  items.resize(kLevels + 2);
+  items[1].m_Commands = {counter("C3 = C3 + 1"), get(2), get(2)};
+  for (int i = 2; i <= kLevels; ++i) items[i].m_Commands = {get(i + 1), get(i + 1)};
+  items[kLevels + 1].m_Commands = {counter("C1 = C1 + 1")};
+  cStageData stage = MakeStage();
+  stage.m_HitLevel = kSubSteps;
+  stage.m_PlacedCharas.push_back(Enemy(
+      8, kHeroRow, {cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100))}));
+  const std::string before = recordtest::ReportText();
+  // One frame: the item's own list ran in every sub-step, and as many leaves
+  // as one frame's units allow: a leaf's list costs a unit, and the lists
+  // above it two units for every leaf under them, less two for each tree of
+  // them a sub-step starts.
+  const auto playFrame = [&] {
+    g_Progress.m_CommonVars[1] = 0;
+    g_Progress.m_CommonVars[3] = 0;
+    Frame();
+    EXPECT_EQ(g_Progress.m_CommonVars[3], kSubSteps);
+    EXPECT_GT(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 4);
+    EXPECT_LE(g_Progress.m_CommonVars[1], (kNestedItemWorkPerFrame + 2 * 2 * kSubSteps) / 3);
+    return g_Progress.m_CommonVars[1];
+  };
+  Start(stage);
+  const int leaves = playFrame();
+  Start(stage);
+  for (int frame = 1; frame <= 2; ++frame) {
+    SCOPED_TRACE(frame);
+    EXPECT_EQ(playFrame(), leaves);
+  }
+  const std::string added = recordtest::ReportText().substr(before.size());
+  int lines = 0, cutLines = 0;
+  for (std::size_t at = 0, end; (end = added.find('\n', at)) != std::string::npos; at = end + 1) {
+    ++lines;
+    cutLines += added.substr(at, end - at).find("no further item") != std::string::npos ? 1 : 0;
+  }
+  EXPECT_EQ(lines, 2) << added;
+  EXPECT_EQ(cutLines, 2) << added;
 }
 
 // ---- a series of stages --------------------------------------------------------

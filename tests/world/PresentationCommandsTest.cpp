@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -23,11 +24,21 @@
 #include "platform/BmpDecoder.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
+#include "world/Contact.h"
 #include "world/Hero.h"
+#include "world/Item.h"
 #include "world/Message.h"
 #include "world/StageGraphics.h"
 
 namespace {
+
+// The lines of `text` that hold `word`.
+int LinesWith(const std::string& text, const std::string& word) {
+  std::istringstream lines(text);
+  int found = 0;
+  for (std::string line; std::getline(lines, line);) found += line.find(word) != std::string::npos ? 1 : 0;
+  return found;
+}
 
 // A scene whose modal loop only counts and records the wait it was given.
 class cWaitRecordingScene : public cGameScene {
@@ -64,6 +75,23 @@ class PresentationCommandsTest : public worldtest::cWorldFixture {
   static cCommand MessageCommand(int display, int tenths, int stop, int replace = 0, int id = 0, int remove = 0,
                                  const char* text = "hello") {
     return Command({0, 0, 0, 0, 0, 0, display, tenths, stop, 0, 0, 0, replace, id, 0, remove, 0, 0}, text);
+  }
+
+  // Item-list commands: code to run, and getting item `index` of the common
+  // (0) or stage (1) palette.
+  static cCommand ItemCode(const char* text) {
+    cCommand command;
+    command.m_nSet = 1;
+    command.m_nType = FLOW_CMD_CODE - kItemToFlowCmdOffset;
+    command.m_strText = text;
+    return command;
+  }
+  static cCommand ItemGet(int palette, int index) {
+    cCommand command;
+    command.m_nSet = 1;
+    command.m_nType = FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset;
+    command.m_Params = {palette, index};
+    return command;
   }
 
   cWaitRecordingScene m_Counting;
@@ -418,25 +446,14 @@ TEST_F(PresentationCommandsTest, VanishingCharactersTakesTheActiveOnesOfTheGroup
 
 // "アイテムの取得": the item's pickup list runs on the hero; what it asks of
 // the step becomes the scene's step result. An item whose list gets itself,
-// or gets another that gets it back, nests only so deep; two that each get
-// the other twice, which doubles the lists at every level, run only so many
-// lists in one pickup. Either says so once for the whole pickup.
+// or gets another that gets it back, nests only so deep, and says so once;
+// two that each get the other twice, which doubles the lists at every level,
+// run only so much work in one frame, and say that once more. Each case is a
+// stage of its own.
 TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
   recordtest::cTempFolder folder;
-  const auto code = [](const char* text) {
-    cCommand command;
-    command.m_nSet = 1;
-    command.m_nType = FLOW_CMD_CODE - kItemToFlowCmdOffset;
-    command.m_strText = text;
-    return command;
-  };
-  const auto getItem = [](int palette, int index) {
-    cCommand command;
-    command.m_nSet = 1;
-    command.m_nType = FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset;
-    command.m_Params = {palette, index};
-    return command;
-  };
+  const auto code = ItemCode;
+  const auto getItem = ItemGet;
   cCommand clear;
   clear.m_nSet = 1;
   clear.m_nType = FLOW_CMD_STAGE_CLEAR - kItemToFlowCmdOffset;
@@ -468,14 +485,16 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
     int palette, index;
     int c1, c2, stepResult, reported;
     int lists = 0;
+    // Cut at the frame's work: as many lists as it allows, more than nest.
+    bool cut = false;
   };
   const cCase cases[] = {
       {"a common item", 0, 1, 1, 0, STEP_RESULT_NONE, 0},
       {"a stage item that gets a common one that gets it back", 1, 1, 0, -1, STEP_RESULT_NONE, 1},
       {"an item that clears the stage", 0, 2, 0, 0, STEP_RESULT_STAGE_CLEAR, 0},
       {"an item that kills the hero", 0, 3, 0, 0, STEP_RESULT_STOP, 0},
-      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 1, kMaxItemListsPerPickup},
-      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 1, kMaxItemListsPerPickup},
+      {"two items that each get the other twice", 0, 6, 0, 0, STEP_RESULT_NONE, 2, 0, true},
+      {"one list getting both kinds", 0, 8, 0, 0, STEP_RESULT_NONE, 2, 0, true},
       {"a list of 1100 get-items", 0, 9, 1100, 0, STEP_RESULT_NONE, 0},
       {"an item that gets itself", 0, 4, 0, 0, STEP_RESULT_NONE, 1},
   };
@@ -486,6 +505,8 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
     cHero& hero = Player.emplace_back();
     hero.m_Hp = 10;
     m_Counting.m_nStepResult = STEP_RESULT_NONE;
+    // As a stage's set-up starts it.
+    m_Counting.m_NestedItemWork = cNestedItemWork();
     g_Progress = cProgress();
     cCommand get = Command({c.palette, c.index});
     CmdGetItem(m_Chara, get);
@@ -494,12 +515,167 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
       EXPECT_EQ(g_Progress.m_CommonVars[2], c.c2);
     }
     EXPECT_EQ(m_Counting.m_nStepResult, c.stepResult);
-    EXPECT_EQ(g_Progress.m_CommonVars[4], c.lists);
+    if (c.cut) {
+      // Every list that ran to its end ran three commands of one unit each.
+      EXPECT_GT(g_Progress.m_CommonVars[4], kMaxItemNesting);
+      EXPECT_LE(g_Progress.m_CommonVars[4], kNestedItemWorkPerFrame / 3 + 1);
+    } else {
+      EXPECT_EQ(g_Progress.m_CommonVars[4], c.lists);
+    }
     const std::string added = recordtest::ReportText().substr(before.size());
     EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.reported) << added;
   }
   // The nested lists of the last case ran, each to its end, as deep as they went.
-  EXPECT_GT(g_Progress.m_CommonVars[3], 1);
+  EXPECT_EQ(g_Progress.m_CommonVars[3], kMaxItemNesting);
+  Player.clear();
+  ResetCommonPaletteForTests();
+}
+
+// What one pickup of a stage item may run. Items nest as deep as they may,
+// and the lists nested in one frame's pickups share the frame's units of
+// work, each command charged by what it costs: code by its length, a picture
+// or a sound at a fixed price. Then the nested list running stops and no
+// further item is got, while the list picked up runs to its end, however
+// long. A depth refusal and the cut are each said once. Each case is a
+// pickup in a frame of a stage of its own.
+TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
+  recordtest::cTempFolder folder;
+  drawtest::cTestLayer layer{drawtest::eRoad::DirectDraw, 640, 480};
+  std::filesystem::create_directories("bmp");
+  recordtest::WriteFileBytes("bmp/Pic.bmp", plat::EncodeBmp24(64, 48, std::vector<std::uint32_t>(64 * 48, 0x336699u)));
+  g_Database = cDatabase();
+  g_Database.m_Pictures.resize(2);
+  g_Database.m_Pictures[1].m_strFile = "bmp\\Pic.bmp";
+  cSoundLog sounds;
+
+  // An item's list as runs of one command repeated.
+  struct cRun {
+    cCommand command;
+    int times = 1;
+  };
+  using cList = std::vector<cRun>;
+  const cCommand count = ItemCode("C1 = C1 + 1"), tail = ItemCode("C2 = C2 + 1");
+  const auto get = [](int item) { return ItemGet(0, item); };
+  // Items 1 to `levels` each get the next twice, and the next is `leaf`:
+  // picking up item 1 doubles the work at every level.
+  const auto doublingOver = [&](int levels, const cList& leaf) {
+    std::vector<cList> items;
+    for (int level = 1; level <= levels; ++level) items.push_back({{get(level + 1), 2}});
+    items.push_back(leaf);
+    return items;
+  };
+  std::vector<cList> doubling = {{{get(2)}, {tail}}};
+  for (int level = 0; level < 21; ++level) doubling.push_back({{get(static_cast<int>(doubling.size()) + 2), 2}});
+  doubling.push_back({{count}});
+  // A statement of 1000 terms that counts its runs; a picture shown until
+  // the stage ends; a sound.
+  std::string thousandTerms = "C1 = C1 + 1";
+  for (int term = 1; term < 1000; ++term) thousandTerms += " + 0";
+  const cCommand heavyCount = ItemCode(thousandTerms.c_str());
+  cCommand picture = Command({1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
+  picture.m_nSet = 1;
+  picture.m_nType = FLOW_CMD_PICTURE - kItemToFlowCmdOffset;
+  cCommand sound = Command({1});
+  sound.m_nSet = 1;
+  sound.m_nType = FLOW_CMD_SOUND - kItemToFlowCmdOffset;
+  // The hero's sight widened, by code and by the status operation (its
+  // darkness is drawn anew); a search for the nearest character.
+  const cCommand sightByCode = ItemCode("my.sight = 1");
+  cCommand sightByStatus = Command({0, 0, 0, 0, 8, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  sightByStatus.m_nSet = 1;
+  sightByStatus.m_nType = FLOW_CMD_STATUS - kItemToFlowCmdOffset;
+  cCommand nearest = Command({0, 2, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0});
+  nearest.m_nSet = 1;
+  nearest.m_nType = FLOW_CMD_SET_TARGET - kItemToFlowCmdOffset;
+
+  struct cCase {
+    const char* name;
+    std::vector<cList> items;  // common items 1, 2, ...; item 1 is picked up
+    int hp;
+    int result, hpAfter;
+    int c1AtLeast, c1AtMost, c2;
+    int depthLines, cutLines;
+    // Pictures shown and sounds played for each count in C1.
+    int picturesPerCount = 0, soundsPerCount = 0;
+    int charasOnStage = 0;
+  };
+  const int budget = kNestedItemWorkPerFrame;
+  const int heavyCharge = static_cast<int>(thousandTerms.size()) / kCodeBytesPerCharge;
+  const cCase cases[] = {
+      // C1 counts the lists run: more than nest, fewer than the budget.
+      {"a list getting itself 100 times", {{{count}, {get(1), 100}}}, 10, STEP_RESULT_NONE, 10,
+       kMaxItemNesting + 1, budget, 0, 1, 1},
+      {"a list getting itself 1000 times", {{{count}, {get(1), 1000}}}, 10, STEP_RESULT_NONE, 10,
+       kMaxItemNesting + 1, budget, 0, 1, 1},
+      {"a list getting itself once", {{{get(1)}, {count}}}, 10, STEP_RESULT_NONE, 10, kMaxItemNesting,
+       kMaxItemNesting, 0, 1, 0},
+      // Each list takes a hit point before it gets itself: the fifth leaves
+      // the hero dead, and every list ends there.
+      {"a list hurting the hero and getting itself", {{{ItemCode("my.hp = my.hp - 1")}, {get(1)}, {count}}}, 5,
+       STEP_RESULT_STOP, 0, 0, 0, 0, 0, 0},
+      {"one flat list of 70000 commands", {{{count, 70000}}}, 10, STEP_RESULT_NONE, 10, 70000, 70000, 0, 0, 0},
+      {"a list getting one of 40000 commands twice", {{{get(2), 2}, {tail}}, {{count, 40000}}}, 10,
+       STEP_RESULT_NONE, 10, budget, budget, 1, 0, 1},
+      {"lists doubling 21 levels deep", doubling, 10, STEP_RESULT_NONE, 10, 1, budget - 1, 1, 0, 1},
+      // Leaves that cost far more than a command each: as many run as their
+      // charges fit in the frame's units, less the get-items above them.
+      {"a 1000-term statement under lists doubling 13 levels deep", doublingOver(13, {{heavyCount}}), 10,
+       STEP_RESULT_NONE, 10, 1, budget / heavyCharge, 0, 0, 1},
+      {"a picture under lists doubling 13 levels deep", doublingOver(13, {{picture}, {count}}), 10,
+       STEP_RESULT_NONE, 10, 1, budget / (kMakeCharge + 1), 0, 0, 1, 1},
+      {"a sound under lists doubling 13 levels deep", doublingOver(13, {{sound}, {count}}), 10,
+       STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0, 1, 0, 1},
+      {"a wider sight by code under lists doubling 13 levels deep", doublingOver(13, {{sightByCode}, {count}}), 10,
+       STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0, 1},
+      {"a wider sight by the status operation under lists doubling 13 levels deep",
+       doublingOver(13, {{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0,
+       1},
+      // Each search walks the hero and 100 characters: 1 + 100 / 32 units.
+      {"a target search among 100 characters under lists doubling 15 levels deep",
+       doublingOver(15, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, 1,
+       budget / (1 + 100 / kObjectsPerCharge + 1), 0, 0, 1, 0, 0, 100},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetCommonPaletteForTests();
+    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+    items.resize(static_cast<int>(c.items.size()) + 1);
+    for (std::size_t i = 0; i < c.items.size(); ++i) {
+      cItemData& item = items[static_cast<int>(i) + 1];
+      item.m_nGraphic = 1;
+      for (const cRun& run : c.items[i]) item.m_Commands.insert(item.m_Commands.end(), run.times, run.command);
+    }
+    const std::string before = recordtest::ReportText();
+    Player.clear();
+    cHero& hero = Player.emplace_back();
+    hero.m_Hp = c.hp;
+    hero.m_OnScreen = 1;
+    g_Progress = cProgress();
+    m_Counting.m_NestedItemWork = cNestedItemWork();
+    ReleasePictures();
+    sounds.Clear();
+    g_CharaList.Clear();
+    for (int i = 0; i < c.charasOnStage; ++i) g_CharaList.Emplace().m_Active = 1;
+    cItem picked;
+    picked.Init(1, items[1], 0);
+    picked.m_Active = 1;
+    EXPECT_EQ(ApplyItemToPlayer(&picked, hero), c.result);
+    EXPECT_EQ(hero.m_Hp, c.hpAfter);
+    const int counted = g_Progress.m_CommonVars[1];
+    EXPECT_GE(counted, c.c1AtLeast);
+    EXPECT_LE(counted, c.c1AtMost);
+    EXPECT_EQ(g_Progress.m_CommonVars[2], c.c2);
+    EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), counted * c.picturesPerCount);
+    // The item's own pickup sound (none here) is not among them.
+    EXPECT_EQ(static_cast<int>(sounds.Sounds().size()), counted * c.soundsPerCount);
+    const std::string added = recordtest::ReportText().substr(before.size());
+    EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
+    EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
+    EXPECT_EQ(std::count(added.begin(), added.end(), '\n'), c.depthLines + c.cutLines) << added;
+  }
+  ReleasePictures();
+  g_Database = cDatabase();
+  g_CharaList.Clear();
   Player.clear();
   ResetCommonPaletteForTests();
 }
@@ -591,8 +767,10 @@ TEST_F(PictureCommandTest, ParametersPlaceSizeLayerAndTimeThePicture) {
 }
 
 // With its wait set, a picture shown until the key or for a time stops the
-// game as a message does, and is taken away afterwards; one shown until the
-// stage ends has no wait to run and stays.
+// game in the modal loop a message uses, and is taken away afterwards; one
+// shown until the stage ends has no wait to run and stays. The wait is a
+// picture's (kind 3): unlike a message's key wait it ignores the key for no
+// frame at its start.
 TEST_F(PictureCommandTest, AWaitingPictureStopsTheGameAndGoes) {
   struct {
     int display, waits, waitForKey, frames;
@@ -606,6 +784,8 @@ TEST_F(PictureCommandTest, AWaitingPictureStopsTheGameAndGoes) {
     CmdShowPicture(m_Chara, command);
     EXPECT_EQ(m_Counting.m_nWaits, c.waits);
     if (c.waits != 0) {
+      EXPECT_EQ(m_Counting.m_LastWait.m_Kind, GAME_WAIT_PICTURE);
+      EXPECT_EQ(m_Counting.m_LastWait.m_StartDelay, 0);
       EXPECT_EQ(m_Counting.m_LastWait.m_WaitForKey, c.waitForKey);
       EXPECT_EQ(m_Counting.m_LastWait.m_Frames, c.frames);
     }

@@ -11,6 +11,8 @@
 #include "data/Progress.h"
 #include "data/StageData.h"
 #include "data/SystemData.h"
+#include "core/ProcessFlags.h"
+#include "world/GameScene.h"
 #include "world/Ranking.h"
 
 namespace {
@@ -110,6 +112,34 @@ TEST_P(RankingDraw, NoResultsWindowWithoutAGenre) {
   const std::int32_t ranks[kRankBoardCount] = {0, 0, 0, 0, 0};
   DrawResultWindow(&BackBuffer, 0, 0, results, ranks);
   EXPECT_FALSE(InkIn(0, 0, 640, 480));
+}
+
+// The stage clear shows the results window at (336, 224) once its caption is
+// done, when the run keeps rankings: a test play keeps them whatever the
+// system data says of free play; a run whose switch is off shows none even
+// where the system data would keep them.
+TEST_P(RankingDraw, TheClearShowsTheResultsWhenTheRunKeepsRankings) {
+  struct sCase {
+    int testPlay, runRanks, systemRanks;
+    bool shown;
+  } cases[] = {{1, 1, 0, true}, {0, 0, 1, false}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "test play " << c.testPlay << ", the run's switch " << c.runRanks);
+    DDFillSurfacePal(&BackBuffer, fonttest::kBackColour);
+    g_TestPlay = c.testPlay;
+    g_SceneManager.m_nPlayMode = PLAY_MODE_FREE;
+    g_SceneManager.m_bRanking = c.runRanks;
+    g_System.m_RankGenreSets[PLAY_MODE_FREE].m_bRankingOn = c.systemRanks;
+    g_System.m_RankGenreSets[PLAY_MODE_FREE].m_Genres = {1, 1, 1, 1, 1};
+    g_Stage.m_RankFlags = {1, 0, 0, 0, 0};
+    g_Stage.m_ShowClearCaption = 0;  // the caption's 200 frames are over at once
+    cGameScene scene;
+    scene.SetPhase(PHASE_STAGE_CLEAR);
+    scene.Update();
+    EXPECT_EQ(InkIn(336, 224, 304, kCell), c.shown);
+  }
+  g_TestPlay = 0;
+  g_SceneManager.m_bRanking = 0;
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, RankingDraw, testing::Values(eRoad::Direct3D, eRoad::DirectDraw),

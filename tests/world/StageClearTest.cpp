@@ -296,6 +296,45 @@ TEST_F(StageClearTest, EnterRankingAsksTheNameByModeAndSavesOnce) {
   }
 }
 
+// A test play keeps rankings whatever the system data says of free play: the
+// stage start loads the board the clear then ranks against and the entry
+// saves back. A full board of twenty (2000 down to 100) takes a score of 1550
+// at row 5 and drops its last row; it is never saved back with the new row
+// alone.
+TEST_F(StageClearTest, ATestPlaySavesTheBoardItLoaded) {
+  EnterGameFolder();
+  g_TestPlay = 1;
+  g_SceneManager.m_nPlayMode = PLAY_MODE_FREE;
+  g_SceneManager.m_nTitleChoice = 3;
+  g_SceneManager.m_bRanking = 1;  // as the test-play start sets it
+  g_System.m_RankGenreSets[PLAY_MODE_FREE].m_bRankingOn = 0;
+  g_OptionData.m_nRankMode = 1;
+  g_OptionData.m_strRankName = "opt";
+  g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
+  cRankFile onDisk;
+  for (int row = 0; row < kRankEntryCount; ++row) onDisk.m_Boards[0].Insert("old", 2000 - 100 * row);
+  ASSERT_TRUE(SaveRanking(onDisk, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+
+  m_Scene.ResetCounters();  // the stage start
+  g_Progress.m_nLives = kInfiniteLives;
+  g_Progress.m_nStageScore = 1550;
+  ClearStage(m_Scene);
+  EXPECT_EQ(m_Scene.m_StageClear.m_NewRanks[0], 5);
+  EnterRanking(m_Scene);
+
+  cRankFile saved;
+  ASSERT_TRUE(LoadRanking(saved, PLAY_MODE_FREE, g_Progress.m_strStageName, 0, 0, 0));
+  const auto& rows = saved.m_Boards[0].m_Entries;
+  ASSERT_EQ(rows.size(), static_cast<std::size_t>(kRankEntryCount));
+  EXPECT_EQ(std::count_if(rows.begin(), rows.end(), [](const cRankEntry& e) { return e.m_bUsed != 0; }),
+            kRankEntryCount);
+  EXPECT_EQ(rows[4].m_nValue, 1600);
+  EXPECT_EQ(rows[5].m_strName, "opt");
+  EXPECT_EQ(rows[5].m_nValue, 1550);
+  EXPECT_EQ(rows[6].m_nValue, 1500);
+  EXPECT_EQ(rows[19].m_nValue, 200) << "the last row, 100, went";
+}
+
 TEST_F(StageClearTest, NextStagePathOfASeries) {
   EnterGameFolder();
   g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
