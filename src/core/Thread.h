@@ -8,11 +8,16 @@
 // that does not take WM_QUIT within 200 polls is never killed mid-write. It is
 // reported, let go (detached) and counted as abandoned instead; the process
 // entry then leaves with a fast exit, so no destructor runs under its feet.
+//
+// Two threads may drive one object at once: the main window's close calls
+// Exit while the game thread waits for the same worker in WaitEnd. Both then
+// see the end, and exactly one of them collects the thread.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <mutex>
 
 // What a running thread and its owner share; internal to Thread.cpp.
 struct cThreadRecord;
@@ -39,7 +44,9 @@ class cThread {
 
   // Waits, polling every 1 ms with plat::Sleep (which serves sends made to
   // the waiting thread's windows), until the thread has ended; then the
-  // object is idle again. Does nothing on an idle object.
+  // object is idle again. Does nothing on an idle object. A thread that Exit
+  // gave up on meanwhile is still waited for: what it works on belongs to
+  // the waiter.
   void WaitEnd();
 
   // Asks the thread to pause at its next checkpoint, or to go on. True when
@@ -71,20 +78,27 @@ class cThread {
   };
 
   // The message-core id of the held thread, 0 when idle.
-  std::uint32_t GetThreadId() const { return m_ThreadId; }
+  std::uint32_t GetThreadId() const;
   // True while a thread is held (from Start until WaitEnd or Exit).
-  bool IsHeld() const { return m_hThread != nullptr; }
+  bool IsHeld() const { return Held() != nullptr; }
   // True while a held thread has not finished its procedure.
   bool IsRunning() const;
 
  private:
-  bool Launch(std::function<void()> body);
-  void ResumeBeforeExit();
-  void Collect();
-  void Abandon(int polls);
+  using Record = std::shared_ptr<cThreadRecord>;
 
+  bool Launch(std::function<void()> body);
+  Record Held() const;
+  void ResumeBeforeExit(std::uint32_t threadId);
+  bool Release(const Record& record);
+  void Collect(const Record& record);
+  bool Abandon(const Record& record, int polls);
+
+  // Guards the two members below, which the owner and the main window's
+  // close may reach at the same time; never held while waiting.
+  mutable std::mutex m_Lock;
   std::uint32_t m_ThreadId = 0;
-  std::shared_ptr<cThreadRecord> m_hThread;  // null when no thread is held
+  Record m_hThread;  // null when no thread is held
 };
 
 // Threads given up by cThread::Exit whose procedure is still running.

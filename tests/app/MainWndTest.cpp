@@ -28,6 +28,7 @@
 #include "data/Progress.h"
 #include "data/StageData.h"
 #include "platform/EditorLink.h"
+#include "world/ModalLoop.h"
 
 namespace {
 
@@ -63,10 +64,25 @@ struct sCalls {
   std::vector<int> playedSlots;
 };
 
+// What the stand-in of the game scene's close request sets.
+std::atomic<bool> g_GameSceneCloseRequested{false};
+
 class MainWndTest : public apptest::cAppFixture {
  protected:
   void SetUp() override {
     cAppFixture::SetUp();
+    OpenMainWindow();
+    fs::create_directories(m_Folder / "user_data");
+  }
+
+  void TearDown() override {
+    CloseMainWindowState();
+    cAppFixture::TearDown();
+  }
+
+  // A new main window with the stand-in services, and the shell's flags as
+  // start-up leaves them before it succeeds.
+  void OpenMainWindow() {
     plat::ResetMessageCoreForTests();
     plat::SetMainThread(plat::CurrentThreadId());
     m_Window = plat::CreateWindowHandle(WndProcThunk);
@@ -80,14 +96,16 @@ class MainWndTest : public apptest::cAppFixture {
     g_NameEntryDone.store(0);
     g_FileRequestDone.store(0);
     g_FileRequestResult.store(-1);
+    g_GameSceneCloseRequested.store(false);
     plat::SetEditorLink(&m_Editor);
     InstallServices();
-    fs::create_directories(m_Folder / "user_data");
   }
 
-  void TearDown() override {
+  void CloseMainWindowState() {
     thGame.Exit();
     thPause.Exit();
+    thWorker1.Exit();
+    thWorker2.Exit();
     SetMainWndServices({});
     plat::SetEditorLink(nullptr);
     plat::AttachWindowHost(m_Window, nullptr);
@@ -99,7 +117,6 @@ class MainWndTest : public apptest::cAppFixture {
     g_WindowData.Set(0, 0, 0, 0, 0);
     ClearFatalPendingForTests();
     plat::ResetMessageCoreForTests();
-    cAppFixture::TearDown();
   }
 
   void InstallServices() {
@@ -139,7 +156,10 @@ class MainWndTest : public apptest::cAppFixture {
       return m_FileOperationWorks;
     };
     services.setLoadedFilePath = [this](const std::string& path) { m_Calls.log.push_back("loaded " + path); };
-    services.requestGameSceneClose = [this] { m_Calls.log.push_back("game scene close"); };
+    services.requestGameSceneClose = [this] {
+      m_Calls.log.push_back("game scene close");
+      g_GameSceneCloseRequested.store(true);
+    };
     services.soundSlotCount = [] { return 17; };
     services.soundSlotBytes = [] { return std::size_t{40}; };
     services.playSoundSlot = [this](int slot) { m_Calls.playedSlots.push_back(slot); };
@@ -538,6 +558,122 @@ TEST_F(MainWndTest, TheGameThreadRunsFramesOnlyWhileActive) {
   thGame.Exit();
   EXPECT_FALSE(thGame.IsHeld());
   g_SceneManager.DeleteScenes();
+}
+
+// ---- a close while the game thread waits for a modal loop ---------------------
+
+// The scene the game thread runs while a close comes: its first update does
+// what the game scene does on the thread object under test, and waits there.
+// thPause and thWorker1 run a modal loop of frames, as the pause and the
+// ranking display do; thWorker2 loads stage files while the game thread keeps
+// its messages flowing, one after the other.
+struct sModalRun {
+  cThread* worker = nullptr;
+  std::string stageFile;  // loaded over and over on thWorker2
+  std::atomic<int> frames{0};
+  std::atomic<bool> waited{false};
+};
+sModalRun* g_ModalRun = nullptr;
+
+int ModalFrames() {
+  cModalLoopPump pump;
+  for (;;) {
+    const eModalPoll poll = pump.Poll(g_GameSceneCloseRequested.load());
+    if (poll == eModalPoll::kQuit) return 1;
+    if (poll == eModalPoll::kIdle) continue;
+    g_ModalRun->frames.fetch_add(1);
+    plat::Sleep(1);
+  }
+}
+
+class cSceneInModalLoop : public cScene {
+ public:
+  void Update() override {
+    if (g_ModalRun->waited.load()) return;
+    sModalRun& run = *g_ModalRun;
+    if (run.worker == &thWorker2) {
+      cStageData stage;
+      while (LoadStageForPlayOn(run.stageFile, false, nullptr, stage, thWorker2) != 0) run.frames.fetch_add(1);
+    } else {
+      RunModalLoop(*run.worker, &ModalFrames);
+    }
+    run.waited.store(true);
+    // The game scene closes the window again once a close it was asked for
+    // during its pause has ended the pause.
+    if (g_GameSceneCloseRequested.load()) PostCloseToMainWindow();
+  }
+};
+
+cScene* ModalLoopFactory(int) { return new cSceneInModalLoop; }
+
+// Serves the main thread's queue, as its message loop does, until the window
+// is gone or the limit passes.
+bool DispatchUntilWindowGone(HWND window, int limitMs) {
+  for (int waited = 0; plat::IsWindow(window) && waited < limitMs; ++waited) {
+    MSG msg;
+    while (plat::IsWindow(window) && plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message != WM_QUIT) plat::DispatchMessage(&msg);
+    }
+    plat::SleepRaw(1);
+  }
+  return !plat::IsWindow(window);
+}
+
+// The close (Escape, the close button or a second start) while the game
+// thread waits for a worker: the window's close ends the worker from the main
+// thread while the game thread waits for the same thread object. Both must
+// see its end; the worker is collected once, the game thread goes on to its
+// own end, and nothing is given up.
+TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrder) {
+  struct sCase {
+    const char* name;
+    cThread* worker;
+    int rounds;
+  };
+  const sCase cases[] = {
+      {"thPause", &thPause, 5},
+      {"thWorker1", &thWorker1, 20},
+      {"thWorker2", &thWorker2, 20},
+  };
+  // A stage big enough that a load takes a few milliseconds, so that the
+  // close meets the game thread inside one.
+  cStageData big;
+  cCharaData hero;
+  hero.m_nOperator = CHARA_BY_PLAYER;
+  hero.m_nGraphic = 1;
+  big.m_PlacedCharas.push_back(hero);
+  for (int i = 0; i < 4000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
+  WriteFile("data/stg4/big.stg4_781", apptest::AsString(big.MakeFileBytes()));
+
+  cSceneManager::SetFactory(&ModalLoopFactory);
+  g_SceneManager.m_nFps = 1000;
+  for (const sCase& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      CloseMainWindowState();
+      OpenMainWindow();
+      sModalRun run;
+      run.worker = c.worker;
+      run.stageFile = "data\\stg4\\big.stg4_781";
+      g_ModalRun = &run;
+      g_AppActive.store(1);
+      const std::size_t abandonedBefore = AbandonedThreadCount();
+
+      ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+      for (int i = 0; i < 2000 && run.frames.load() < 3; ++i) plat::SleepRaw(1);
+      ASSERT_GE(run.frames.load(), 3) << "the game thread never reached the modal loop";
+      plat::SleepRaw(static_cast<std::uint32_t>(round % 4));  // meet the wait at different moments
+
+      Send(WM_CLOSE);
+      EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000)) << "the close never finished";
+      EXPECT_TRUE(run.waited.load()) << "the game thread did not get past its wait";
+      EXPECT_FALSE(c.worker->IsHeld());
+      EXPECT_FALSE(thGame.IsHeld());
+      EXPECT_EQ(AbandonedThreadCount(), abandonedBefore) << "a thread was given up";
+      g_SceneManager.DeleteScenes();
+      g_ModalRun = nullptr;
+    }
+  }
 }
 
 }  // namespace

@@ -92,6 +92,34 @@ int LongStepThenLoops(void* argument) {
   return MessageLoop(argument);
 }
 
+// One step of 300 ms, then a pause of 50 ms outside any step before the thread
+// reads its queue as MessageLoop does: the close of a frame that ends just
+// before the thread looks at its messages.
+int LongStepPauseThenLoops(void* argument) {
+  {
+    const cThread::cStep step;
+    ++State(argument).ticks;
+    std::this_thread::sleep_for(300ms);
+  }
+  std::this_thread::sleep_for(50ms);
+  return MessageLoop(argument);
+}
+
+// Keeps entering steps of 5 ms with 1 ms between them and never reads its
+// queue until the test lets it; then behaves like MessageLoop.
+int KeepsSteppingUntilReleased(void* argument) {
+  cWorkerState& state = State(argument);
+  while (!state.release) {
+    {
+      const cThread::cStep step;
+      ++state.ticks;
+      std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return MessageLoop(argument);
+}
+
 // Sends to the target window, then behaves like MessageLoop.
 int SendsThenLoops(void* argument) {
   cWorkerState& state = State(argument);
@@ -251,6 +279,113 @@ TEST_F(ThreadTest, ExitWaitsForAStepInProgressInsteadOfGivingTheThreadUp) {
   EXPECT_FALSE(thread.IsHeld());
   EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
   EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+}
+
+// The thread has just left a long step and pauses before it reads its queue:
+// it gets polls of its own to take the quit message, although the polls
+// spent waiting for the step already passed 200.
+TEST_F(ThreadTest, ExitGivesAThreadJustOutOfALongStepItsOwnPollsToTakeTheQuit) {
+  cWorkerState state;
+  cThread thread;
+  ASSERT_TRUE(thread.Start(&LongStepPauseThenLoops, &state));
+  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
+  const std::uint32_t id = thread.GetThreadId();
+
+  thread.Exit();
+  EXPECT_TRUE(state.ended) << "given up right after its step";
+  EXPECT_FALSE(thread.IsHeld());
+  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
+  EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+}
+
+// A thread that never reads its queue but keeps entering short steps is
+// waited for through 10000 polls of steps and 200 more, then given up: Exit
+// must not wait for it for ever.
+TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingOnceTheWaitForStepsIsSpent) {
+  cWorkerState state;
+  cThread thread;
+  ASSERT_TRUE(thread.Start(&KeepsSteppingUntilReleased, &state));
+  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
+  const std::uint32_t id = thread.GetThreadId();
+
+  std::atomic<bool> exited{false};
+  const auto start = SteadyClock::now();
+  std::atomic<long long> elapsed{-1};
+  std::thread closer([&] {
+    thread.Exit();
+    elapsed = MillisecondsSince(start);
+    exited = true;
+  });
+  // Every poll sleeps at least 1 ms; a minute is far beyond 10200 of them
+  // even on a loaded machine under a sanitizer.
+  const bool gaveUp = WaitUntil([&] { return exited.load(); }, 60000ms);
+  state.release = true;  // lets a thread that was waited for too long end
+  closer.join();
+
+  EXPECT_TRUE(gaveUp) << "Exit waited for the stepping thread without bound";
+  EXPECT_GE(elapsed.load(), 10000) << "given up before the wait for steps was spent";
+  if (gaveUp) {
+    EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore + 1);
+    EXPECT_TRUE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+  }
+  EXPECT_FALSE(thread.IsHeld());
+  EXPECT_TRUE(WaitUntil([&] { return state.ended.load(); }));
+  EXPECT_TRUE(WaitUntil([&] { return AbandonedThreadCount() == m_AbandonedBefore; }));
+}
+
+// The main window's close calls Exit while the game thread waits for the same
+// thread object: both see the end, the thread is collected once, and the
+// object is idle and usable afterwards. A thread given up by Exit is still
+// waited for by the waiter until it ends.
+TEST_F(ThreadTest, ExitFromOneThreadWhileAnotherWaitsEndsTheThreadForBoth) {
+  struct sCase {
+    const char* name;
+    cThread::IntProcedure procedure;
+    bool takesQuit;
+    int rounds;
+  };
+  const sCase cases[] = {
+      {"takes the quit message", &MessageLoop, true, 40},
+      {"ignores it until released", [](void* argument) -> int { return static_cast<int>(IgnoresQuit(argument)); },
+       false, 1},
+  };
+  for (const sCase& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      cWorkerState state;
+      cThread thread;
+      ASSERT_TRUE(thread.Start(c.procedure, &state));
+      std::atomic<bool> waiting{false};
+      std::atomic<bool> waited{false};
+      std::atomic<bool> endedWhenWaited{false};
+      std::thread waiter([&] {
+        waiting = true;
+        thread.WaitEnd();
+        endedWhenWaited = state.ended.load();
+        waited = true;
+      });
+      ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+      std::this_thread::sleep_for(2ms);  // let it reach its polls
+
+      thread.Exit();
+      EXPECT_FALSE(thread.IsHeld());
+      EXPECT_EQ(thread.GetThreadId(), 0u);
+      if (!c.takesQuit) {
+        EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore + 1);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(waited) << "the waiter stopped waiting for a thread still running";
+        state.release = true;
+      }
+      waiter.join();
+      EXPECT_TRUE(endedWhenWaited);
+      EXPECT_TRUE(WaitUntil([&] { return AbandonedThreadCount() == m_AbandonedBefore; }));
+
+      // The object starts a thread again.
+      ASSERT_TRUE(thread.Start(&RunOnce, &state));
+      thread.WaitEnd();
+      EXPECT_EQ(state.runs, 1);
+    }
+  }
 }
 
 // At shut-down the main thread refuses sends; a thread blocked in a send to
