@@ -92,14 +92,14 @@ int LongStepThenLoops(void* argument) {
   return MessageLoop(argument);
 }
 
-// One step of 300 ms, then a pause of 50 ms outside any step before the thread
+// One step of 400 ms, then a pause of 50 ms outside any step before the thread
 // reads its queue as MessageLoop does: the close of a frame that ends just
 // before the thread looks at its messages.
 int LongStepPauseThenLoops(void* argument) {
   {
     const cThread::cStep step;
     ++State(argument).ticks;
-    std::this_thread::sleep_for(300ms);
+    std::this_thread::sleep_for(400ms);
   }
   std::this_thread::sleep_for(50ms);
   return MessageLoop(argument);
@@ -265,37 +265,32 @@ TEST_F(ThreadTest, ThreadIgnoringQuitIsReportedAndAbandonedAfterAboutTwoHundredP
 
 // A frame that outlasts the 200 polls is waited for: the thread takes the
 // quit message after it and ends in order, neither abandoned nor reported.
+// A thread that pauses after its step before it reads its queue gets polls
+// of its own for that, although the polls spent on the step passed 200.
 TEST_F(ThreadTest, ExitWaitsForAStepInProgressInsteadOfGivingTheThreadUp) {
-  cWorkerState state;
-  cThread thread;
-  ASSERT_TRUE(thread.Start(&LongStepThenLoops, &state));
-  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
-  const std::uint32_t id = thread.GetThreadId();
+  const struct {
+    const char* name;
+    cThread::IntProcedure procedure;
+  } cases[] = {
+      {"reads its queue right after the step", &LongStepThenLoops},
+      {"pauses 50 ms before it reads its queue", &LongStepPauseThenLoops},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cWorkerState state;
+    cThread thread;
+    ASSERT_TRUE(thread.Start(c.procedure, &state));
+    ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
+    const std::uint32_t id = thread.GetThreadId();
 
-  const auto start = SteadyClock::now();
-  thread.Exit();
-  EXPECT_GE(MillisecondsSince(start), 300) << "the step was not waited for";
-  EXPECT_TRUE(state.ended);
-  EXPECT_FALSE(thread.IsHeld());
-  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
-  EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
-}
-
-// The thread has just left a long step and pauses before it reads its queue:
-// it gets polls of its own to take the quit message, although the polls
-// spent waiting for the step already passed 200.
-TEST_F(ThreadTest, ExitGivesAThreadJustOutOfALongStepItsOwnPollsToTakeTheQuit) {
-  cWorkerState state;
-  cThread thread;
-  ASSERT_TRUE(thread.Start(&LongStepPauseThenLoops, &state));
-  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
-  const std::uint32_t id = thread.GetThreadId();
-
-  thread.Exit();
-  EXPECT_TRUE(state.ended) << "given up right after its step";
-  EXPECT_FALSE(thread.IsHeld());
-  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
-  EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+    const auto start = SteadyClock::now();
+    thread.Exit();
+    EXPECT_GE(MillisecondsSince(start), 300) << "the step was not waited for";
+    EXPECT_TRUE(state.ended) << "given up";
+    EXPECT_FALSE(thread.IsHeld());
+    EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
+    EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+  }
 }
 
 // A thread that never reads its queue but keeps entering short steps is
