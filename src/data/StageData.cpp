@@ -483,10 +483,15 @@ struct cStageLoadJob {
   std::atomic<int> m_nLoaded{0};
 };
 
-// The worker body: reads the stage file into the job's stage.
+// The worker body: reads the stage file into the job's stage. The reading
+// never looks at the thread's queue but always ends by itself, so it is a
+// step: a close meanwhile waits for it, where a worker given up would go on
+// reading (and setting the reader's shared state) beside the thread that
+// started it.
 std::uint32_t StageLoadThread(void* argument) {
   std::unique_ptr<std::shared_ptr<cStageLoadJob>> holder(static_cast<std::shared_ptr<cStageLoadJob>*>(argument));
   cStageLoadJob& job = **holder;
+  const cThread::cStep reading;
   if (!cDataRecord::LoadFile(job.m_Stage, job.m_strPath)) return 0;
   job.m_Stage.m_Loaded = 1;
   job.m_nLoaded = 1;

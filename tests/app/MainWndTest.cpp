@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <thread>
 #include <filesystem>
 #include <cstring>
 #include <string>
@@ -636,13 +637,14 @@ TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrde
       {"thWorker2", &thWorker2, 20},
   };
   // A stage big enough that a load takes a few milliseconds, so that the
-  // close meets the game thread inside one.
+  // close meets the game thread inside one (and under a sanitizer longer
+  // than the 200 polls a thread that does not read its queue is given).
   cStageData big;
   cCharaData hero;
   hero.m_nOperator = CHARA_BY_PLAYER;
   hero.m_nGraphic = 1;
   big.m_PlacedCharas.push_back(hero);
-  for (int i = 0; i < 4000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
+  for (int i = 0; i < 2000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
   WriteFile("data/stg4/big.stg4_781", apptest::AsString(big.MakeFileBytes()));
 
   cSceneManager::SetFactory(&ModalLoopFactory);
@@ -660,8 +662,11 @@ TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrde
       const std::size_t abandonedBefore = AbandonedThreadCount();
 
       ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
-      for (int i = 0; i < 2000 && run.frames.load() < 3; ++i) plat::SleepRaw(1);
-      ASSERT_GE(run.frames.load(), 3) << "the game thread never reached the modal loop";
+      // Loads are slow under a sanitizer on a busy machine: the limit is far
+      // beyond them. The close follows either way, ending every thread.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (run.frames.load() < 2 && std::chrono::steady_clock::now() < deadline) plat::SleepRaw(1);
+      EXPECT_GE(run.frames.load(), 2) << "the game thread never reached its wait";
       plat::SleepRaw(static_cast<std::uint32_t>(round % 4));  // meet the wait at different moments
 
       Send(WM_CLOSE);

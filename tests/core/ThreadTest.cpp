@@ -306,9 +306,12 @@ TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingOnceTheWaitForStepsIsSpent
   std::atomic<bool> exited{false};
   const auto start = SteadyClock::now();
   std::atomic<long long> elapsed{-1};
+  // Counted before the test lets the thread end (which takes it off the count).
+  std::atomic<std::size_t> abandonedAfterExit{0};
   std::thread closer([&] {
     thread.Exit();
     elapsed = MillisecondsSince(start);
+    abandonedAfterExit = AbandonedThreadCount();
     exited = true;
   });
   // Every poll sleeps at least 1 ms; a minute is far beyond 10200 of them
@@ -320,7 +323,7 @@ TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingOnceTheWaitForStepsIsSpent
   EXPECT_TRUE(gaveUp) << "Exit waited for the stepping thread without bound";
   EXPECT_GE(elapsed.load(), 10000) << "given up before the wait for steps was spent";
   if (gaveUp) {
-    EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore + 1);
+    EXPECT_EQ(abandonedAfterExit.load(), m_AbandonedBefore + 1);
     EXPECT_TRUE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
   }
   EXPECT_FALSE(thread.IsHeld());
