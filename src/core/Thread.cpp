@@ -178,10 +178,10 @@ void cThread::Exit() {
     if (waitForStep) lastStepPoll = polls;
     // A step that has just ended leaves the thread with the quit message still
     // to take; on a busy machine that takes more than the polls already spent
-    // waiting for the step, so it gets its own count, measured from the last
-    // poll that saw it stepping. A thread that keeps entering steps is still
-    // given up once the wait for steps is spent.
-    const bool justLeftStep = lastStepPoll >= 0 && polls - lastStepPoll < kExitPolls;
+    // waiting for the step, so it gets its own count: the 200 polls after the
+    // last one that saw it stepping. A thread that keeps entering steps is
+    // still given up once the wait for steps is spent.
+    const bool justLeftStep = lastStepPoll >= 0 && polls - lastStepPoll <= kExitPolls;
     if (polls >= kExitPolls && !waitForStep && !justLeftStep) {
       abandoned = Abandon(record, polls);
       break;

@@ -58,8 +58,10 @@ class cThread {
   // posting WM_QUIT again, until it has ended; after 200 polls it is
   // abandoned (see above), unless it is inside a step (cStep): then Exit
   // waits for the step to end, up to 10000 polls, and gives the thread
-  // another 200 polls to take WM_QUIT after it. The object is idle
-  // afterwards. An idle object does nothing and writes no log line.
+  // another 200 polls to take WM_QUIT after the last poll that saw it in a
+  // step; a thread that never leaves its step is given up after 10200. The
+  // object is idle afterwards. An idle object does nothing and writes no log
+  // line.
   void Exit();
 
   // Marks the calling thread, while it lives, as inside a step that always

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -105,6 +107,18 @@ int LongStepPauseThenLoops(void* argument) {
   return MessageLoop(argument);
 }
 
+// Enters one step and stays in it, never reading its queue, until the test
+// lets it; then behaves like MessageLoop.
+int StaysInOneStepUntilReleased(void* argument) {
+  cWorkerState& state = State(argument);
+  {
+    const cThread::cStep step;
+    ++state.ticks;
+    while (!state.release) std::this_thread::sleep_for(1ms);
+  }
+  return MessageLoop(argument);
+}
+
 // Keeps entering steps of 5 ms with 1 ms between them and never reads its
 // queue until the test lets it; then behaves like MessageLoop.
 int KeepsSteppingUntilReleased(void* argument) {
@@ -140,6 +154,16 @@ class ThreadTest : public coretest::cCoreFixture {
 
   bool ReportMentions(const std::string& text) {
     return coretest::ReadWholeFile(ReportFile()).find(text) != std::string::npos;
+  }
+
+  // The polls after which Exit gave the thread up, from its report line; -1
+  // when there is none.
+  int ReportedPolls(std::uint32_t id) {
+    const std::string report = coretest::ReadWholeFile(ReportFile());
+    const std::string line = "thread " + std::to_string(id) + " did not stop after ";
+    const std::size_t at = report.find(line);
+    if (at == std::string::npos) return -1;
+    return std::atoi(report.c_str() + at + line.size());
   }
 
   std::size_t m_AbandonedBefore = 0;
@@ -293,41 +317,63 @@ TEST_F(ThreadTest, ExitWaitsForAStepInProgressInsteadOfGivingTheThreadUp) {
   }
 }
 
-// A thread that never reads its queue but keeps entering short steps is
-// waited for through 10000 polls of steps and 200 more, then given up: Exit
-// must not wait for it for ever.
-TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingOnceTheWaitForStepsIsSpent) {
-  cWorkerState state;
-  cThread thread;
-  ASSERT_TRUE(thread.Start(&KeepsSteppingUntilReleased, &state));
-  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
-  const std::uint32_t id = thread.GetThreadId();
+// A thread that never reads its queue but stays inside steps is waited for
+// through 10000 polls of steps and 200 more, then given up: Exit must not wait
+// for it for ever, nor give it up before those polls are spent. The polls
+// come from Exit's own report line; a thread that never leaves its step is
+// seen in it at every poll, so its count is exact. Both cases are ended at
+// once, each from a thread of its own.
+TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingAfter10000And200Polls) {
+  struct sCase {
+    const char* name;
+    cThread::IntProcedure procedure;
+    int fewestPolls;
+    int mostPolls;
+  };
+  const sCase cases[] = {
+      {"one step that does not end", &StaysInOneStepUntilReleased, 10200, 10200},
+      // Seen outside its steps now and then, so the last poll that saw it in
+      // one may come a few polls before the wait for steps is spent.
+      {"steps of 5 ms, 1 ms apart", &KeepsSteppingUntilReleased, 10001, 10200},
+  };
+  constexpr std::size_t kCases = std::size(cases);
+  cWorkerState states[kCases];
+  cThread threads[kCases];
+  std::uint32_t ids[kCases] = {};
+  for (std::size_t i = 0; i < kCases; ++i) {
+    ASSERT_TRUE(threads[i].Start(cases[i].procedure, &states[i]));
+    ids[i] = threads[i].GetThreadId();
+  }
+  for (cWorkerState& state : states) ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
 
-  std::atomic<bool> exited{false};
-  const auto start = SteadyClock::now();
-  std::atomic<long long> elapsed{-1};
-  // Counted before the test lets the thread end (which takes it off the count).
-  std::atomic<std::size_t> abandonedAfterExit{0};
-  std::thread closer([&] {
-    thread.Exit();
-    elapsed = MillisecondsSince(start);
-    abandonedAfterExit = AbandonedThreadCount();
-    exited = true;
-  });
+  std::atomic<int> exited{0};
+  // Counted before the test lets the threads end (which takes them off the count).
+  std::atomic<std::size_t> abandonedAfterExits{0};
+  std::vector<std::thread> closers;
+  for (cThread& thread : threads) {
+    closers.emplace_back([&] {
+      thread.Exit();
+      if (exited.fetch_add(1) + 1 == static_cast<int>(kCases)) abandonedAfterExits = AbandonedThreadCount();
+    });
+  }
   // Every poll sleeps at least 1 ms; a minute is far beyond 10200 of them
   // even on a loaded machine under a sanitizer.
-  const bool gaveUp = WaitUntil([&] { return exited.load(); }, 60000ms);
-  state.release = true;  // lets a thread that was waited for too long end
-  closer.join();
+  const bool gaveUp = WaitUntil([&] { return exited.load() == static_cast<int>(kCases); }, 60000ms);
+  for (cWorkerState& state : states) state.release = true;  // lets threads waited for too long end
+  for (std::thread& closer : closers) closer.join();
 
-  EXPECT_TRUE(gaveUp) << "Exit waited for the stepping thread without bound";
-  EXPECT_GE(elapsed.load(), 10000) << "given up before the wait for steps was spent";
+  EXPECT_TRUE(gaveUp) << "Exit waited for a stepping thread without bound";
   if (gaveUp) {
-    EXPECT_EQ(abandonedAfterExit.load(), m_AbandonedBefore + 1);
-    EXPECT_TRUE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+    EXPECT_EQ(abandonedAfterExits.load(), m_AbandonedBefore + kCases);
   }
-  EXPECT_FALSE(thread.IsHeld());
-  EXPECT_TRUE(WaitUntil([&] { return state.ended.load(); }));
+  for (std::size_t i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int polls = ReportedPolls(ids[i]);
+    EXPECT_GE(polls, cases[i].fewestPolls);
+    EXPECT_LE(polls, cases[i].mostPolls);
+    EXPECT_FALSE(threads[i].IsHeld());
+    EXPECT_TRUE(WaitUntil([&] { return states[i].ended.load(); }));
+  }
   EXPECT_TRUE(WaitUntil([&] { return AbandonedThreadCount() == m_AbandonedBefore; }));
 }
 
