@@ -241,6 +241,14 @@ void cMainWnd::OnClose() {
   // sending later) gets 0 at once instead of waiting for a window that is
   // about to go, so every thread can reach its own end.
   plat::RefuseSends(plat::CurrentThreadId());
+  // Nor may a worker start any more. The game thread may still be on its way
+  // to one (the ranking board, right after a name entry whose dialog handed
+  // this close on): started after its Exit below, it would run a loop nobody
+  // ends, and the game thread would wait for it until given up. Refused, the
+  // modal loop or the stage load returns at once, as one the close ended.
+  thWorker2.RefuseStarts();
+  thPause.RefuseStarts();
+  thWorker1.RefuseStarts();
   if (g_Services.stopAllMusic) g_Services.stopAllMusic();
   thWorker2.Exit();
   thPause.Exit();

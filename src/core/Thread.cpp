@@ -91,6 +91,11 @@ bool cThread::Launch(std::function<void()> body) {
     Collect(held);
   }
 
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_bStartsRefused) {
+    LogPrintf("cThread::Start: refused, the threads are being ended");
+    return false;
+  }
   auto record = std::make_shared<cThreadRecord>();
   std::promise<plat::ThreadId> started;
   std::future<plat::ThreadId> startedId = started.get_future();
@@ -109,10 +114,24 @@ bool cThread::Launch(std::function<void()> body) {
     return false;
   }
   record->id = startedId.get();
-  const std::lock_guard<std::mutex> lock(m_Lock);
   m_ThreadId = record->id;
   m_hThread = std::move(record);
   return true;
+}
+
+void cThread::RefuseStarts() {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  m_bStartsRefused = true;
+}
+
+void cThread::AllowStarts() {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  m_bStartsRefused = false;
+}
+
+bool cThread::StartsRefused() const {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  return m_bStartsRefused;
 }
 
 cThread::cStep::cStep() : m_Record(t_Record) {

@@ -35,12 +35,23 @@ class cThread {
   // Starts the procedure with the argument on a new thread. The new thread
   // owns a message queue before the procedure runs, so a message posted to it
   // right after Start returns is received. False when the thread could not be
-  // created, or when this object still holds a running thread (logged); a
-  // thread that has already ended is collected first. A failure the
-  // procedure throws (a text or an exception) does not end the process: it
-  // goes to LogFatal with the main window, and the thread ends.
+  // created, when starts are refused (below), or when this object still
+  // holds a running thread (logged); a thread that has already ended is
+  // collected first. A failure the procedure throws (a text or an exception)
+  // does not end the process: it goes to LogFatal with the main window, and
+  // the thread ends.
   bool Start(Procedure procedure, void* argument);
   bool Start(IntProcedure procedure, void* argument);
+
+  // From now on Start answers false without starting anything: the one who
+  // ends this object's threads is going away (the main window's close), and
+  // a thread started after it would wait for an end nobody brings. A Start
+  // under way when starts are refused finishes first, so an Exit after this
+  // call finds its thread and ends it. AllowStarts undoes it (the objects
+  // are global, and tests run the close again and again in one process).
+  void RefuseStarts();
+  void AllowStarts();
+  bool StartsRefused() const;
 
   // Waits, polling every 1 ms with plat::Sleep (which serves sends made to
   // the waiting thread's windows), until the thread has ended; then the
@@ -96,11 +107,14 @@ class cThread {
   void Collect(const Record& record);
   bool Abandon(const Record& record, int polls);
 
-  // Guards the two members below, which the owner and the main window's
-  // close may reach at the same time; never held while waiting.
+  // Guards the members below, which the owner and the main window's close
+  // may reach at the same time. Held through a start, which waits only for
+  // the new thread to make its queue, so that a refusal of starts and a start
+  // never cross; never held while waiting for a thread to end.
   mutable std::mutex m_Lock;
   std::uint32_t m_ThreadId = 0;
   Record m_hThread;  // null when no thread is held
+  bool m_bStartsRefused = false;
 };
 
 // Threads given up by cThread::Exit whose procedure is still running.

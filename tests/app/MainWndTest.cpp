@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
 #include <thread>
 #include <filesystem>
 #include <cstring>
@@ -29,7 +30,11 @@
 #include "data/Progress.h"
 #include "data/StageData.h"
 #include "platform/EditorLink.h"
+#include "data/OptionData.h"
+#include "world/GameScene.h"
+#include "world/MainWindowRequest.h"
 #include "world/ModalLoop.h"
+#include "world/StageClear.h"
 
 namespace {
 
@@ -67,6 +72,22 @@ struct sCalls {
 
 // What the stand-in of the game scene's close request sets.
 std::atomic<bool> g_GameSceneCloseRequested{false};
+// Set by the stand-in of the music's stop, which the close sequence calls
+// once it has begun ending the threads' work.
+std::atomic<bool> g_MusicStopped{false};
+
+// Serves the main thread's queue, as its message loop does, until the window
+// is gone or the limit passes.
+bool DispatchUntilWindowGone(HWND window, int limitMs) {
+  for (int waited = 0; plat::IsWindow(window) && waited < limitMs; ++waited) {
+    MSG msg;
+    while (plat::IsWindow(window) && plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message != WM_QUIT) plat::DispatchMessage(&msg);
+    }
+    plat::SleepRaw(1);
+  }
+  return !plat::IsWindow(window);
+}
 
 class MainWndTest : public apptest::cAppFixture {
  protected:
@@ -85,6 +106,8 @@ class MainWndTest : public apptest::cAppFixture {
   // start-up leaves them before it succeeds.
   void OpenMainWindow() {
     plat::ResetMessageCoreForTests();
+    // A close before this one refused the workers' starts.
+    for (cThread* thread : {&thGame, &thPause, &thWorker1, &thWorker2}) thread->AllowStarts();
     plat::SetMainThread(plat::CurrentThreadId());
     m_Window = plat::CreateWindowHandle(WndProcThunk);
     plat::AttachWindowHost(m_Window, &m_Host);
@@ -98,6 +121,7 @@ class MainWndTest : public apptest::cAppFixture {
     g_FileRequestDone.store(0);
     g_FileRequestResult.store(-1);
     g_GameSceneCloseRequested.store(false);
+    g_MusicStopped.store(false);
     plat::SetEditorLink(&m_Editor);
     InstallServices();
   }
@@ -131,12 +155,16 @@ class MainWndTest : public apptest::cAppFixture {
     services.isFullScreen = [this] { return m_FullScreen; };
     services.windowMode = [this] { return m_WindowMode; };
     services.english = [this] { return m_English; };
+    // A close clicked while a dialog shows ends the dialog, which hands the
+    // close on to the main window (a post) as it ends.
     services.nameEntryDialog = [this] {
       m_Calls.log.push_back("name entry");
+      if (m_CloseInDialogs) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
       return true;
     };
     services.openFileDialog = [this](std::string& path, const sFileDialogRequest& request) {
       m_Calls.dialogs.push_back(request);
+      if (m_CloseInDialogs) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
       path = m_ChosenPath;
       return !m_ChosenPath.empty();
     };
@@ -171,7 +199,10 @@ class MainWndTest : public apptest::cAppFixture {
     services.bgmFile = [](int number) { return "bgm" + std::to_string(number) + ".ogg"; };
     services.stageTuneLoop = [] { return 7; };
     services.setStageTune = [this](int number) { m_Calls.log.push_back("stage tune " + std::to_string(number)); };
-    services.stopAllMusic = [this] { m_Calls.log.push_back("stop music"); };
+    services.stopAllMusic = [this] {
+      m_Calls.log.push_back("stop music");
+      g_MusicStopped.store(true);
+    };
     services.setMusicFile = [this](int slot, const std::string& file) {
       m_Calls.log.push_back("set file " + std::to_string(slot) + " " + file);
     };
@@ -204,6 +235,44 @@ class MainWndTest : public apptest::cAppFixture {
 
   bool ReportContains(const std::string& text) const { return ReadFile("Report_Game.txt").find(text) != std::string::npos; }
 
+  // A stage named "big" with a hero and 2000 more characters: a load of it
+  // takes a few milliseconds.
+  void WriteBigStage(const std::string& path) const {
+    cStageData big;
+    big.m_Name = "big";
+    cCharaData hero;
+    hero.m_nOperator = CHARA_BY_PLAYER;
+    hero.m_nGraphic = 1;
+    big.m_PlacedCharas.push_back(hero);
+    for (int i = 0; i < 2000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
+    WriteFile(path, apptest::AsString(big.MakeFileBytes()));
+  }
+
+  // Starts the game thread on the scenes of `factory`, the player active, and
+  // serves the main thread until the window is gone. The close those scenes
+  // meet must end every thread at once: none given up, which the close does
+  // to the game thread only after 10200 polls. A game thread given up is then
+  // let end (the ranking board it may wait for is ended), so that the next
+  // test does not meet it.
+  void ExpectTheCloseToEndEveryThreadAtOnce(SceneFactory factory) {
+    cSceneManager::SetFactory(factory);
+    g_SceneManager.m_nFps = 1000;
+    g_AppActive.store(1);
+    const std::size_t abandonedBefore = AbandonedThreadCount();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+    EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000)) << "the close never finished";
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 5000)
+        << "the close waited for the game thread until it gave it up";
+    EXPECT_EQ(AbandonedThreadCount(), abandonedBefore) << "a thread was given up";
+    EXPECT_FALSE(ReportContains("did not stop")) << "a thread was given up";
+    EXPECT_FALSE(thGame.IsHeld());
+
+    thWorker1.Exit();
+    for (int ms = 0; ms < 20000 && AbandonedThreadCount() != abandonedBefore; ++ms) plat::SleepRaw(1);
+  }
+
   HWND m_Window = nullptr;
   cFakeWindowHost m_Host;
   cFakeEditorLink m_Editor;
@@ -214,6 +283,7 @@ class MainWndTest : public apptest::cAppFixture {
   bool m_English = false;
   std::string m_ChosenPath;
   bool m_FileOperationWorks = true;
+  bool m_CloseInDialogs = false;
 };
 
 TEST_F(MainWndTest, FileRequestsSetTheirFlagsAndCloseOnlyWhenTheFileOperationFails) {
@@ -607,25 +677,12 @@ class cSceneInModalLoop : public cScene {
 
 cScene* ModalLoopFactory(int) { return new cSceneInModalLoop; }
 
-// Serves the main thread's queue, as its message loop does, until the window
-// is gone or the limit passes.
-bool DispatchUntilWindowGone(HWND window, int limitMs) {
-  for (int waited = 0; plat::IsWindow(window) && waited < limitMs; ++waited) {
-    MSG msg;
-    while (plat::IsWindow(window) && plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
-      if (msg.message != WM_QUIT) plat::DispatchMessage(&msg);
-    }
-    plat::SleepRaw(1);
-  }
-  return !plat::IsWindow(window);
-}
-
 // The close (Escape, the close button or a second start) while the game
 // thread waits for a worker: the window's close ends the worker from the main
 // thread while the game thread waits for the same thread object. Both must
 // see its end; the worker is collected once, the game thread goes on to its
 // own end, and nothing is given up.
-TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrder) {
+TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsBothWithoutGivingEitherUp) {
   struct sCase {
     const char* name;
     cThread* worker;
@@ -639,13 +696,7 @@ TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrde
   // A stage big enough that a load takes a few milliseconds, so that the
   // close meets the game thread inside one (and under a sanitizer longer
   // than the 200 polls a thread that does not read its queue is given).
-  cStageData big;
-  cCharaData hero;
-  hero.m_nOperator = CHARA_BY_PLAYER;
-  hero.m_nGraphic = 1;
-  big.m_PlacedCharas.push_back(hero);
-  for (int i = 0; i < 2000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
-  WriteFile("data/stg4/big.stg4_781", apptest::AsString(big.MakeFileBytes()));
+  WriteBigStage("data/stg4/big.stg4_781");
 
   cSceneManager::SetFactory(&ModalLoopFactory);
   g_SceneManager.m_nFps = 1000;
@@ -679,6 +730,141 @@ TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsEveryThreadInOrde
       g_ModalRun = nullptr;
     }
   }
+}
+
+// The close ends the workers in their order, thWorker2, thPause, thWorker1,
+// then the game thread, each ended before the next is asked. A running pause
+// loop takes the first close for itself (above), so the order shows with the
+// two other workers and the game thread running, each recording when it
+// takes its quit message.
+std::mutex g_QuitOrderLock;
+std::vector<std::string> g_QuitOrder;
+
+int RecordsItsQuit(void* argument) {
+  MSG msg;
+  while (plat::GetMessage(&msg, nullptr, 0, 0) != 0) {
+  }
+  const std::lock_guard<std::mutex> lock(g_QuitOrderLock);
+  g_QuitOrder.emplace_back(static_cast<const char*>(argument));
+  return 1;
+}
+
+TEST_F(MainWndTest, TheCloseEndsTheWorkersInTheirOrderThenTheGameThread) {
+  g_QuitOrder.clear();
+  static const char kGame[] = "thGame";
+  static const char kWorker1[] = "thWorker1";
+  static const char kWorker2[] = "thWorker2";
+  ASSERT_TRUE(thGame.Start(&RecordsItsQuit, const_cast<char*>(kGame)));
+  ASSERT_TRUE(thWorker1.Start(&RecordsItsQuit, const_cast<char*>(kWorker1)));
+  ASSERT_TRUE(thWorker2.Start(&RecordsItsQuit, const_cast<char*>(kWorker2)));
+
+  Send(WM_CLOSE);
+  EXPECT_FALSE(plat::IsWindow(m_Window));
+  const std::lock_guard<std::mutex> lock(g_QuitOrderLock);
+  EXPECT_EQ(g_QuitOrder, (std::vector<std::string>{"thWorker2", "thWorker1", "thGame"}));
+}
+
+// ---- a close that meets the game thread on its way to a worker ----------------
+
+// The game scene at the end of a stage whose results enter the rankings. Its
+// update enters them as the stage clear does: the name dialog (1025), the
+// entry sound (1029), the ranking file, then the board on thWorker1. The board
+// is a modal loop of frames; it starts once the close is under way (the music
+// stopped), so that the close comes just before it.
+class cSceneEnteringARanking : public cGameScene {
+ public:
+  void Update() override {
+    if (m_bEntered) return;
+    m_bEntered = true;
+    m_StageClear.m_bRankingQualifies = 1;
+    EnterRanking(*this);
+    g_ModalRun->waited.store(true);
+  }
+
+  int RankingLoop() override {
+    for (int waited = 0; waited < 5000 && !g_MusicStopped.load(); ++waited) plat::Sleep(1);
+    return RunModalLoop(thWorker1, &ModalFrames);
+  }
+
+ private:
+  bool m_bEntered = false;
+};
+
+cScene* RankingEntryFactory(int) { return new cSceneEnteringARanking; }
+
+// The close clicked while the name dialog of a ranking entry shows: the dialog
+// hands it on after it ends, the game thread goes on to the ranking board, and
+// the close has already passed thWorker1 when the board would start. The board
+// must not start: the game thread reaches its end, the window goes at once
+// (not after the 10200 polls the game thread would be waited for and then
+// given up), and no thread is left.
+TEST_F(MainWndTest, ACloseJustBeforeTheRankingBoardEndsTheGameThreadWithoutTheBoard) {
+  fs::create_directories(m_Folder / "user_data" / "story");
+  g_SceneManager.m_bRanking = 1;
+  g_OptionData.m_nRankMode = 0;  // the name is asked
+  g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
+  sModalRun run;
+  g_ModalRun = &run;
+  m_CloseInDialogs = true;
+
+  ExpectTheCloseToEndEveryThreadAtOnce(&RankingEntryFactory);
+  EXPECT_TRUE(run.waited.load()) << "the game thread did not get past the ranking";
+  EXPECT_EQ(run.frames.load(), 0) << "the ranking board ran after the close had begun";
+  EXPECT_FALSE(thWorker1.IsHeld());
+  EXPECT_NE(std::find(m_Calls.log.begin(), m_Calls.log.end(), "name entry"), m_Calls.log.end());
+
+  g_SceneManager.DeleteScenes();
+  g_ModalRun = nullptr;
+  g_OptionData = cOptionData();
+  g_Progress.ResetFreeRun();
+}
+
+// The title's stage file (message 1026) with the close clicked in the file
+// dialog: the dialog hands the close on as it ends, and the main thread then
+// loads the chosen stage inside the game thread's request, dispatching its
+// messages meanwhile. The close must wait for the load and the request's end:
+// run inside the request, it would wait for the game thread, which waits for
+// the request.
+struct sOpenRun {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> answered{false};
+  std::atomic<bool> chosen{false};
+};
+sOpenRun* g_OpenRun = nullptr;
+
+class cSceneOpeningAStageFile : public cScene {
+ public:
+  void Update() override {
+    if (g_OpenRun->asked.exchange(true)) return;
+    g_OpenRun->chosen.store(RequestStageFileOpen());
+    g_OpenRun->answered.store(true);
+  }
+};
+
+cScene* OpenStageFactory(int) { return new cSceneOpeningAStageFile; }
+
+TEST_F(MainWndTest, ACloseDuringTheTitlesStageLoadWaitsForTheLoadThenEndsEveryThread) {
+  // Big enough that the load is still under way when the close is taken.
+  WriteBigStage("data/stg4/big.stg4_781");
+  cMainWndServices services = MainWndServices();
+  ConnectGameSceneServices(services);
+  SetMainWndServices(std::move(services));
+  m_ChosenPath = "data\\stg4\\big.stg4_781";
+  m_CloseInDialogs = true;
+  sOpenRun run;
+  g_OpenRun = &run;
+
+  ExpectTheCloseToEndEveryThreadAtOnce(&OpenStageFactory);
+  EXPECT_TRUE(run.answered.load());
+  EXPECT_TRUE(run.chosen.load()) << "the stage file was chosen";
+  EXPECT_EQ(g_StageInitial.m_Name, "big") << "the load finished before the close";
+  EXPECT_FALSE(thWorker2.IsHeld());
+
+  g_SceneManager.DeleteScenes();
+  g_OpenRun = nullptr;
+  g_Stage = cStageData();
+  g_StageInitial = cStageData();
+  g_Progress.ResetFreeRun();
 }
 
 }  // namespace

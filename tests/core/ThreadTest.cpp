@@ -467,6 +467,46 @@ TEST_F(ThreadTest, StartIsRefusedWhileTheHeldThreadRuns) {
   EXPECT_TRUE(first.ended);
 }
 
+// The main window's close refuses starts before it ends the threads: a start
+// it races with is either refused, its procedure never run, or made before
+// the refusal and then ended by the Exit that follows. Never a thread left
+// running with nobody to end it.
+TEST_F(ThreadTest, RefusedStartsRunNothingAndAStartMadeBeforeTheRefusalIsEndedByExit) {
+  {
+    cWorkerState state;
+    cThread thread;
+    thread.RefuseStarts();
+    EXPECT_TRUE(thread.StartsRefused());
+    EXPECT_FALSE(thread.Start(&RunOnce, &state));
+    EXPECT_FALSE(thread.IsHeld());
+    thread.AllowStarts();
+    ASSERT_TRUE(thread.Start(&RunOnce, &state));
+    thread.WaitEnd();
+    EXPECT_EQ(state.runs, 1) << "only the allowed start ran";
+  }
+
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    cWorkerState state;
+    cThread thread;
+    std::atomic<bool> go{false};
+    bool startAnswer = false;
+    std::thread starter([&] {
+      while (!go.load()) std::this_thread::yield();
+      startAnswer = thread.Start(&MessageLoop, &state);
+    });
+    go = true;
+    if (round % 2 == 1) std::this_thread::yield();
+    thread.RefuseStarts();
+    thread.Exit();
+    starter.join();
+
+    EXPECT_FALSE(thread.IsHeld());
+    EXPECT_EQ(state.ended.load(), startAnswer) << "a thread started is ended; one refused never ran";
+  }
+  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
+}
+
 TEST_F(ThreadTest, StartCollectsAThreadThatHasAlreadyEnded) {
   cWorkerState state;
   cThread thread;
