@@ -84,6 +84,7 @@ void ResumeWorkers() {
 // ---- the game thread ---------------------------------------------------------
 
 std::uint32_t GameLoop(void* /*argument*/) {
+  bool closeHandedOn = false;
   for (;;) {
     MSG msg;
     if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -94,6 +95,12 @@ std::uint32_t GameLoop(void* /*argument*/) {
       continue;  // thread messages such as the wake-up carry nothing
     }
     if (g_AppActive.load() == 0) {
+      // A close taken during a pause only ended the pause; the game scene's
+      // next frame closes the window again, but no frame runs until the
+      // player is back. The close is handed on from here instead.
+      if (!closeHandedOn && CallOr(g_Services.gameSceneCloseRequested, false)) {
+        closeHandedOn = PostCloseToMainWindow();
+      }
       plat::Sleep(1);
       continue;
     }

@@ -259,3 +259,8 @@ std::size_t AbandonedThreadCount() {
   const long count = g_AbandonedRunning.load();
   return count > 0 ? static_cast<std::size_t>(count) : 0;
 }
+
+bool QuitIsWaiting() {
+  MSG quit;
+  return plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
+}

@@ -120,6 +120,11 @@ class cThread {
 // Threads given up by cThread::Exit whose procedure is still running.
 std::size_t AbandonedThreadCount();
 
+// True when WM_QUIT waits in the calling thread's queue: its owner is ending
+// it (cThread::Exit). The message stays there for the thread's own loop, so a
+// wait deep inside the thread's work can give up and let that loop end.
+bool QuitIsWaiting();
+
 // The four thread objects of the player, defined with the other globals by the
 // shell: the game loop, the modal waits of the game, the ranking display, and
 // loading a stage file while the main thread keeps dispatching messages.

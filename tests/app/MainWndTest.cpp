@@ -11,6 +11,7 @@
 #include <thread>
 #include <filesystem>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,7 @@
 #include "data/StageData.h"
 #include "platform/EditorLink.h"
 #include "data/OptionData.h"
+#include "data/SystemData.h"
 #include "world/GameScene.h"
 #include "world/MainWindowRequest.h"
 #include "world/ModalLoop.h"
@@ -77,13 +79,15 @@ std::atomic<bool> g_GameSceneCloseRequested{false};
 std::atomic<bool> g_MusicStopped{false};
 
 // Serves the main thread's queue, as its message loop does, until the window
-// is gone or the limit passes.
-bool DispatchUntilWindowGone(HWND window, int limitMs) {
+// is gone or the limit passes; `eachPass`, when given, runs on every pass
+// while the window is there (what a person does meanwhile).
+bool DispatchUntilWindowGone(HWND window, int limitMs, const std::function<void()>& eachPass = {}) {
   for (int waited = 0; plat::IsWindow(window) && waited < limitMs; ++waited) {
     MSG msg;
     while (plat::IsWindow(window) && plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
       if (msg.message != WM_QUIT) plat::DispatchMessage(&msg);
     }
+    if (eachPass && plat::IsWindow(window)) eachPass();
     plat::SleepRaw(1);
   }
   return !plat::IsWindow(window);
@@ -189,6 +193,7 @@ class MainWndTest : public apptest::cAppFixture {
       m_Calls.log.push_back("game scene close");
       g_GameSceneCloseRequested.store(true);
     };
+    services.gameSceneCloseRequested = [] { return g_GameSceneCloseRequested.load(); };
     services.soundSlotCount = [] { return 17; };
     services.soundSlotBytes = [] { return std::size_t{40}; };
     services.playSoundSlot = [this](int slot) { m_Calls.playedSlots.push_back(slot); };
@@ -249,27 +254,33 @@ class MainWndTest : public apptest::cAppFixture {
   }
 
   // Starts the game thread on the scenes of `factory`, the player active, and
-  // serves the main thread until the window is gone. The close those scenes
-  // meet must end every thread at once: none given up, which the close does
-  // to the game thread only after 10200 polls. A game thread given up is then
-  // let end (the ranking board it may wait for is ended), so that the next
-  // test does not meet it.
-  void ExpectTheCloseToEndEveryThreadAtOnce(SceneFactory factory) {
+  // serves the main thread until the window is gone (running `eachPass` on
+  // every pass). The close those scenes meet must end every thread at once:
+  // none given up, which the close does to the game thread only after 10200
+  // polls. A game thread given up or never ended is then let end (the ranking
+  // board it may wait for is ended, the player comes back to the window, and
+  // the close it then hands on is served), so that the next test does not
+  // meet it.
+  void ExpectTheCloseToEndEveryThreadAtOnce(SceneFactory factory, const std::function<void()>& eachPass = {}) {
     cSceneManager::SetFactory(factory);
     g_SceneManager.m_nFps = 1000;
     g_AppActive.store(1);
     const std::size_t abandonedBefore = AbandonedThreadCount();
+    const std::size_t reportBefore = ReadFile("Report_Game.txt").size();
     const auto start = std::chrono::steady_clock::now();
     ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
-    EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000)) << "the close never finished";
+    EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000, eachPass)) << "the close never finished";
     const auto waited = std::chrono::steady_clock::now() - start;
     EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 5000)
         << "the close waited for the game thread until it gave it up";
     EXPECT_EQ(AbandonedThreadCount(), abandonedBefore) << "a thread was given up";
-    EXPECT_FALSE(ReportContains("did not stop")) << "a thread was given up";
+    EXPECT_EQ(ReadFile("Report_Game.txt").find("did not stop", reportBefore), std::string::npos)
+        << "a thread was given up";
     EXPECT_FALSE(thGame.IsHeld());
 
     thWorker1.Exit();
+    g_AppActive.store(1);
+    DispatchUntilWindowGone(m_Window, 20000);
     for (int ms = 0; ms < 20000 && AbandonedThreadCount() != abandonedBefore; ++ms) plat::SleepRaw(1);
   }
 
@@ -865,6 +876,133 @@ TEST_F(MainWndTest, ACloseDuringTheTitlesStageLoadWaitsForTheLoadThenEndsEveryTh
   g_Stage = cStageData();
   g_StageInitial = cStageData();
   g_Progress.ResetFreeRun();
+}
+
+// ---- a close while the player is in another window ------------------------------
+
+// The game thread idles while the player is in another window, and some of
+// its waits go on until the player is back. A close that comes meanwhile (the
+// close button of a window without focus, or a second start asking this one to
+// close) must still end every thread at once.
+struct sAwayRun {
+  std::atomic<int> pauseLoops{0};
+  std::atomic<int> pauseFrames{0};
+  // The scene is where the case wants the player to leave and the close to come.
+  std::atomic<bool> readyForTheClose{false};
+};
+sAwayRun* g_AwayRun = nullptr;
+
+// A pause loop on thPause: `frames` frames, or frames until its quit when -1;
+// after three frames the scene is ready for the close when `readyAfterThree`.
+int PauseFrames(const cGameScene& scene, int frames, bool readyAfterThree) {
+  cModalLoopPump pump;
+  for (int shown = 0; frames < 0 || shown < frames;) {
+    const eModalPoll poll = pump.Poll(scene.CloseRequested());
+    if (poll == eModalPoll::kQuit) return 1;
+    if (poll == eModalPoll::kIdle) continue;
+    ++shown;
+    g_AwayRun->pauseFrames.fetch_add(1);
+    if (readyAfterThree && shown == 3) g_AwayRun->readyForTheClose.store(true);
+    plat::Sleep(1);
+  }
+  return 1;
+}
+
+// A cleared stage whose score crosses extra-life steps. Each extra-life
+// message is a pause of 30 frames; the player leaves for another window just
+// as the first one ends, before the next life's message waits for the player.
+class cSceneClearedWithExtraLives : public cGameScene {
+ public:
+  void Update() override {
+    if (m_bCleared) return;
+    m_bCleared = true;
+    AddClearTotals(*this);
+  }
+
+  int PauseLoop() override {
+    const bool first = g_AwayRun->pauseLoops.fetch_add(1) == 0;
+    const int result = RunModalLoop(thPause, [this] { return PauseFrames(*this, 30, false); });
+    if (first) {
+      g_AwayRun->readyForTheClose.store(true);
+      while (g_AppActive.load() != 0) plat::Sleep(1);
+    }
+    return result;
+  }
+
+ private:
+  bool m_bCleared = false;
+};
+
+// A message waiting for the decide key: a pause that lasts until it is ended.
+// As the play step does, a frame with the close request pending closes the
+// window again.
+class cSceneWaitingForAKey : public cGameScene {
+ public:
+  void Update() override {
+    if (CloseRequested()) {
+      PostCloseToMainWindow();
+      return;
+    }
+    if (g_AwayRun->pauseLoops.load() == 0) PauseLoop();
+  }
+
+  int PauseLoop() override {
+    g_AwayRun->pauseLoops.fetch_add(1);
+    return RunModalLoop(thPause, [this] { return PauseFrames(*this, -1, true); });
+  }
+};
+
+cScene* ExtraLivesFactory(int) { return new cSceneClearedWithExtraLives; }
+cScene* KeyWaitFactory(int) { return new cSceneWaitingForAKey; }
+
+TEST_F(MainWndTest, ACloseWhileThePlayerIsInAnotherWindowEndsEveryThreadAtOnce) {
+  struct sCase {
+    const char* name;
+    SceneFactory factory;
+    int pauseLoops;
+    std::int32_t livesAfter;
+  };
+  // Lives 2, a score of 300 with a step of 100: three extra lives are due.
+  const sCase cases[] = {
+      // The close comes after the pause, so only the quit of the game thread
+      // tells the wait for the player that the window is closing; the lives
+      // still due are not granted, the one granted stays.
+      {"the first of three extra-life messages ends as the player leaves", &ExtraLivesFactory, 1, 3},
+      // The close ends the pause (the scene's close request); the game scene
+      // then has to close the window again, with the player still away.
+      {"a message waits for its key while the player is away", &KeyWaitFactory, 1, 2},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseMainWindowState();
+    OpenMainWindow();
+    cMainWndServices services = MainWndServices();
+    ConnectGameSceneServices(services);
+    SetMainWndServices(std::move(services));
+    g_System.m_bExtraLives = 1;
+    g_System.m_nExtraLifeScore = 100;
+    g_Progress.m_nLives = 2;
+    g_Progress.m_nScore = 0;
+    g_Progress.m_nStageScore = 300;
+    sAwayRun run;
+    g_AwayRun = &run;
+
+    bool closed = false;
+    ExpectTheCloseToEndEveryThreadAtOnce(c.factory, [&] {
+      if (closed || !run.readyForTheClose.load()) return;
+      closed = true;
+      Send(WM_ACTIVATEAPP, 0);  // the player switches to another window
+      plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(closed) << "the scene never got to where the close comes";
+    EXPECT_EQ(run.pauseLoops.load(), c.pauseLoops);
+    EXPECT_EQ(g_Progress.m_nLives, c.livesAfter);
+    EXPECT_FALSE(thPause.IsHeld());
+
+    g_SceneManager.DeleteScenes();
+    g_AwayRun = nullptr;
+    g_Progress.ResetFreeRun();
+  }
 }
 
 }  // namespace
