@@ -270,4 +270,5 @@ void ResetAppGlobalsForTests() {
   SetStageClearHooks(cStageClearHooks{});
   ResetMusicForTests();
   ResetSoundForTests();
+  for (cThread* thread : {&thGame, &thPause, &thWorker1, &thWorker2}) thread->AllowStarts();
 }

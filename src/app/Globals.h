@@ -11,6 +11,6 @@
 // (released) with their definitions, the start-up dialog's choices,
 // the window placement, the System.ini settings, the frame-rate figures, the test-play flag, the
 // presentation choice, the random generator, the frame scripts, the game
-// world's globals (ResetWorldGlobalsForTests), the music manager and the sound
-// effects. Tests only.
+// world's globals (ResetWorldGlobalsForTests), the music manager, the sound
+// effects, and the thread objects' starts (a close refuses them). Tests only.
 void ResetAppGlobalsForTests();

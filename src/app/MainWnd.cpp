@@ -84,6 +84,7 @@ void ResumeWorkers() {
 // ---- the game thread ---------------------------------------------------------
 
 std::uint32_t GameLoop(void* /*argument*/) {
+  bool closeHandedOn = false;
   for (;;) {
     MSG msg;
     if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -94,6 +95,12 @@ std::uint32_t GameLoop(void* /*argument*/) {
       continue;  // thread messages such as the wake-up carry nothing
     }
     if (g_AppActive.load() == 0) {
+      // A close taken during a pause only ended the pause; the game scene's
+      // next frame closes the window again, but no frame runs until the
+      // player is back. The close is handed on from here instead.
+      if (!closeHandedOn && CallOr(g_Services.gameSceneCloseRequested, false)) {
+        closeHandedOn = PostCloseToMainWindow();
+      }
       plat::Sleep(1);
       continue;
     }
@@ -241,6 +248,14 @@ void cMainWnd::OnClose() {
   // sending later) gets 0 at once instead of waiting for a window that is
   // about to go, so every thread can reach its own end.
   plat::RefuseSends(plat::CurrentThreadId());
+  // Nor may a worker start any more. The game thread may still be on its way
+  // to one (the ranking board, right after a name entry whose dialog handed
+  // this close on): started after its Exit below, it would run a loop nobody
+  // ends, and the game thread would wait for it until given up. Refused, the
+  // modal loop or the stage load returns at once, as one the close ended.
+  thWorker2.RefuseStarts();
+  thPause.RefuseStarts();
+  thWorker1.RefuseStarts();
   if (g_Services.stopAllMusic) g_Services.stopAllMusic();
   thWorker2.Exit();
   thPause.Exit();

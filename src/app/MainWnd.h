@@ -111,8 +111,10 @@ struct cMainWndServices {
   // The game scene's ranking entry name, which the name-entry dialog edits
   // when the options did not ask for it; null when there is none.
   std::function<std::string*()> gameSceneEntryName;
-  // While thPause runs, a close first asks the game scene to end its pause.
+  // While thPause runs, a close first asks the game scene to end its pause;
+  // the game scene then closes the window again while the request is pending.
   std::function<void()> requestGameSceneClose;
+  std::function<bool()> gameSceneCloseRequested;
   // Sound effects.
   std::function<int()> soundSlotCount;
   std::function<std::size_t()> soundSlotBytes;

@@ -35,7 +35,10 @@ thread_local cThreadRecord* t_Record = nullptr;
 
 struct cThreadRecord {
   std::thread thread;
+  std::uint32_t id = 0;
   std::atomic<int> state{kRunning};
+  // Set once the procedure is over, whether or not Exit gave the thread up.
+  std::atomic<bool> ended{false};
   std::atomic<bool> inStep{false};
 };
 
@@ -80,14 +83,19 @@ bool cThread::Start(IntProcedure procedure, void* argument) {
 }
 
 bool cThread::Launch(std::function<void()> body) {
-  if (m_hThread) {
-    if (IsRunning()) {
-      ReportPrintf("cThread::Start: thread %u is still running; no second thread started", m_ThreadId);
+  if (const Record held = Held()) {
+    if (held->state.load() == kRunning) {
+      ReportPrintf("cThread::Start: thread %u is still running; no second thread started", held->id);
       return false;
     }
-    Collect();
+    Collect(held);
   }
 
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_bStartsRefused) {
+    LogPrintf("cThread::Start: refused, the threads are being ended");
+    return false;
+  }
   auto record = std::make_shared<cThreadRecord>();
   std::promise<plat::ThreadId> started;
   std::future<plat::ThreadId> startedId = started.get_future();
@@ -100,13 +108,30 @@ bool cThread::Launch(std::function<void()> body) {
       RunCatchingFailures(body);
       plat::DestroyThreadQueue();
       MarkFinished(*record);
+      record->ended.store(true);
     });
   } catch (const std::system_error&) {
     return false;
   }
-  m_ThreadId = startedId.get();
+  record->id = startedId.get();
+  m_ThreadId = record->id;
   m_hThread = std::move(record);
   return true;
+}
+
+void cThread::RefuseStarts() {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  m_bStartsRefused = true;
+}
+
+void cThread::AllowStarts() {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  m_bStartsRefused = false;
+}
+
+bool cThread::StartsRefused() const {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  return m_bStartsRefused;
 }
 
 cThread::cStep::cStep() : m_Record(t_Record) {
@@ -117,30 +142,48 @@ cThread::cStep::~cStep() {
   if (m_Record != nullptr) m_Record->inStep.store(false);
 }
 
-bool cThread::IsRunning() const { return m_hThread && m_hThread->state.load() == kRunning; }
+cThread::Record cThread::Held() const {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  return m_hThread;
+}
+
+std::uint32_t cThread::GetThreadId() const {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  return m_ThreadId;
+}
+
+bool cThread::IsRunning() const {
+  const Record held = Held();
+  return held && held->state.load() == kRunning;
+}
 
 void cThread::WaitEnd() {
-  if (!m_hThread) return;
-  while (m_hThread->state.load() != kFinished) plat::Sleep(1);
-  Collect();
+  const Record record = Held();
+  if (!record) return;
+  while (!record->ended.load()) plat::Sleep(1);
+  Collect(record);
 }
 
 bool cThread::Suspend() {
-  if (!m_hThread) return true;
-  return plat::RequestSuspend(m_ThreadId);
+  const std::uint32_t id = GetThreadId();
+  if (id == 0) return true;
+  return plat::RequestSuspend(id);
 }
 
 bool cThread::Resume() {
-  if (!m_hThread) return true;
-  return plat::RequestResume(m_ThreadId);
+  const std::uint32_t id = GetThreadId();
+  if (id == 0) return true;
+  return plat::RequestResume(id);
 }
 
 void cThread::Exit() {
-  if (!m_hThread) return;
-  ResumeBeforeExit();
+  const Record record = Held();
+  if (!record) return;
+  const std::uint32_t id = record->id;
+  ResumeBeforeExit(id);
 
   LogPrintf("Exit A");
-  plat::PostThreadMessage(m_ThreadId, WM_QUIT, 0, 0);
+  plat::PostThreadMessage(id, WM_QUIT, 0, 0);
   LogPrintf("Exit B");
   LogPrintf("Exit C");
 
@@ -148,60 +191,76 @@ void cThread::Exit() {
   // The last poll, within the wait for a step, that found the thread inside
   // one; -1 while none has.
   int lastStepPoll = -1;
-  while (m_hThread->state.load() != kFinished) {
-    const bool waitForStep = m_hThread->inStep.load() && polls < kStepExitPolls;
+  bool abandoned = false;
+  while (record->state.load() == kRunning) {
+    const bool waitForStep = record->inStep.load() && polls < kStepExitPolls;
     if (waitForStep) lastStepPoll = polls;
     // A step that has just ended leaves the thread with the quit message still
     // to take; on a busy machine that takes more than the polls already spent
-    // waiting for the step, so it gets its own count, measured from the last
-    // poll that saw it stepping. A thread that keeps entering steps is still
-    // given up once the wait for steps is spent.
-    const bool justLeftStep = lastStepPoll >= 0 && polls - lastStepPoll < kExitPolls;
+    // waiting for the step, so it gets its own count: the 200 polls after the
+    // last one that saw it stepping. A thread that keeps entering steps is
+    // still given up once the wait for steps is spent.
+    const bool justLeftStep = lastStepPoll >= 0 && polls - lastStepPoll <= kExitPolls;
     if (polls >= kExitPolls && !waitForStep && !justLeftStep) {
-      Abandon(polls);
+      abandoned = Abandon(record, polls);
       break;
     }
     plat::Sleep(1);
     // A thread paused more than once needs more than one resume; extra
     // resumes of a running thread do nothing.
-    Resume();
-    plat::PostThreadMessage(m_ThreadId, WM_QUIT, 0, 0);
+    plat::RequestResume(id);
+    plat::PostThreadMessage(id, WM_QUIT, 0, 0);
     ++polls;
   }
 
   LogPrintf("Exit D");
-  if (m_hThread) Collect();
+  if (!abandoned) Collect(record);
   LogPrintf("Exit E");
 }
 
-void cThread::ResumeBeforeExit() {
+void cThread::ResumeBeforeExit(std::uint32_t threadId) {
   for (int tries = 0; tries < kResumeTries; ++tries) {
-    if (Resume()) return;
+    if (plat::RequestResume(threadId)) return;
   }
 }
 
-void cThread::Collect() {
-  if (m_hThread->thread.joinable()) m_hThread->thread.join();
+// Takes the record out of this object. Only one of the threads that wait for
+// the same thread gets true; that one alone joins or detaches it, and a
+// thread started since (the object reused) is left alone.
+bool cThread::Release(const Record& record) {
+  const std::lock_guard<std::mutex> lock(m_Lock);
+  if (m_hThread != record) return false;
   m_hThread.reset();
   m_ThreadId = 0;
+  return true;
 }
 
-void cThread::Abandon(int polls) {
+void cThread::Collect(const Record& record) {
+  if (Release(record) && record->thread.joinable()) record->thread.join();
+}
+
+bool cThread::Abandon(const Record& record, int polls) {
   // Counted before the state changes, so the thread finishing at this moment
   // can never take the count below zero.
   g_AbandonedRunning.fetch_add(1);
   int expected = kRunning;
-  if (!m_hThread->state.compare_exchange_strong(expected, kAbandoned)) {
+  if (!record->state.compare_exchange_strong(expected, kAbandoned)) {
     g_AbandonedRunning.fetch_sub(1);  // it finished after all: collect it normally
-    return;
+    return false;
   }
-  ReportPrintf("cThread::Exit: thread %u did not stop after %d polls; it is left running", m_ThreadId, polls);
-  m_hThread->thread.detach();
-  m_hThread.reset();
-  m_ThreadId = 0;
+  ReportPrintf("cThread::Exit: thread %u did not stop after %d polls; it is left running", record->id, polls);
+  // A waiter elsewhere keeps its own hold on the record and goes on waiting
+  // for the procedure's end; the thread itself is no longer joined.
+  if (Release(record)) record->thread.detach();
+  return true;
 }
 
 std::size_t AbandonedThreadCount() {
   const long count = g_AbandonedRunning.load();
   return count > 0 ? static_cast<std::size_t>(count) : 0;
+}
+
+bool QuitIsWaiting() {
+  MSG quit;
+  return plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE);
 }

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <memory>
 #include <utility>
+#include <vector>
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
@@ -483,19 +484,34 @@ struct cStageLoadJob {
   std::atomic<int> m_nLoaded{0};
 };
 
-// The worker body: reads the stage file into the job's stage.
+// The worker body: reads the stage file into the job's stage. The reading
+// never looks at the thread's queue but always ends by itself, so it is a
+// step: a close meanwhile waits for it, where a worker given up would go on
+// reading (and setting the reader's shared state) beside the thread that
+// started it.
 std::uint32_t StageLoadThread(void* argument) {
   std::unique_ptr<std::shared_ptr<cStageLoadJob>> holder(static_cast<std::shared_ptr<cStageLoadJob>*>(argument));
   cStageLoadJob& job = **holder;
+  const cThread::cStep reading;
   if (!cDataRecord::LoadFile(job.m_Stage, job.m_strPath)) return 0;
   job.m_Stage.m_Loaded = 1;
   job.m_nLoaded = 1;
   return 1;
 }
 
+// Posts again the closes that DispatchWhileLoading held back, in their order.
+void PostHeldCloses(const std::vector<MSG>& closes) {
+  for (const MSG& close : closes) plat::PostMessage(close.hwnd, close.message, close.wParam, close.lParam);
+}
+
 // Keeps the caller's messages flowing until the worker has ended. False when
 // WM_QUIT was taken meanwhile (it is posted again for the caller's own loop).
+// A close is held back until the load is over: on the main thread, loading
+// inside a request of the game thread (the title's stage file), the close
+// would otherwise run inside that request and wait for the game thread to
+// end, while the game thread waits for the request's answer.
 bool DispatchWhileLoading(cThread& worker) {
+  std::vector<MSG> closes;
   while (worker.IsRunning()) {
     MSG msg{};
     if (!plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -505,11 +521,17 @@ bool DispatchWhileLoading(cThread& worker) {
     if (msg.message == WM_QUIT) {
       LogPrintf("msg.message == WM_QUIT");
       worker.Exit();
+      PostHeldCloses(closes);
       plat::PostQuitMessage(static_cast<int>(msg.wParam));
       return false;
     }
+    if (msg.message == WM_CLOSE) {
+      closes.push_back(msg);
+      continue;
+    }
     plat::DispatchMessage(&msg);
   }
+  PostHeldCloses(closes);
   return true;
 }
 
@@ -527,6 +549,9 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
   auto* argument = new std::shared_ptr<cStageLoadJob>(job);
   if (!worker.Start(StageLoadThread, argument)) {
     delete argument;
+    // The player is closing: nothing is read, and nothing is said about it,
+    // as when the close ends a load under way.
+    if (worker.StartsRefused()) return 0;
   } else {
     if (!DispatchWhileLoading(worker)) return 0;
     worker.Exit();

@@ -271,6 +271,10 @@ int CheckStageTrailer(std::string_view path);
 //     and the main window is asked to close.
 //   - WM_QUIT taken from the queue meanwhile: the worker is stopped, WM_QUIT is
 //     posted again for the caller's loop, 0.
+//   - WM_CLOSE taken from the queue meanwhile is not dispatched: it is posted
+//     again once the worker has ended.
+//   - a worker that refuses to start (the main window's close has begun): 0,
+//     with no message.
 // Only a successful load changes `stage`: it becomes the stage read, with
 // m_Path (relative to the working folder) and m_Loaded 1; then, with a target,
 // the target gets its start parts and empty definition lists. Returns 1 or 0.

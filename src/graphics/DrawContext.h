@@ -179,7 +179,6 @@ struct cDrawLayerState {
   std::int32_t nDesktopBpp = 32;
   std::int32_t nDisplayRefreshRate = 60;  // what the display runs at
   std::int32_t nCursorCount = 0;    // ShowCursor's display count
-  bool bWindowMinimized = false;
 
   // Device loss (only ever simulated: a software device is never lost).
   bool bDeviceLost = false;         // Direct3D: Present fails until a reset

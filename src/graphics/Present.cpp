@@ -110,7 +110,9 @@ int DDEndFrame(int fps, int a, int b) {
   }
   DDEndScene();
   if (g_DrawLayer.bDeviceLost) {
-    if (g_DrawLayer.bWindowMode == 0) g_DrawLayer.bWindowMinimized = true;
+    // In full screen the display went to another program: the window steps
+    // aside, and the restore comes when the application is activated again.
+    if (g_DrawLayer.bWindowMode == 0) DDGetPresenter()->Minimise();
     return 0;
   }
   if (!presented) DDGetPresenter()->Present(g_DrawLayer.d3dBackBuffer);
@@ -227,7 +229,7 @@ int DDRestoreSurface() {
   // The fonts' caches and digit strips came back empty: drawn again.
   RestoreFonts();
   RestoreDigitSurfaces(g_DigitSD.data(), kFontCount);
-  if (g_DrawLayer.bWindowMode == 0) g_DrawLayer.bWindowMinimized = false;
+  if (g_DrawLayer.bWindowMode == 0) DDGetPresenter()->ShowNormal();
   LogPrintf("Restore Out");
   return 1;
 }

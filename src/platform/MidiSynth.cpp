@@ -3,6 +3,7 @@
 #include <fluidsynth.h>
 
 #include <algorithm>
+#include <cmath>
 #include <filesystem>
 
 #include "platform/AudioDevice.h"
@@ -67,18 +68,39 @@ std::unique_ptr<sFluidCore> TakeSpareCore() {
   return std::move(g_SpareCore);
 }
 
-// Back to the state of a new synthesiser. The reset clears the reverb and
-// chorus tails but lets the sounding notes fade through their release (and
-// does so even when they were cut just before it); the cut after it ends
-// them, so nothing sounds from the next frame on.
-void SilenceCore(fluid_synth_t* synth) {
+// The longest fade of cut notes rendered away before a synthesiser counts as
+// silent: two seconds, far beyond the few hundred frames a cut note takes.
+constexpr int kMaxFadeFrames = 2 * kAudioRate;
+// Half a step of a 16-bit sample, on FluidSynth's scale of -1 to 1.
+constexpr float kInaudible = 0.5f / 32768.0f;
+
+// Renders into the scratch buffers until no voice is left and a block is
+// inaudible, or kMaxFadeFrames have passed.
+void RenderFadeAway(fluid_synth_t* synth, std::vector<float>& left, std::vector<float>& right) {
+  const int block = static_cast<int>(std::min(left.size(), right.size()));
+  for (int rendered = 0; rendered < kMaxFadeFrames; rendered += block) {
+    fluid_synth_write_float(synth, block, left.data(), 0, 1, right.data(), 0, 1);
+    float loudest = 0.0f;
+    for (int i = 0; i < block; ++i) loudest = std::max({loudest, std::fabs(left[i]), std::fabs(right[i])});
+    if (loudest < kInaudible && fluid_synth_get_active_voice_count(synth) == 0) return;
+  }
+}
+
+// Back to the state of a new synthesiser, silent from its next sample on. A
+// reset clears the reverb and chorus tails and cuts the sounding notes, but
+// FluidSynth lets the cut notes fade through their release over the next
+// samples it renders, however many resets follow: whoever rendered next (the
+// next tune on a kept synthesiser) would play them. So they are rendered away
+// here, and a second reset clears what their fade fed into the effects.
+void SilenceCore(fluid_synth_t* synth, std::vector<float>& left, std::vector<float>& right) {
+  fluid_synth_system_reset(synth);
+  fluid_synth_all_sounds_off(synth, -1);
+  RenderFadeAway(synth, left, right);
   fluid_synth_system_reset(synth);
   fluid_synth_all_sounds_off(synth, -1);
 }
 
-// `asNew`: the core is back to that state already and needs no reset.
-void KeepSpareCore(std::unique_ptr<sFluidCore> core, bool asNew) {
-  if (!asNew) SilenceCore(core->synth);
+void KeepSpareCore(std::unique_ptr<sFluidCore> core) {
   std::lock_guard<std::mutex> lock(g_SpareMutex);
   if (!g_SpareCore) g_SpareCore = std::move(core);
 }
@@ -87,7 +109,10 @@ class cFluidMidiSynth final : public cMidiSynth {
  public:
   explicit cFluidMidiSynth(std::unique_ptr<sFluidCore> core)
       : m_Core(std::move(core)), m_Synth(m_Core->synth), m_Left(kRenderFrames), m_Right(kRenderFrames) {}
-  ~cFluidMidiSynth() override { KeepSpareCore(std::move(m_Core), m_bAsNew); }
+  ~cFluidMidiSynth() override {
+    Silence();
+    KeepSpareCore(std::move(m_Core));
+  }
 
   void ShortMessage(std::uint32_t message) override {
     m_bAsNew = false;
@@ -119,25 +144,15 @@ class cFluidMidiSynth final : public cMidiSynth {
   }
 
   // A stop silences the synthesiser, closing its stream silences it again,
-  // and so does keeping it as the spare: each reset walks every voice and
-  // channel, so only the first after a message, or after the fade of the
-  // notes the last one cut was rendered, is made.
+  // and so does keeping it as the spare: each silence renders and resets, so
+  // only the first after a message is made.
   void Silence() override {
     if (m_bAsNew) return;
-    SilenceCore(m_Synth);
+    SilenceCore(m_Synth, m_Left, m_Right);
     m_bAsNew = true;
-    m_bCutNotesOwed = true;
   }
 
   void Render(float* mix, int frames) override {
-    // The notes a silence cut still fade over FluidSynth's first samples, and
-    // that fade feeds the reverb and chorus the reset had emptied: once
-    // rendered, their tails need another reset before the synthesiser is as
-    // a new one.
-    if (m_bCutNotesOwed) {
-      m_bCutNotesOwed = false;
-      m_bAsNew = false;
-    }
     while (frames > 0) {
       const int block = std::min(frames, kRenderFrames);
       fluid_synth_write_float(m_Synth, block, m_Left.data(), 0, 1, m_Right.data(), 0, 1);
@@ -155,13 +170,9 @@ class cFluidMidiSynth final : public cMidiSynth {
   fluid_synth_t* m_Synth;
   std::vector<float> m_Left;
   std::vector<float> m_Right;
-  // As a new synthesiser is: no message since it was made or last silenced,
-  // and nothing rendered since a silence that may have cut sounding notes
+  // As a new synthesiser is: no message since it was made or last silenced
   // (rendering alone then starts no voice and leaves no tail).
   bool m_bAsNew = true;
-  // A silence reset the synthesiser; the fade of the notes it cut is not
-  // rendered yet.
-  bool m_bCutNotesOwed = false;
 };
 
 // FluidSynth writes its notes and warnings to the standard streams; the

@@ -54,6 +54,31 @@ void cPresenter::HandOver(int width, int height, Fill&& fill) {
   OnFramePending();
 }
 
+void cPresenter::Minimise() {
+  std::lock_guard<std::mutex> guard(m_Mutex);
+  m_WindowStateChanged = m_WindowStateChanged || !m_Minimised;
+  m_Minimised = true;
+}
+
+void cPresenter::ShowNormal() {
+  std::lock_guard<std::mutex> guard(m_Mutex);
+  m_WindowStateChanged = m_WindowStateChanged || m_Minimised;
+  m_Minimised = false;
+}
+
+bool cPresenter::IsMinimised() const {
+  std::lock_guard<std::mutex> guard(m_Mutex);
+  return m_Minimised;
+}
+
+bool cPresenter::TakeWindowStateChange(bool& minimised) {
+  std::lock_guard<std::mutex> guard(m_Mutex);
+  if (!m_WindowStateChanged) return false;
+  m_WindowStateChanged = false;
+  minimised = m_Minimised;
+  return true;
+}
+
 bool cPresenter::Present(const cPixelSurface& frame, const DisplayPalette* palette) {
   if (frame.Empty()) return false;
   if (frame.Depth() == ePixelDepth::Indexed8 && palette == nullptr) return false;
@@ -269,6 +294,16 @@ cSdlPresenter::cSdlPresenter(std::unique_ptr<sImpl> impl, const sSdlPresenterOpt
 cSdlPresenter::~cSdlPresenter() = default;
 
 bool cSdlPresenter::ShowPendingFrame() {
+  bool minimised = false;
+  if (TakeWindowStateChange(minimised)) {
+    // Minimising takes the focus away, so the application is deactivated;
+    // a full-screen window comes back when the person returns to it.
+    if (minimised) {
+      SDL_MinimizeWindow(m_Impl->window);
+    } else {
+      SDL_RestoreWindow(m_Impl->window);
+    }
+  }
   int width = 0;
   int height = 0;
   if (!TakePendingFrame(m_Impl->pixels, width, height)) return false;

@@ -53,6 +53,12 @@ class cPresenter {
   virtual void SetFullScreen(bool fullScreen) = 0;
   virtual bool IsFullScreen() const = 0;
 
+  // The window minimised without activating any other, and shown normally
+  // again: any thread may ask; the window follows on the main thread, at the
+  // next ShowPendingFrame. IsMinimised tells what was asked for last.
+  void Minimise();
+  void ShowNormal();
+  bool IsMinimised() const;
   // Frames handed over so far.
   std::uint64_t PresentedCount() const;
 
@@ -72,6 +78,9 @@ class cPresenter {
   // size changed. False, leaving the surface alone, when nothing new arrived
   // (or the surface cannot be made).
   bool TakePendingFrame(cPixelSurface& frame);
+  // Main thread: true, with the state in `minimised`, when Minimise or
+  // ShowNormal changed what the window should be since the last take.
+  bool TakeWindowStateChange(bool& minimised);
 
  private:
   // Puts a frame of width x height, written by fill(mailbox), into the
@@ -85,6 +94,8 @@ class cPresenter {
   int m_MailboxHeight = 0;
   bool m_HasPending = false;
   std::uint64_t m_PresentedCount = 0;
+  bool m_Minimised = false;
+  bool m_WindowStateChanged = false;
 };
 
 // Keeps the last frame shown; no window. Tests present through it and look at

@@ -3,6 +3,7 @@
 #include "core/AppMessages.h"
 #include "core/MainWindow.h"
 #include "core/RequestFlags.h"
+#include "core/Thread.h"
 #include "platform/MessageCore.h"
 
 bool SendMainWindowRequest(std::atomic<int>& done, UINT message, WPARAM wParam) {
@@ -11,9 +12,7 @@ bool SendMainWindowRequest(std::atomic<int>& done, UINT message, WPARAM wParam) 
   while (done.load() == 0) {
     const HWND window = g_hMainWnd.load();
     if (window == nullptr || !plat::IsWindow(window)) return false;
-    // The quit message stays in the queue for this thread's own loop.
-    MSG quit;
-    if (plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE)) return false;
+    if (QuitIsWaiting()) return false;
     plat::Sleep(1);
   }
   return true;

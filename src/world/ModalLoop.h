@@ -14,7 +14,9 @@ class cThread;
 // Runs `loop` on `thread` and blocks until it ended (serving sends made to
 // this thread's windows meanwhile, so a loop's sound requests are answered
 // when the waiting thread owns the main window). The loop's result, or 0
-// when the thread could not be started.
+// when the thread could not be started: once the main window's close has
+// begun, it refuses the start, and the caller goes on at once as after a
+// loop the close ended before it ran.
 int RunModalLoop(cThread& thread, std::function<int()> loop);
 
 enum class eModalPoll {

@@ -11,6 +11,7 @@
 #include "core/ProcessFlags.h"
 #include "core/SceneManager.h"
 #include "core/SoundRequest.h"
+#include "core/Thread.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
 #include "data/StageData.h"
@@ -89,8 +90,9 @@ void RemoveMessage(cGameScene& scene, const cMessage* message) {
 }
 
 // One extra life: the life (never past the limit, never taking any away),
-// its sound, its message and the 30-frame wait. False when a close request
-// ended it (the close message is posted).
+// its sound, its message and the 30-frame wait. False when a close ended it:
+// a close request during the wait (the close message is posted), or the
+// window's close taken while the player was away afterwards.
 bool GrantExtraLife(cGameScene& scene) {
   if (g_Progress.m_nLives < kLivesLimit) ++g_Progress.m_nLives;
   PlaySystemSound(kSoundExtraLife);
@@ -102,8 +104,15 @@ bool GrantExtraLife(cGameScene& scene) {
     PostCloseToMainWindow();
     return false;
   }
-  // The next life's message waits until the player is back.
-  while (g_AppActive.load() == 0 && !CloseRequested(scene)) plat::Sleep(1);
+  // The next life's message waits until the player is back. The window's
+  // close may come meanwhile (its close button, or a second start asking this
+  // player to close): with no pause running, it ends this thread straight away
+  // and sends no close request, only the quit message, which stays queued
+  // for the game loop.
+  while (g_AppActive.load() == 0 && !CloseRequested(scene)) {
+    if (QuitIsWaiting()) return false;
+    plat::Sleep(1);
+  }
   return true;
 }
 

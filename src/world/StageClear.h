@@ -62,7 +62,8 @@ void ClearStage(cGameScene& scene);
 // Adds the stage's score, time left (when the stage has a time limit), play
 // time, and the hero's HP and SP to the run's totals (saturating at the i32
 // range), then one extra life per score step crossed, each with its sound,
-// message and 30-frame wait; a close request ends the granting.
+// message and 30-frame wait; a close ends the granting (a close request
+// during a wait, or the window's close taken while the player is away).
 void AddClearTotals(cGameScene& scene);
 
 // Once per clear, when the results qualify: the name (asked in ranking modes

@@ -7,8 +7,11 @@
 
 #include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <thread>
 #include <filesystem>
 #include <cstring>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -28,6 +31,12 @@
 #include "data/Progress.h"
 #include "data/StageData.h"
 #include "platform/EditorLink.h"
+#include "data/OptionData.h"
+#include "data/SystemData.h"
+#include "world/GameScene.h"
+#include "world/MainWindowRequest.h"
+#include "world/ModalLoop.h"
+#include "world/StageClear.h"
 
 namespace {
 
@@ -63,11 +72,46 @@ struct sCalls {
   std::vector<int> playedSlots;
 };
 
+// What the stand-in of the game scene's close request sets.
+std::atomic<bool> g_GameSceneCloseRequested{false};
+// Set by the stand-in of the music's stop, which the close sequence calls
+// once it has begun ending the threads' work.
+std::atomic<bool> g_MusicStopped{false};
+
+// Serves the main thread's queue, as its message loop does, until the window
+// is gone or the limit passes; `eachPass`, when given, runs on every pass
+// while the window is there (what a person does meanwhile).
+bool DispatchUntilWindowGone(HWND window, int limitMs, const std::function<void()>& eachPass = {}) {
+  for (int waited = 0; plat::IsWindow(window) && waited < limitMs; ++waited) {
+    MSG msg;
+    while (plat::IsWindow(window) && plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+      if (msg.message != WM_QUIT) plat::DispatchMessage(&msg);
+    }
+    if (eachPass && plat::IsWindow(window)) eachPass();
+    plat::SleepRaw(1);
+  }
+  return !plat::IsWindow(window);
+}
+
 class MainWndTest : public apptest::cAppFixture {
  protected:
   void SetUp() override {
     cAppFixture::SetUp();
+    OpenMainWindow();
+    fs::create_directories(m_Folder / "user_data");
+  }
+
+  void TearDown() override {
+    CloseMainWindowState();
+    cAppFixture::TearDown();
+  }
+
+  // A new main window with the stand-in services, and the shell's flags as
+  // start-up leaves them before it succeeds.
+  void OpenMainWindow() {
     plat::ResetMessageCoreForTests();
+    // A close before this one refused the workers' starts.
+    for (cThread* thread : {&thGame, &thPause, &thWorker1, &thWorker2}) thread->AllowStarts();
     plat::SetMainThread(plat::CurrentThreadId());
     m_Window = plat::CreateWindowHandle(WndProcThunk);
     plat::AttachWindowHost(m_Window, &m_Host);
@@ -80,14 +124,17 @@ class MainWndTest : public apptest::cAppFixture {
     g_NameEntryDone.store(0);
     g_FileRequestDone.store(0);
     g_FileRequestResult.store(-1);
+    g_GameSceneCloseRequested.store(false);
+    g_MusicStopped.store(false);
     plat::SetEditorLink(&m_Editor);
     InstallServices();
-    fs::create_directories(m_Folder / "user_data");
   }
 
-  void TearDown() override {
+  void CloseMainWindowState() {
     thGame.Exit();
     thPause.Exit();
+    thWorker1.Exit();
+    thWorker2.Exit();
     SetMainWndServices({});
     plat::SetEditorLink(nullptr);
     plat::AttachWindowHost(m_Window, nullptr);
@@ -99,7 +146,6 @@ class MainWndTest : public apptest::cAppFixture {
     g_WindowData.Set(0, 0, 0, 0, 0);
     ClearFatalPendingForTests();
     plat::ResetMessageCoreForTests();
-    cAppFixture::TearDown();
   }
 
   void InstallServices() {
@@ -113,12 +159,16 @@ class MainWndTest : public apptest::cAppFixture {
     services.isFullScreen = [this] { return m_FullScreen; };
     services.windowMode = [this] { return m_WindowMode; };
     services.english = [this] { return m_English; };
+    // A close clicked while a dialog shows ends the dialog, which hands the
+    // close on to the main window (a post) as it ends.
     services.nameEntryDialog = [this] {
       m_Calls.log.push_back("name entry");
+      if (m_CloseInDialogs) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
       return true;
     };
     services.openFileDialog = [this](std::string& path, const sFileDialogRequest& request) {
       m_Calls.dialogs.push_back(request);
+      if (m_CloseInDialogs) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
       path = m_ChosenPath;
       return !m_ChosenPath.empty();
     };
@@ -139,7 +189,11 @@ class MainWndTest : public apptest::cAppFixture {
       return m_FileOperationWorks;
     };
     services.setLoadedFilePath = [this](const std::string& path) { m_Calls.log.push_back("loaded " + path); };
-    services.requestGameSceneClose = [this] { m_Calls.log.push_back("game scene close"); };
+    services.requestGameSceneClose = [this] {
+      m_Calls.log.push_back("game scene close");
+      g_GameSceneCloseRequested.store(true);
+    };
+    services.gameSceneCloseRequested = [] { return g_GameSceneCloseRequested.load(); };
     services.soundSlotCount = [] { return 17; };
     services.soundSlotBytes = [] { return std::size_t{40}; };
     services.playSoundSlot = [this](int slot) { m_Calls.playedSlots.push_back(slot); };
@@ -150,7 +204,10 @@ class MainWndTest : public apptest::cAppFixture {
     services.bgmFile = [](int number) { return "bgm" + std::to_string(number) + ".ogg"; };
     services.stageTuneLoop = [] { return 7; };
     services.setStageTune = [this](int number) { m_Calls.log.push_back("stage tune " + std::to_string(number)); };
-    services.stopAllMusic = [this] { m_Calls.log.push_back("stop music"); };
+    services.stopAllMusic = [this] {
+      m_Calls.log.push_back("stop music");
+      g_MusicStopped.store(true);
+    };
     services.setMusicFile = [this](int slot, const std::string& file) {
       m_Calls.log.push_back("set file " + std::to_string(slot) + " " + file);
     };
@@ -183,6 +240,50 @@ class MainWndTest : public apptest::cAppFixture {
 
   bool ReportContains(const std::string& text) const { return ReadFile("Report_Game.txt").find(text) != std::string::npos; }
 
+  // A stage named "big" with a hero and 2000 more characters: a load of it
+  // takes a few milliseconds.
+  void WriteBigStage(const std::string& path) const {
+    cStageData big;
+    big.m_Name = "big";
+    cCharaData hero;
+    hero.m_nOperator = CHARA_BY_PLAYER;
+    hero.m_nGraphic = 1;
+    big.m_PlacedCharas.push_back(hero);
+    for (int i = 0; i < 2000; ++i) big.m_PlacedCharas.push_back(cCharaData{});
+    WriteFile(path, apptest::AsString(big.MakeFileBytes()));
+  }
+
+  // Starts the game thread on the scenes of `factory`, the player active, and
+  // serves the main thread until the window is gone (running `eachPass` on
+  // every pass). The close those scenes meet must end every thread at once:
+  // none given up, which the close does to the game thread only after 10200
+  // polls. A game thread given up or never ended is then let end (the ranking
+  // board it may wait for is ended, the player comes back to the window, and
+  // the close it then hands on is served), so that the next test does not
+  // meet it.
+  void ExpectTheCloseToEndEveryThreadAtOnce(SceneFactory factory, const std::function<void()>& eachPass = {}) {
+    cSceneManager::SetFactory(factory);
+    g_SceneManager.m_nFps = 1000;
+    g_AppActive.store(1);
+    const std::size_t abandonedBefore = AbandonedThreadCount();
+    const std::size_t reportBefore = ReadFile("Report_Game.txt").size();
+    const auto start = std::chrono::steady_clock::now();
+    ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+    EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000, eachPass)) << "the close never finished";
+    const auto waited = std::chrono::steady_clock::now() - start;
+    EXPECT_LT(std::chrono::duration_cast<std::chrono::milliseconds>(waited).count(), 5000)
+        << "the close waited for the game thread until it gave it up";
+    EXPECT_EQ(AbandonedThreadCount(), abandonedBefore) << "a thread was given up";
+    EXPECT_EQ(ReadFile("Report_Game.txt").find("did not stop", reportBefore), std::string::npos)
+        << "a thread was given up";
+    EXPECT_FALSE(thGame.IsHeld());
+
+    thWorker1.Exit();
+    g_AppActive.store(1);
+    DispatchUntilWindowGone(m_Window, 20000);
+    for (int ms = 0; ms < 20000 && AbandonedThreadCount() != abandonedBefore; ++ms) plat::SleepRaw(1);
+  }
+
   HWND m_Window = nullptr;
   cFakeWindowHost m_Host;
   cFakeEditorLink m_Editor;
@@ -193,6 +294,7 @@ class MainWndTest : public apptest::cAppFixture {
   bool m_English = false;
   std::string m_ChosenPath;
   bool m_FileOperationWorks = true;
+  bool m_CloseInDialogs = false;
 };
 
 TEST_F(MainWndTest, FileRequestsSetTheirFlagsAndCloseOnlyWhenTheFileOperationFails) {
@@ -538,6 +640,369 @@ TEST_F(MainWndTest, TheGameThreadRunsFramesOnlyWhileActive) {
   thGame.Exit();
   EXPECT_FALSE(thGame.IsHeld());
   g_SceneManager.DeleteScenes();
+}
+
+// ---- a close while the game thread waits for a modal loop ---------------------
+
+// The scene the game thread runs while a close comes: its first update does
+// what the game scene does on the thread object under test, and waits there.
+// thPause and thWorker1 run a modal loop of frames, as the pause and the
+// ranking display do; thWorker2 loads stage files while the game thread keeps
+// its messages flowing, one after the other.
+struct sModalRun {
+  cThread* worker = nullptr;
+  std::string stageFile;  // loaded over and over on thWorker2
+  std::atomic<int> frames{0};
+  std::atomic<bool> waited{false};
+};
+sModalRun* g_ModalRun = nullptr;
+
+int ModalFrames() {
+  cModalLoopPump pump;
+  for (;;) {
+    const eModalPoll poll = pump.Poll(g_GameSceneCloseRequested.load());
+    if (poll == eModalPoll::kQuit) return 1;
+    if (poll == eModalPoll::kIdle) continue;
+    g_ModalRun->frames.fetch_add(1);
+    plat::Sleep(1);
+  }
+}
+
+class cSceneInModalLoop : public cScene {
+ public:
+  void Update() override {
+    if (g_ModalRun->waited.load()) return;
+    sModalRun& run = *g_ModalRun;
+    if (run.worker == &thWorker2) {
+      cStageData stage;
+      while (LoadStageForPlayOn(run.stageFile, false, nullptr, stage, thWorker2) != 0) run.frames.fetch_add(1);
+    } else {
+      RunModalLoop(*run.worker, &ModalFrames);
+    }
+    run.waited.store(true);
+    // The game scene closes the window again once a close it was asked for
+    // during its pause has ended the pause.
+    if (g_GameSceneCloseRequested.load()) PostCloseToMainWindow();
+  }
+};
+
+cScene* ModalLoopFactory(int) { return new cSceneInModalLoop; }
+
+// The close (Escape, the close button or a second start) while the game
+// thread waits for a worker: the window's close ends the worker from the main
+// thread while the game thread waits for the same thread object. Both must
+// see its end; the worker is collected once, the game thread goes on to its
+// own end, and nothing is given up.
+TEST_F(MainWndTest, ACloseWhileTheGameThreadWaitsForAWorkerEndsBothWithoutGivingEitherUp) {
+  struct sCase {
+    const char* name;
+    cThread* worker;
+    int rounds;
+  };
+  const sCase cases[] = {
+      {"thPause", &thPause, 5},
+      {"thWorker1", &thWorker1, 20},
+      {"thWorker2", &thWorker2, 20},
+  };
+  // A stage big enough that a load takes a few milliseconds, so that the
+  // close meets the game thread inside one (and under a sanitizer longer
+  // than the 200 polls a thread that does not read its queue is given).
+  WriteBigStage("data/stg4/big.stg4_781");
+
+  cSceneManager::SetFactory(&ModalLoopFactory);
+  g_SceneManager.m_nFps = 1000;
+  for (const sCase& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      CloseMainWindowState();
+      OpenMainWindow();
+      sModalRun run;
+      run.worker = c.worker;
+      run.stageFile = "data\\stg4\\big.stg4_781";
+      g_ModalRun = &run;
+      g_AppActive.store(1);
+      const std::size_t abandonedBefore = AbandonedThreadCount();
+
+      ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+      // Loads are slow under a sanitizer on a busy machine: the limit is far
+      // beyond them. The close follows either way, ending every thread.
+      const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+      while (run.frames.load() < 2 && std::chrono::steady_clock::now() < deadline) plat::SleepRaw(1);
+      EXPECT_GE(run.frames.load(), 2) << "the game thread never reached its wait";
+      plat::SleepRaw(static_cast<std::uint32_t>(round % 4));  // meet the wait at different moments
+
+      Send(WM_CLOSE);
+      EXPECT_TRUE(DispatchUntilWindowGone(m_Window, 5000)) << "the close never finished";
+      EXPECT_TRUE(run.waited.load()) << "the game thread did not get past its wait";
+      EXPECT_FALSE(c.worker->IsHeld());
+      EXPECT_FALSE(thGame.IsHeld());
+      EXPECT_EQ(AbandonedThreadCount(), abandonedBefore) << "a thread was given up";
+      g_SceneManager.DeleteScenes();
+      g_ModalRun = nullptr;
+    }
+  }
+}
+
+// The close ends the workers in their order, thWorker2, thPause, thWorker1,
+// then the game thread, each ended before the next is asked. A running pause
+// loop takes the first close for itself (above), so the order shows with the
+// two other workers and the game thread running, each recording when it
+// takes its quit message.
+std::mutex g_QuitOrderLock;
+std::vector<std::string> g_QuitOrder;
+
+int RecordsItsQuit(void* argument) {
+  MSG msg;
+  while (plat::GetMessage(&msg, nullptr, 0, 0) != 0) {
+  }
+  const std::lock_guard<std::mutex> lock(g_QuitOrderLock);
+  g_QuitOrder.emplace_back(static_cast<const char*>(argument));
+  return 1;
+}
+
+TEST_F(MainWndTest, TheCloseEndsTheWorkersInTheirOrderThenTheGameThread) {
+  g_QuitOrder.clear();
+  static const char kGame[] = "thGame";
+  static const char kWorker1[] = "thWorker1";
+  static const char kWorker2[] = "thWorker2";
+  ASSERT_TRUE(thGame.Start(&RecordsItsQuit, const_cast<char*>(kGame)));
+  ASSERT_TRUE(thWorker1.Start(&RecordsItsQuit, const_cast<char*>(kWorker1)));
+  ASSERT_TRUE(thWorker2.Start(&RecordsItsQuit, const_cast<char*>(kWorker2)));
+
+  Send(WM_CLOSE);
+  EXPECT_FALSE(plat::IsWindow(m_Window));
+  const std::lock_guard<std::mutex> lock(g_QuitOrderLock);
+  EXPECT_EQ(g_QuitOrder, (std::vector<std::string>{"thWorker2", "thWorker1", "thGame"}));
+}
+
+// ---- a close that meets the game thread on its way to a worker ----------------
+
+// The game scene at the end of a stage whose results enter the rankings. Its
+// update enters them as the stage clear does: the name dialog (1025), the
+// entry sound (1029), the ranking file, then the board on thWorker1. The board
+// is a modal loop of frames; it starts once the close is under way (the music
+// stopped), so that the close comes just before it.
+class cSceneEnteringARanking : public cGameScene {
+ public:
+  void Update() override {
+    if (m_bEntered) return;
+    m_bEntered = true;
+    m_StageClear.m_bRankingQualifies = 1;
+    EnterRanking(*this);
+    g_ModalRun->waited.store(true);
+  }
+
+  int RankingLoop() override {
+    for (int waited = 0; waited < 5000 && !g_MusicStopped.load(); ++waited) plat::Sleep(1);
+    return RunModalLoop(thWorker1, &ModalFrames);
+  }
+
+ private:
+  bool m_bEntered = false;
+};
+
+cScene* RankingEntryFactory(int) { return new cSceneEnteringARanking; }
+
+// The close clicked while the name dialog of a ranking entry shows: the dialog
+// hands it on after it ends, the game thread goes on to the ranking board, and
+// the close has already passed thWorker1 when the board would start. The board
+// must not start: the game thread reaches its end, the window goes at once
+// (not after the 10200 polls the game thread would be waited for and then
+// given up), and no thread is left.
+TEST_F(MainWndTest, ACloseJustBeforeTheRankingBoardEndsTheGameThreadWithoutTheBoard) {
+  fs::create_directories(m_Folder / "user_data" / "story");
+  g_SceneManager.m_bRanking = 1;
+  g_OptionData.m_nRankMode = 0;  // the name is asked
+  g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
+  sModalRun run;
+  g_ModalRun = &run;
+  m_CloseInDialogs = true;
+
+  ExpectTheCloseToEndEveryThreadAtOnce(&RankingEntryFactory);
+  EXPECT_TRUE(run.waited.load()) << "the game thread did not get past the ranking";
+  EXPECT_EQ(run.frames.load(), 0) << "the ranking board ran after the close had begun";
+  EXPECT_FALSE(thWorker1.IsHeld());
+  EXPECT_NE(std::find(m_Calls.log.begin(), m_Calls.log.end(), "name entry"), m_Calls.log.end());
+
+  g_SceneManager.DeleteScenes();
+  g_ModalRun = nullptr;
+  g_OptionData = cOptionData();
+  g_Progress.ResetFreeRun();
+}
+
+// The title's stage file (message 1026) with the close clicked in the file
+// dialog: the dialog hands the close on as it ends, and the main thread then
+// loads the chosen stage inside the game thread's request, dispatching its
+// messages meanwhile. The close must wait for the load and the request's end:
+// run inside the request, it would wait for the game thread, which waits for
+// the request.
+struct sOpenRun {
+  std::atomic<bool> asked{false};
+  std::atomic<bool> answered{false};
+  std::atomic<bool> chosen{false};
+};
+sOpenRun* g_OpenRun = nullptr;
+
+class cSceneOpeningAStageFile : public cScene {
+ public:
+  void Update() override {
+    if (g_OpenRun->asked.exchange(true)) return;
+    g_OpenRun->chosen.store(RequestStageFileOpen());
+    g_OpenRun->answered.store(true);
+  }
+};
+
+cScene* OpenStageFactory(int) { return new cSceneOpeningAStageFile; }
+
+TEST_F(MainWndTest, ACloseDuringTheTitlesStageLoadWaitsForTheLoadThenEndsEveryThread) {
+  // Big enough that the load is still under way when the close is taken.
+  WriteBigStage("data/stg4/big.stg4_781");
+  cMainWndServices services = MainWndServices();
+  ConnectGameSceneServices(services);
+  SetMainWndServices(std::move(services));
+  m_ChosenPath = "data\\stg4\\big.stg4_781";
+  m_CloseInDialogs = true;
+  sOpenRun run;
+  g_OpenRun = &run;
+
+  ExpectTheCloseToEndEveryThreadAtOnce(&OpenStageFactory);
+  EXPECT_TRUE(run.answered.load());
+  EXPECT_TRUE(run.chosen.load()) << "the stage file was chosen";
+  EXPECT_EQ(g_StageInitial.m_Name, "big") << "the load finished before the close";
+  EXPECT_FALSE(thWorker2.IsHeld());
+
+  g_SceneManager.DeleteScenes();
+  g_OpenRun = nullptr;
+  g_Stage = cStageData();
+  g_StageInitial = cStageData();
+  g_Progress.ResetFreeRun();
+}
+
+// ---- a close while the player is in another window ------------------------------
+
+// The game thread idles while the player is in another window, and some of
+// its waits go on until the player is back. A close that comes meanwhile (the
+// close button of a window without focus, or a second start asking this one to
+// close) must still end every thread at once.
+struct sAwayRun {
+  std::atomic<int> pauseLoops{0};
+  std::atomic<int> pauseFrames{0};
+  // The scene is where the case wants the player to leave and the close to come.
+  std::atomic<bool> readyForTheClose{false};
+};
+sAwayRun* g_AwayRun = nullptr;
+
+// A pause loop on thPause: `frames` frames, or frames until its quit when -1;
+// after three frames the scene is ready for the close when `readyAfterThree`.
+int PauseFrames(const cGameScene& scene, int frames, bool readyAfterThree) {
+  cModalLoopPump pump;
+  for (int shown = 0; frames < 0 || shown < frames;) {
+    const eModalPoll poll = pump.Poll(scene.CloseRequested());
+    if (poll == eModalPoll::kQuit) return 1;
+    if (poll == eModalPoll::kIdle) continue;
+    ++shown;
+    g_AwayRun->pauseFrames.fetch_add(1);
+    if (readyAfterThree && shown == 3) g_AwayRun->readyForTheClose.store(true);
+    plat::Sleep(1);
+  }
+  return 1;
+}
+
+// A cleared stage whose score crosses extra-life steps. Each extra-life
+// message is a pause of 30 frames; the player leaves for another window just
+// as the first one ends, before the next life's message waits for the player.
+class cSceneClearedWithExtraLives : public cGameScene {
+ public:
+  void Update() override {
+    if (m_bCleared) return;
+    m_bCleared = true;
+    AddClearTotals(*this);
+  }
+
+  int PauseLoop() override {
+    const bool first = g_AwayRun->pauseLoops.fetch_add(1) == 0;
+    const int result = RunModalLoop(thPause, [this] { return PauseFrames(*this, 30, false); });
+    if (first) {
+      g_AwayRun->readyForTheClose.store(true);
+      while (g_AppActive.load() != 0) plat::Sleep(1);
+    }
+    return result;
+  }
+
+ private:
+  bool m_bCleared = false;
+};
+
+// A message waiting for the decide key: a pause that lasts until it is ended.
+// As the play step does, a frame with the close request pending closes the
+// window again.
+class cSceneWaitingForAKey : public cGameScene {
+ public:
+  void Update() override {
+    if (CloseRequested()) {
+      PostCloseToMainWindow();
+      return;
+    }
+    if (g_AwayRun->pauseLoops.load() == 0) PauseLoop();
+  }
+
+  int PauseLoop() override {
+    g_AwayRun->pauseLoops.fetch_add(1);
+    return RunModalLoop(thPause, [this] { return PauseFrames(*this, -1, true); });
+  }
+};
+
+cScene* ExtraLivesFactory(int) { return new cSceneClearedWithExtraLives; }
+cScene* KeyWaitFactory(int) { return new cSceneWaitingForAKey; }
+
+TEST_F(MainWndTest, ACloseWhileThePlayerIsInAnotherWindowEndsEveryThreadAtOnce) {
+  struct sCase {
+    const char* name;
+    SceneFactory factory;
+    int pauseLoops;
+    std::int32_t livesAfter;
+  };
+  // Lives 2, a score of 300 with a step of 100: three extra lives are due.
+  const sCase cases[] = {
+      // The close comes after the pause, so only the quit of the game thread
+      // tells the wait for the player that the window is closing; the lives
+      // still due are not granted, the one granted stays.
+      {"the first of three extra-life messages ends as the player leaves", &ExtraLivesFactory, 1, 3},
+      // The close ends the pause (the scene's close request); the game scene
+      // then has to close the window again, with the player still away.
+      {"a message waits for its key while the player is away", &KeyWaitFactory, 1, 2},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    CloseMainWindowState();
+    OpenMainWindow();
+    cMainWndServices services = MainWndServices();
+    ConnectGameSceneServices(services);
+    SetMainWndServices(std::move(services));
+    g_System.m_bExtraLives = 1;
+    g_System.m_nExtraLifeScore = 100;
+    g_Progress.m_nLives = 2;
+    g_Progress.m_nScore = 0;
+    g_Progress.m_nStageScore = 300;
+    sAwayRun run;
+    g_AwayRun = &run;
+
+    bool closed = false;
+    ExpectTheCloseToEndEveryThreadAtOnce(c.factory, [&] {
+      if (closed || !run.readyForTheClose.load()) return;
+      closed = true;
+      Send(WM_ACTIVATEAPP, 0);  // the player switches to another window
+      plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
+    });
+    EXPECT_TRUE(closed) << "the scene never got to where the close comes";
+    EXPECT_EQ(run.pauseLoops.load(), c.pauseLoops);
+    EXPECT_EQ(g_Progress.m_nLives, c.livesAfter);
+    EXPECT_FALSE(thPause.IsHeld());
+
+    g_SceneManager.DeleteScenes();
+    g_AwayRun = nullptr;
+    g_Progress.ResetFreeRun();
+  }
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -92,6 +94,46 @@ int LongStepThenLoops(void* argument) {
   return MessageLoop(argument);
 }
 
+// One step of 400 ms, then a pause of 50 ms outside any step before the thread
+// reads its queue as MessageLoop does: the close of a frame that ends just
+// before the thread looks at its messages.
+int LongStepPauseThenLoops(void* argument) {
+  {
+    const cThread::cStep step;
+    ++State(argument).ticks;
+    std::this_thread::sleep_for(400ms);
+  }
+  std::this_thread::sleep_for(50ms);
+  return MessageLoop(argument);
+}
+
+// Enters one step and stays in it, never reading its queue, until the test
+// lets it; then behaves like MessageLoop.
+int StaysInOneStepUntilReleased(void* argument) {
+  cWorkerState& state = State(argument);
+  {
+    const cThread::cStep step;
+    ++state.ticks;
+    while (!state.release) std::this_thread::sleep_for(1ms);
+  }
+  return MessageLoop(argument);
+}
+
+// Keeps entering steps of 5 ms with 1 ms between them and never reads its
+// queue until the test lets it; then behaves like MessageLoop.
+int KeepsSteppingUntilReleased(void* argument) {
+  cWorkerState& state = State(argument);
+  while (!state.release) {
+    {
+      const cThread::cStep step;
+      ++state.ticks;
+      std::this_thread::sleep_for(5ms);
+    }
+    std::this_thread::sleep_for(1ms);
+  }
+  return MessageLoop(argument);
+}
+
 // Sends to the target window, then behaves like MessageLoop.
 int SendsThenLoops(void* argument) {
   cWorkerState& state = State(argument);
@@ -112,6 +154,16 @@ class ThreadTest : public coretest::cCoreFixture {
 
   bool ReportMentions(const std::string& text) {
     return coretest::ReadWholeFile(ReportFile()).find(text) != std::string::npos;
+  }
+
+  // The polls after which Exit gave the thread up, from its report line; -1
+  // when there is none.
+  int ReportedPolls(std::uint32_t id) {
+    const std::string report = coretest::ReadWholeFile(ReportFile());
+    const std::string line = "thread " + std::to_string(id) + " did not stop after ";
+    const std::size_t at = report.find(line);
+    if (at == std::string::npos) return -1;
+    return std::atoi(report.c_str() + at + line.size());
   }
 
   std::size_t m_AbandonedBefore = 0;
@@ -237,20 +289,147 @@ TEST_F(ThreadTest, ThreadIgnoringQuitIsReportedAndAbandonedAfterAboutTwoHundredP
 
 // A frame that outlasts the 200 polls is waited for: the thread takes the
 // quit message after it and ends in order, neither abandoned nor reported.
+// A thread that pauses after its step before it reads its queue gets polls
+// of its own for that, although the polls spent on the step passed 200.
 TEST_F(ThreadTest, ExitWaitsForAStepInProgressInsteadOfGivingTheThreadUp) {
-  cWorkerState state;
-  cThread thread;
-  ASSERT_TRUE(thread.Start(&LongStepThenLoops, &state));
-  ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
-  const std::uint32_t id = thread.GetThreadId();
+  const struct {
+    const char* name;
+    cThread::IntProcedure procedure;
+  } cases[] = {
+      {"reads its queue right after the step", &LongStepThenLoops},
+      {"pauses 50 ms before it reads its queue", &LongStepPauseThenLoops},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    cWorkerState state;
+    cThread thread;
+    ASSERT_TRUE(thread.Start(c.procedure, &state));
+    ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
+    const std::uint32_t id = thread.GetThreadId();
 
-  const auto start = SteadyClock::now();
-  thread.Exit();
-  EXPECT_GE(MillisecondsSince(start), 300) << "the step was not waited for";
-  EXPECT_TRUE(state.ended);
-  EXPECT_FALSE(thread.IsHeld());
-  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
-  EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+    const auto start = SteadyClock::now();
+    thread.Exit();
+    EXPECT_GE(MillisecondsSince(start), 300) << "the step was not waited for";
+    EXPECT_TRUE(state.ended) << "given up";
+    EXPECT_FALSE(thread.IsHeld());
+    EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
+    EXPECT_FALSE(ReportMentions("thread " + std::to_string(id) + " did not stop"));
+  }
+}
+
+// A thread that never reads its queue but stays inside steps is waited for
+// through 10000 polls of steps and 200 more, then given up: Exit must not wait
+// for it for ever, nor give it up before those polls are spent. The polls
+// come from Exit's own report line; a thread that never leaves its step is
+// seen in it at every poll, so its count is exact. Both cases are ended at
+// once, each from a thread of its own.
+TEST_F(ThreadTest, ExitGivesUpAThreadThatKeepsSteppingAfter10000And200Polls) {
+  struct sCase {
+    const char* name;
+    cThread::IntProcedure procedure;
+    int fewestPolls;
+    int mostPolls;
+  };
+  const sCase cases[] = {
+      {"one step that does not end", &StaysInOneStepUntilReleased, 10200, 10200},
+      // Seen outside its steps now and then, so the last poll that saw it in
+      // one may come a few polls before the wait for steps is spent.
+      {"steps of 5 ms, 1 ms apart", &KeepsSteppingUntilReleased, 10001, 10200},
+  };
+  constexpr std::size_t kCases = std::size(cases);
+  cWorkerState states[kCases];
+  cThread threads[kCases];
+  std::uint32_t ids[kCases] = {};
+  for (std::size_t i = 0; i < kCases; ++i) {
+    ASSERT_TRUE(threads[i].Start(cases[i].procedure, &states[i]));
+    ids[i] = threads[i].GetThreadId();
+  }
+  for (cWorkerState& state : states) ASSERT_TRUE(WaitUntil([&] { return state.ticks.load() > 0; }));
+
+  std::atomic<int> exited{0};
+  // Counted before the test lets the threads end (which takes them off the count).
+  std::atomic<std::size_t> abandonedAfterExits{0};
+  std::vector<std::thread> closers;
+  for (cThread& thread : threads) {
+    closers.emplace_back([&] {
+      thread.Exit();
+      if (exited.fetch_add(1) + 1 == static_cast<int>(kCases)) abandonedAfterExits = AbandonedThreadCount();
+    });
+  }
+  // Every poll sleeps at least 1 ms; a minute is far beyond 10200 of them
+  // even on a loaded machine under a sanitizer.
+  const bool gaveUp = WaitUntil([&] { return exited.load() == static_cast<int>(kCases); }, 60000ms);
+  for (cWorkerState& state : states) state.release = true;  // lets threads waited for too long end
+  for (std::thread& closer : closers) closer.join();
+
+  EXPECT_TRUE(gaveUp) << "Exit waited for a stepping thread without bound";
+  if (gaveUp) {
+    EXPECT_EQ(abandonedAfterExits.load(), m_AbandonedBefore + kCases);
+  }
+  for (std::size_t i = 0; i < kCases; ++i) {
+    SCOPED_TRACE(cases[i].name);
+    const int polls = ReportedPolls(ids[i]);
+    EXPECT_GE(polls, cases[i].fewestPolls);
+    EXPECT_LE(polls, cases[i].mostPolls);
+    EXPECT_FALSE(threads[i].IsHeld());
+    EXPECT_TRUE(WaitUntil([&] { return states[i].ended.load(); }));
+  }
+  EXPECT_TRUE(WaitUntil([&] { return AbandonedThreadCount() == m_AbandonedBefore; }));
+}
+
+// The main window's close calls Exit while the game thread waits for the same
+// thread object: both see the end, the thread is collected once, and the
+// object is idle and usable afterwards. A thread given up by Exit is still
+// waited for by the waiter until it ends.
+TEST_F(ThreadTest, ExitFromOneThreadWhileAnotherWaitsEndsTheThreadForBoth) {
+  struct sCase {
+    const char* name;
+    cThread::IntProcedure procedure;
+    bool takesQuit;
+    int rounds;
+  };
+  const sCase cases[] = {
+      {"takes the quit message", &MessageLoop, true, 40},
+      {"ignores it until released", [](void* argument) -> int { return static_cast<int>(IgnoresQuit(argument)); },
+       false, 1},
+  };
+  for (const sCase& c : cases) {
+    for (int round = 0; round < c.rounds; ++round) {
+      SCOPED_TRACE(std::string(c.name) + ", round " + std::to_string(round));
+      cWorkerState state;
+      cThread thread;
+      ASSERT_TRUE(thread.Start(c.procedure, &state));
+      std::atomic<bool> waiting{false};
+      std::atomic<bool> waited{false};
+      std::atomic<bool> endedWhenWaited{false};
+      std::thread waiter([&] {
+        waiting = true;
+        thread.WaitEnd();
+        endedWhenWaited = state.ended.load();
+        waited = true;
+      });
+      ASSERT_TRUE(WaitUntil([&] { return waiting.load(); }));
+      std::this_thread::sleep_for(2ms);  // let it reach its polls
+
+      thread.Exit();
+      EXPECT_FALSE(thread.IsHeld());
+      EXPECT_EQ(thread.GetThreadId(), 0u);
+      if (!c.takesQuit) {
+        EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore + 1);
+        std::this_thread::sleep_for(20ms);
+        EXPECT_FALSE(waited) << "the waiter stopped waiting for a thread still running";
+        state.release = true;
+      }
+      waiter.join();
+      EXPECT_TRUE(endedWhenWaited);
+      EXPECT_TRUE(WaitUntil([&] { return AbandonedThreadCount() == m_AbandonedBefore; }));
+
+      // The object starts a thread again.
+      ASSERT_TRUE(thread.Start(&RunOnce, &state));
+      thread.WaitEnd();
+      EXPECT_EQ(state.runs, 1);
+    }
+  }
 }
 
 // At shut-down the main thread refuses sends; a thread blocked in a send to
@@ -286,6 +465,46 @@ TEST_F(ThreadTest, StartIsRefusedWhileTheHeldThreadRuns) {
 
   thread.Exit();
   EXPECT_TRUE(first.ended);
+}
+
+// The main window's close refuses starts before it ends the threads: a start
+// it races with is either refused, its procedure never run, or made before
+// the refusal and then ended by the Exit that follows. Never a thread left
+// running with nobody to end it.
+TEST_F(ThreadTest, RefusedStartsRunNothingAndAStartMadeBeforeTheRefusalIsEndedByExit) {
+  {
+    cWorkerState state;
+    cThread thread;
+    thread.RefuseStarts();
+    EXPECT_TRUE(thread.StartsRefused());
+    EXPECT_FALSE(thread.Start(&RunOnce, &state));
+    EXPECT_FALSE(thread.IsHeld());
+    thread.AllowStarts();
+    ASSERT_TRUE(thread.Start(&RunOnce, &state));
+    thread.WaitEnd();
+    EXPECT_EQ(state.runs, 1) << "only the allowed start ran";
+  }
+
+  for (int round = 0; round < 200; ++round) {
+    SCOPED_TRACE("round " + std::to_string(round));
+    cWorkerState state;
+    cThread thread;
+    std::atomic<bool> go{false};
+    bool startAnswer = false;
+    std::thread starter([&] {
+      while (!go.load()) std::this_thread::yield();
+      startAnswer = thread.Start(&MessageLoop, &state);
+    });
+    go = true;
+    if (round % 2 == 1) std::this_thread::yield();
+    thread.RefuseStarts();
+    thread.Exit();
+    starter.join();
+
+    EXPECT_FALSE(thread.IsHeld());
+    EXPECT_EQ(state.ended.load(), startAnswer) << "a thread started is ended; one refused never ran";
+  }
+  EXPECT_EQ(AbandonedThreadCount(), m_AbandonedBefore);
 }
 
 TEST_F(ThreadTest, StartCollectsAThreadThatHasAlreadyEnded) {

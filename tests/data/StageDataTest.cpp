@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -650,7 +651,13 @@ TEST(StageDataTest, SaveForReplayTakesTheHeaderFromTheStageAsStarted) {
 
 // ---- loading a stage for play -------------------------------------------------------
 
-LRESULT RecordingProc(HWND, UINT, WPARAM, LPARAM) { return 0; }
+// The closes the main window's procedure was handed.
+int g_ClosesDispatched = 0;
+
+LRESULT RecordingProc(HWND, UINT message, WPARAM, LPARAM) {
+  if (message == WM_CLOSE) ++g_ClosesDispatched;
+  return 0;
+}
 
 class StageLoadTest : public ::testing::Test {
  protected:
@@ -829,6 +836,51 @@ TEST_F(StageLoadTest, QuitTakenWhileLoadingIsPostedAgain) {
   if (result == 0) {
     EXPECT_EQ(m_Stage.m_Name, "untouched");
   }
+  EXPECT_FALSE(m_Worker.IsHeld());
+}
+
+// A close that comes while the main thread loads a stage (the title's stage
+// file, loaded inside the game thread's request) is not run inside the load:
+// it would wait for the game thread, which waits for the request. It is
+// posted again once the worker has ended, and a quit taken meanwhile too.
+TEST_F(StageLoadTest, ACloseTakenWhileLoadingIsHeldBackAndPostedAgainAfterTheLoad) {
+  struct sCase {
+    const char* name;
+    bool quitToo;
+  };
+  cStageData big = MakeStage("big");
+  big.m_PlacedBlocks.resize(20000);
+  WriteStage("data/stg4/c.stg4_781", big);
+  for (const sCase& c : {sCase{"a close", false}, sCase{"a close, then the quit", true}}) {
+    SCOPED_TRACE(c.name);
+    g_ClosesDispatched = 0;
+    plat::PostMessage(m_hWindow, WM_CLOSE, 0, 0);
+    if (c.quitToo) plat::PostQuitMessage(0);
+    const int result = Load("data\\stg4\\c.stg4_781", false);
+    EXPECT_EQ(g_ClosesDispatched, 0) << "the close ran inside the load";
+    if (!c.quitToo) {
+      EXPECT_EQ(result, 1);
+    }
+    // Whichever of the two the load took, both wait for the caller's loop.
+    std::vector<UINT> queued;
+    MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) queued.push_back(msg.message);
+    std::sort(queued.begin(), queued.end());
+    const std::vector<UINT> expected = c.quitToo ? std::vector<UINT>{WM_CLOSE, WM_QUIT} : std::vector<UINT>{WM_CLOSE};
+    EXPECT_EQ(queued, expected);
+    EXPECT_FALSE(m_Worker.IsHeld());
+  }
+}
+
+// Once the main window's close has begun, the worker refuses to start: the
+// load fails at once, with no box and no further close, and changes nothing.
+TEST_F(StageLoadTest, AWorkerThatRefusesToStartFailsTheLoadSilently) {
+  WriteStage("data/stg4/r.stg4_781", MakeStage("refused"));
+  m_Worker.RefuseStarts();
+  EXPECT_EQ(Load("data\\stg4\\r.stg4_781", false), 0);
+  EXPECT_TRUE(m_Boxes.empty());
+  EXPECT_FALSE(ClosePosted());
+  EXPECT_EQ(m_Stage.m_Name, "untouched");
   EXPECT_FALSE(m_Worker.IsHeld());
 }
 

@@ -220,7 +220,7 @@ TEST_F(PresentTest, Direct3DLossIsRecoveredByTheResetOnceTheDeviceIsReady) {
 
   DDSimulateDeviceLoss(false);
   EXPECT_EQ(DDEndFrame(60, 0, 0), 0);
-  EXPECT_TRUE(g_DrawLayer.bWindowMinimized);
+  EXPECT_TRUE(m_Presenter.IsMinimised()) << "the full-screen window steps aside";
   EXPECT_EQ(DDRestoreSurface(), 0);  // not ready: everything stays released
   EXPECT_FALSE(WorkSD.HasSurface());
   EXPECT_FALSE(g_SurfaceData[2].HasSurface());
@@ -232,7 +232,7 @@ TEST_F(PresentTest, Direct3DLossIsRecoveredByTheResetOnceTheDeviceIsReady) {
   const std::size_t listSize = g_TextureList.size();
   EXPECT_EQ(DDRestoreSurface(), 1);
   EXPECT_EQ(g_TextureList.size(), listSize);
-  EXPECT_FALSE(g_DrawLayer.bWindowMinimized);
+  EXPECT_FALSE(m_Presenter.IsMinimised()) << "and is shown again";
   EXPECT_TRUE(BackBuffer.HasSurface());
   // From the file again, with its contents.
   EXPECT_EQ(PixelOf(g_SurfaceData[2], 3, 1), blockPixel);

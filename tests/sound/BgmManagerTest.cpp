@@ -51,6 +51,15 @@ std::vector<std::uint8_t> PedalTune(std::uint32_t rest) {
   return samplegame::EncodeSmf(0, 96, {track});
 }
 
+// An organ chord held from the first tick for eight beats.
+std::vector<std::uint8_t> ChordTune() {
+  samplegame::cSmfTrack track;
+  track.Channel(0, 0xC0, 19);
+  for (int key : {60, 64, 67}) track.Channel(0, 0x90, static_cast<std::uint8_t>(key), 127);
+  track.End(8 * 96);
+  return samplegame::EncodeSmf(0, 96, {track});
+}
+
 int Peak(const std::vector<std::int16_t>& frames) {
   int peak = 0;
   for (std::int16_t s : frames) peak = std::max(peak, std::abs(static_cast<int>(s)));
@@ -264,6 +273,42 @@ TEST_F(BgmManagerTest, AStoppedMidiTuneIsSilentOneBufferAfterItsStop) {
     if (test.how == eStop::Loop) {
       m_Device->Render(stoppedAt + kNoteOn + kBlock - test.quietUntil);
       EXPECT_GT(Peak(m_Device->Render(4 * kBlock)), 500) << test.label << ": the next pass plays the note";
+    }
+  }
+}
+
+// A MIDI tune that takes over from another while the other's chord sounds:
+// the new tune is silent for its first two seconds, and so must be what is
+// heard, from its first sample on. Whether the next tune has a slot of its
+// own (a scene's tune after the stage's) or the stage asks for another tune
+// on its slot, the synthesiser of the old tune is silenced and handed on.
+TEST_F(BgmManagerTest, ANewMidiTuneDoesNotPlayTheNotesTheOldOneWasCutIn) {
+  ASSERT_FALSE(plat::FindGmSoundFont().empty());
+  plat::SetMidiSynthFactory({});
+  struct sCase {
+    const char* label;
+    int fromSlot;
+    int toSlot;
+  };
+  const sCase cases[] = {
+      {"a tune of another slot", 0, 4},
+      {"another tune on the same slot", 4, 4},
+  };
+  WriteFile("bgm/Chord.mid", ChordTune());
+  WriteFile("bgm/Quiet.mid", PedalTune(4 * 96));
+  for (const sCase& test : cases) {
+    for (int change = 0; change < 3; ++change) {
+      SCOPED_TRACE(std::string(test.label) + ", change " + std::to_string(change));
+      ResetMusicForTests();
+      InitManager();
+      g_BgmManager.SetFile(test.fromSlot, "bgm\\Chord.mid");
+      ASSERT_TRUE(g_BgmManager.Play(0, test.fromSlot, 1, 0, 1));
+      EXPECT_GT(Peak(m_Device->Render(22050)), 1000) << "the chord sounds";
+
+      g_BgmManager.SetFile(test.toSlot, "bgm\\Quiet.mid");
+      ASSERT_TRUE(g_BgmManager.Play(0, test.toSlot, 1, 0, 1));
+      EXPECT_EQ(Peak(m_Device->Render(64)), 0) << "the first 64 frames of the new tune";
+      EXPECT_EQ(Peak(m_Device->Render(44100 - 64)), 0) << "its first second";
     }
   }
 }

@@ -668,7 +668,9 @@ TEST_F(RunnerRunTest, AReportThatIsALinkStopsTheRunWithItsReason) {
 // (during the fade-in, or ten frames before frame 160 of the first stage with
 // its picture, message and effect in view): once the frames after the loss
 // have restored the surfaces and their owners have drawn them again, frame
-// 160 is the one a run without the loss shows.
+// 160 is the one a run without the loss shows. In full screen the loss
+// minimises the window, and the restore waits for the person to come back
+// to the game, which the runner does before the next frame.
 TEST_F(RunnerRunTest, AfterADisplayLossTheStageLooksAsBefore) {
   constexpr int kFrame = 160;
   struct sCase {
@@ -678,10 +680,14 @@ TEST_F(RunnerRunTest, AfterADisplayLossTheStageLooksAsBefore) {
       {{"--direct3d", "0"}, kFrame - 10},
       {{"--direct3d", "0", "--bpp", "8"}, kFrame - 10},
       {{"--direct3d", "1"}, 3},
+      {{"--direct3d", "1", "--bpp", "32"}, 3},
+      {{"--direct3d", "1", "--bpp", "32"}, kFrame - 10},
   };
   for (const sCase& c : cases) {
     const std::vector<std::string>& road = c.road;
-    SCOPED_TRACE(road.back() + " lost at " + std::to_string(c.lose));
+    std::string label;
+    for (const std::string& word : road) label += word + " ";
+    SCOPED_TRACE(label + "lost at " + std::to_string(c.lose));
     std::vector<std::string> frames;
     for (const int lose : {-1, c.lose}) {
       const fs::path shots = m_Folder / "shots";

@@ -157,10 +157,23 @@ class cRun {
     if (!m_Options.recordReplay.empty()) m_Recorder.Observe();
     if (m_Player) m_Player->Observe();
     AdvanceClockToFrame();
+    if (m_Presenter.IsMinimised()) ReturnToTheGame();
     if (m_Frame == m_Options.loseDisplayAt) DDSimulateDeviceLoss();
     m_Keys.ReleaseAllKeys();
     for (int key : m_Script.KeysAt(m_Frame)) m_Keys.SetKey(key, true);
     if (!Counted(m_Frame) && g_GameScene != nullptr) g_GameScene->RequestClose();
+  }
+
+  // A full-screen display is lost when another program takes the screen:
+  // the player's window is minimised and the player left. The person comes
+  // back to it before the next frame, as with Alt+Tab and back: the
+  // application is deactivated and activated again, which restores the
+  // display.
+  static void ReturnToTheGame() {
+    const HWND window = g_MainWnd.GetHandle();
+    if (window == nullptr) return;
+    plat::SendMessage(window, WM_ACTIVATEAPP, 0, 0);
+    plat::SendMessage(window, WM_ACTIVATEAPP, 1, 0);
   }
 
   // A frame starts one frame period after the one before, or later when a
