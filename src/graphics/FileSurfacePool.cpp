@@ -34,6 +34,13 @@ std::unique_ptr<plat::cPixelSurface> cFileSurfacePool::Take(const sRecipe& recip
   return nullptr;
 }
 
+std::size_t cFileSurfacePool::CountMadeBy(const sRecipe& recipe) const {
+  std::lock_guard<std::mutex> lock(m_Mutex);
+  std::size_t count = 0;
+  for (const sEntry& entry : m_Entries) count += entry.recipe.SameMaking(recipe) ? 1 : 0;
+  return count;
+}
+
 std::size_t cFileSurfacePool::Count() const {
   std::lock_guard<std::mutex> lock(m_Mutex);
   return m_Entries.size();

@@ -72,6 +72,8 @@ class cFileSurfacePool {
   void Keep(sRecipe recipe, std::unique_ptr<plat::cPixelSurface> pixels);
   // Kept pixels made by this recipe, or null.
   std::unique_ptr<plat::cPixelSurface> Take(const sRecipe& recipe);
+  // How many of the kept pixels were made by this recipe.
+  std::size_t CountMadeBy(const sRecipe& recipe) const;
 
   std::size_t Count() const;
   std::size_t HeldBytes() const;

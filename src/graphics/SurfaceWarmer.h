@@ -1,0 +1,77 @@
+#pragma once
+// cSurfaceWarmer: makes ahead, on a thread of its own, what a coming scene
+// start will load from bitmap files: each file's picture into
+// g_SurfacePictures, and the pixels of each surface made from it, by the
+// recipe its load will ask for, into g_FileSurfaces. The load then finds
+// both kept, as if a scene before it had loaded and released the same
+// surfaces, so the first start of a process costs what a later one does:
+// no file read and decoded, no surface memory touched for the first time on
+// the drawing thread.
+//
+// The drawing thread describes the loads and the road they will be made on
+// when it starts the warmer. The warmer's thread reads nothing else of the
+// drawing layer and keeps what it makes only through those two caches,
+// which are safe across threads; it writes no log or report line. A file
+// that cannot be read or decoded is left to its load, which reports it.
+// Pixels already kept for a load are not made again, so warming a start
+// that a scene before has already warmed costs only the files' stamps.
+
+#include <atomic>
+#include <condition_variable>
+#include <cstddef>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "graphics/BitmapLoad.h"
+
+// One surface a coming start loads from a file, as DDCreateSurfaceFromFile
+// is asked for it.
+struct sWarmLoad {
+  std::string file;  // program form
+  int mirrorW = 0;
+  int mirrorH = 0;
+  bool bCopy = false;
+};
+
+class cSurfaceWarmer {
+ public:
+  cSurfaceWarmer() = default;
+  ~cSurfaceWarmer();
+  cSurfaceWarmer(const cSurfaceWarmer&) = delete;
+  cSurfaceWarmer& operator=(const cSurfaceWarmer&) = delete;
+
+  // Warms `loads` on `road` on the warmer's thread and returns at once.
+  // While an earlier warming runs, these loads follow it, in place of any
+  // that were waiting.
+  void Start(const sFileLoadRoad& road, std::vector<sWarmLoad> loads);
+  // Returns once nothing is warming; what was warmed is kept by then.
+  void Wait();
+  // Drops the loads not begun and waits for the one in hand, for a drawing
+  // layer that goes away.
+  void Stop();
+  bool Busy() const;
+
+ private:
+  struct sPlan {
+    sFileLoadRoad road;
+    std::vector<sWarmLoad> loads;
+  };
+
+  void Run();
+  void Warm(const sPlan& plan);
+  void JoinFinished();
+
+  mutable std::mutex m_Mutex;
+  std::condition_variable m_Idle;
+  std::optional<sPlan> m_Pending;
+  bool m_bRunning = false;
+  std::atomic<bool> m_bStopping{false};
+  std::thread m_Thread;  // the last thread started; joined once it has ended
+};
+
+// The drawing layer's warmer. Never destroyed: the layer's end stops it
+// (DDUnInit), and a thread still running at exit must not meet its end.
+extern cSurfaceWarmer& g_SurfaceWarmer;
