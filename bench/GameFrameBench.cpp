@@ -487,7 +487,7 @@ int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wanted
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (::chdir(dir.c_str()) != 0) return 1;
   std::string ini = "Direct3D=" + std::to_string(direct3D) + "\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=1\nExit\n";
-  if (!WriteText("System.ini", ini)) return 1;
+  if (!WriteText(fs::current_path() / "System.ini", ini)) return 1;
   std::ifstream in(fs::path(KESTROVA_TEST_KEYS) / "game.keys");
   const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   runner::cKeyScript script;

@@ -341,14 +341,15 @@ int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::
   // A picture of the surface's size covers it unless a last, partial mirror
   // cell is left as the surface was made (filled with palette colour 0).
   const bool covered = (mirrorW <= 0 || image.width % mirrorW == 0) && (mirrorH <= 0 || image.height % mirrorH == 0);
-  const bool made = covered ? DDCreateSurfaceForPicture(lpSD, image.width, image.height, key, ddMemory)
+  const cFileSurfacePool::sRecipe recipe = FileLoadRecipe(CurrentFileLoadRoad(), loaded, mirrorW, mirrorH, copy != 0);
+  // Pixels kept from an earlier load by the same recipe (only a covered
+  // picture has one) are the surface's instead of new ones.
+  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
+  const bool pixelsKept = kept != nullptr;
+  const bool made = covered ? DDCreateSurfaceForPicture(lpSD, image.width, image.height, key, ddMemory, std::move(kept))
                             : DDCreateSurface(lpSD, image.width, image.height, key, ddMemory, dtMemoryType, copy, 0);
   if (!made) return DDERR_CODE_CREATESURFACE;
   DDDATA& dd = *lpSD->lpDD;
-  const cFileSurfacePool::sRecipe recipe = FileLoadRecipe(CurrentFileLoadRoad(), loaded, mirrorW, mirrorH, copy != 0);
-  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
-  const bool pixelsKept = kept != nullptr;
-  if (pixelsKept) dd.lpSurface = std::move(kept);
   // A surface made just now is never lost, so its lock holds and the copy
   // writes every pixel.
   if (!CopyImageDD(lpSD, image, file, bpp, bPalMap, mirrorW, mirrorH, pixelsKept)) return DDERR_CODE_LOADIMAGE;

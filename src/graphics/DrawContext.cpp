@@ -7,6 +7,7 @@
 #include "graphics/DrawLayerServices.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
+#include "graphics/SparePixelPool.h"
 #include "graphics/SurfaceWarmer.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
@@ -397,6 +398,7 @@ void DDResetLayerForTests() {
   g_DriverVersionQuery = nullptr;
   g_SurfacePictures.Clear();
   g_FileSurfaces.Clear();
+  g_SparePixels.Clear();
 }
 
 void DDSetRenderStates() {

@@ -2,11 +2,12 @@
 // cSurfaceWarmer: makes ahead, on a thread of its own, what a coming scene
 // start will load from bitmap files: each file's picture into
 // g_SurfacePictures, and the pixels of each surface made from it, by the
-// recipe its load will ask for, into g_FileSurfaces. The load then finds
-// both kept, as if a scene before it had loaded and released the same
-// surfaces, so the first start of a process costs what a later one does:
-// no file read and decoded, no surface memory touched for the first time on
-// the drawing thread.
+// recipe its load will ask for, into g_FileSurfaces; and the pixels of the
+// empty surfaces it will make, touched once, into g_SparePixels. The start
+// then finds them kept, as if a scene before it had made and released the
+// same surfaces, so the first start of a process costs what a later one
+// does: no file read and decoded, no surface memory touched for the first
+// time on the drawing thread.
 //
 // The drawing thread describes the loads and the road they will be made on
 // when it starts the warmer. The warmer's thread reads nothing else of the
@@ -36,6 +37,13 @@ struct sWarmLoad {
   bool bCopy = false;
 };
 
+// One empty surface a coming start makes, as DDCreateSurface is asked for it.
+struct sWarmBlank {
+  int width = 0;
+  int height = 0;
+  bool bCopy = false;
+};
+
 class cSurfaceWarmer {
  public:
   cSurfaceWarmer() = default;
@@ -43,10 +51,10 @@ class cSurfaceWarmer {
   cSurfaceWarmer(const cSurfaceWarmer&) = delete;
   cSurfaceWarmer& operator=(const cSurfaceWarmer&) = delete;
 
-  // Warms `loads` on `road` on the warmer's thread and returns at once.
-  // While an earlier warming runs, these loads follow it, in place of any
+  // Warms `loads` and `blanks` on `road` on the warmer's thread and returns
+  // at once. While an earlier warming runs, these follow it, in place of any
   // that were waiting.
-  void Start(const sFileLoadRoad& road, std::vector<sWarmLoad> loads);
+  void Start(const sFileLoadRoad& road, std::vector<sWarmLoad> loads, std::vector<sWarmBlank> blanks = {});
   // Returns once nothing is warming; what was warmed is kept by then.
   void Wait();
   // Drops the loads not begun and waits for the one in hand, for a drawing
@@ -58,10 +66,13 @@ class cSurfaceWarmer {
   struct sPlan {
     sFileLoadRoad road;
     std::vector<sWarmLoad> loads;
+    std::vector<sWarmBlank> blanks;
   };
 
   void Run();
   void Warm(const sPlan& plan);
+  void WarmLoads(const sPlan& plan);
+  void WarmBlanks(const sPlan& plan);
   void JoinFinished();
 
   mutable std::mutex m_Mutex;

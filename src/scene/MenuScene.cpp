@@ -5,6 +5,7 @@
 #include "core/SceneManager.h"
 #include "core/SoundRequest.h"
 #include "core/StringUtil.h"
+#include "data/StageData.h"
 #include "data/SystemData.h"
 #include "graphics/Blit.h"
 #include "graphics/DrawContext.h"
@@ -16,6 +17,7 @@
 #include "platform/MessageCore.h"
 #include "sound/SoundState.h"
 #include "world/KeyInput.h"
+#include "world/MapGrid.h"
 #include "world/MenuCursor.h"
 #include "world/ScrollAxis.h"
 #include "world/StageGraphics.h"
@@ -84,8 +86,13 @@ void cMenuScene::HandOver(bool resetCursor) {
 void cMenuScene::LeaveTo(int nextScene) {
   g_SceneManager.m_nNextScene = nextScene;
   m_nStep = static_cast<int>(m_Steps.size()) - 1;
-  // The stage is chosen: its backgrounds are made during the fade-out.
-  if (nextScene == SCENE_GAME) WarmGameSceneStart();
+  if (nextScene == SCENE_GAME) {
+    // The stage is chosen: its backgrounds are made during the fade-out, and
+    // its map grid is built now, in a frame with time to spare, so that the
+    // start builds it again over memory already there.
+    WarmGameSceneStart();
+    BuildMapGrid(g_Stage);
+  }
 }
 
 void cMenuScene::AnimateMenuPalette() { AnimatePalette(g_System.m_nPulseStep, g_System.m_bPaletteCycling); }

@@ -186,7 +186,8 @@ void cGameScene::Update() {
 }
 
 void cGameScene::Init() {
-  // What menu scenes started warming for this start is kept before it loads.
+  // What the menus warmed for this start is kept before it loads, so that
+  // each load takes it rather than making its own beside it.
   g_SurfaceWarmer.Wait();
   m_StageClear.ResetRanking();
   // The stage start makes several surfaces from one file (the size check of a

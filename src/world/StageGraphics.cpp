@@ -164,6 +164,7 @@ std::string StageBackgroundPicture(const cStageData& stage, int layer) {
 
 void WarmGameSceneStart() {
   std::vector<sWarmLoad> loads;
+  std::vector<sWarmBlank> blanks;
   for (const int row : SceneSurfaceRows()) {
     if (row >= SURF_BACKGROUND_FIRST && row <= SURF_BACKGROUND_LAST) {
       std::string picture = StageBackgroundPicture(g_Stage, row - SURF_BACKGROUND_FIRST);
@@ -171,13 +172,16 @@ void WarmGameSceneStart() {
       continue;
     }
     const DDSURFACEDEF& def = g_SurfaceDef[row];
-    if (def.szFile.empty() || def.szFile == kEmptySurfaceFile) continue;
-    loads.push_back({def.szFile, def.nMirrorW, def.nMirrorH, def.bCopy != 0});
+    if (def.szFile == kEmptySurfaceFile) {
+      blanks.push_back({def.nWidth, def.nHeight, def.bCopy != 0});
+    } else if (!def.szFile.empty()) {
+      loads.push_back({def.szFile, def.nMirrorW, def.nMirrorH, def.bCopy != 0});
+    }
   }
   AppendImageLoads(loads, g_Database.m_BmpCharaExcs, SpecialBmpFile, SpecialBmpCells);
   AppendImageLoads(loads, g_Database.m_SwordTypes, SwordFile, SwordCells);
   AppendImageLoads(loads, g_Database.m_Effects, EffectFile, EffectCells);
-  g_SurfaceWarmer.Start(CurrentFileLoadRoad(), std::move(loads));
+  g_SurfaceWarmer.Start(CurrentFileLoadRoad(), std::move(loads), std::move(blanks));
 }
 
 bool PrepareLightSurfaces(int radius, int shape) {

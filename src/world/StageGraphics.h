@@ -82,7 +82,8 @@ class cStageData;
 std::string StageBackgroundPicture(const cStageData& stage, int layer);
 
 // Starts warming, on the drawing layer's warmer (graphics/SurfaceWarmer.h),
-// what the next start of the game scene loads from files: its rows of the
-// fixed surface table, the backgrounds of the stage in g_Stage and the
-// database images. Returns at once; the game scene's start waits for it.
+// what the next start of the game scene makes: the surfaces it loads from
+// files (its rows of the fixed surface table, the backgrounds of the stage
+// in g_Stage, the database images) and the pixels of its empty rows.
+// Returns at once; the game scene's start waits for it.
 void WarmGameSceneStart();

@@ -16,6 +16,7 @@
 #include "graphics/BitmapLoad.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
+#include "graphics/SparePixelPool.h"
 
 namespace gfxtest {
 namespace {
@@ -137,6 +138,24 @@ TEST_P(SurfaceWarmerTest, PixelsKeptAlreadyAreNotMadeAgain) {
   Warm();
   EXPECT_EQ(g_FileSurfaces.Count(), kept);
   EXPECT_EQ(g_FileSurfaces.HeldBytes(), bytes);
+}
+
+// Empty surfaces of a coming start are made ahead as spare pixels of their
+// shapes (a texture's under Direct3D, which a copy row has none of), once:
+// a second warming finds them kept.
+TEST_P(SurfaceWarmerTest, EmptySurfacesAreMadeAheadOnceAndTakenByTheirCreation) {
+  ASSERT_TRUE(Start(GetParam().road, GetParam().bpp));
+  const std::vector<sWarmBlank> blanks = {{256, 960, false}, {640, 480, false}, {640, 480, true}};
+  g_SparePixels.Clear();
+  for (int round = 0; round < 2; ++round) {
+    g_SurfaceWarmer.Start(CurrentFileLoadRoad(), {}, blanks);
+    g_SurfaceWarmer.Wait();
+    EXPECT_EQ(g_SparePixels.Count(), lpDTCon ? 2u : 3u) << "round " << round;
+  }
+  DDSURFACEDATA sheet, screen;
+  ASSERT_TRUE(DDCreateSurface(&sheet, 256, 960, 1, 1, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  ASSERT_TRUE(DDCreateSurface(&screen, 640, 480, 1, 1, DTMEMORYTYPE_SYSTEM, 0, 0));
+  EXPECT_EQ(g_SparePixels.Count(), lpDTCon ? 0u : 1u);
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, SurfaceWarmerTest, ::testing::ValuesIn(kModes),

@@ -1,8 +1,9 @@
 // The game scene's first start in a process costs what a later one does:
 // while a menu scene runs, the drawing layer's warmer reads and decodes the
 // game scene's sheets, the database images and, once a stage is chosen, its
-// backgrounds, and makes the surface pixels of them; the start then takes
-// them instead of making its own. The menu keeps drawing meanwhile.
+// backgrounds, makes the surface pixels of them and of its empty surfaces;
+// the start then takes them instead of making its own. The menu keeps
+// drawing meanwhile. A chosen stage's map grid is built before the start.
 
 #include <vector>
 
@@ -14,9 +15,11 @@
 #include "graphics/BitmapLoad.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
+#include "graphics/SparePixelPool.h"
 #include "graphics/SurfaceWarmer.h"
 #include "scene/StageSelectScene.h"
 #include "world/GameScene.h"
+#include "world/MapGrid.h"
 #include "world/StageGraphics.h"
 
 namespace scenetest {
@@ -50,19 +53,33 @@ class GameStartWarmingTest : public cSceneRoadTest {
     return count;
   }
 
+  // The empty rows among `rows` that own pixels on this road (under
+  // Direct3D a copy row draws through its primary's).
+  static std::size_t BlankRowsWithPixels(const std::vector<int>& rows) {
+    std::size_t count = 0;
+    for (int row : rows) {
+      const DDSURFACEDEF& def = g_SurfaceDef[row];
+      if (def.szFile == kEmptySurfaceFile && !(lpDTCon != nullptr && def.bCopy != 0)) ++count;
+    }
+    return count;
+  }
+
   // Loads `rows` as a start of the game scene does, and checks that it read
-  // and decoded no file and took the pixels of every load kept by a recipe.
+  // and decoded no file, took the pixels of every load kept by a recipe and
+  // made every empty surface of pixels touched already.
   void ExpectLoadTakesEverythingMadeAhead(const std::vector<int>& rows) {
     // Rows still made (the fonts' sheets) are released first, as the load
     // would release them, so that what the load takes is all it changes.
     for (int row : rows) DDReleaseSurface(&g_SurfaceData[row]);
     const std::size_t pictures = g_SurfacePictures.Count();
     const std::size_t kept = g_FileSurfaces.Count();
+    const std::size_t spares = g_SparePixels.Count();
     ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows.data(), static_cast<int>(rows.size())));
     EXPECT_EQ(g_SurfacePictures.Count(), pictures);
     const std::size_t taken = LoadsKeptByRecipe(rows);
     EXPECT_GT(taken, 0u);
     EXPECT_EQ(kept - g_FileSurfaces.Count(), taken);
+    EXPECT_EQ(spares - g_SparePixels.Count(), BlankRowsWithPixels(rows));
   }
 };
 
@@ -102,6 +119,9 @@ TEST_P(GameStartWarmingTest, TheChosenStagesBackgroundsAreMadeWhileTheMenuFadesO
   const std::size_t before = g_SurfacePictures.Count();
   Tap(kDecide);  // the stage is loaded and the scene fades out to the game
   ASSERT_EQ(g_SceneManager.m_nNextScene, SCENE_GAME);
+  // The stage's map grid is built already; its start builds it again over
+  // the same memory.
+  EXPECT_FALSE(g_MapGrid.empty());
   g_SurfaceWarmer.Wait();
   EXPECT_EQ(g_SurfacePictures.Count(), before + 2);
 
