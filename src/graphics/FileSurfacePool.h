@@ -21,11 +21,10 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "graphics/PixelPool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/PixelSurface.h"
 
@@ -65,7 +64,7 @@ class cFileSurfacePool {
     }
   };
 
-  explicit cFileSurfacePool(std::size_t maxBytes = kDefaultMaxBytes) : m_MaxBytes(maxBytes) {}
+  explicit cFileSurfacePool(std::size_t maxBytes = kDefaultMaxBytes) : m_Kept(maxBytes) {}
   cFileSurfacePool(const cFileSurfacePool&) = delete;
   cFileSurfacePool& operator=(const cFileSurfacePool&) = delete;
 
@@ -75,21 +74,12 @@ class cFileSurfacePool {
   // How many of the kept pixels were made by this recipe.
   std::size_t CountMadeBy(const sRecipe& recipe) const;
 
-  std::size_t Count() const;
-  std::size_t HeldBytes() const;
-  void Clear();
+  std::size_t Count() const { return m_Kept.Count(); }
+  std::size_t HeldBytes() const { return m_Kept.HeldBytes(); }
+  void Clear() { m_Kept.Clear(); }
 
  private:
-  struct sEntry {
-    sRecipe recipe;
-    std::unique_ptr<plat::cPixelSurface> pixels;
-    std::size_t bytes = 0;
-  };
-
-  const std::size_t m_MaxBytes;
-  mutable std::mutex m_Mutex;
-  std::list<sEntry> m_Entries;  // the most recently kept first
-  std::size_t m_HeldBytes = 0;
+  cPixelPool<sRecipe> m_Kept;
 };
 
 // The kept file surfaces of the drawing layer, on either road; it lasts as

@@ -16,17 +16,16 @@
 // use from several threads.
 
 #include <cstddef>
-#include <list>
 #include <memory>
-#include <mutex>
 
+#include "graphics/PixelPool.h"
 #include "platform/PixelSurface.h"
 
 class cSparePixelPool {
  public:
   static constexpr std::size_t kDefaultMaxBytes = std::size_t{48} * 1024 * 1024;
 
-  explicit cSparePixelPool(std::size_t maxBytes = kDefaultMaxBytes) : m_MaxBytes(maxBytes) {}
+  explicit cSparePixelPool(std::size_t maxBytes = kDefaultMaxBytes) : m_Kept(maxBytes) {}
   cSparePixelPool(const cSparePixelPool&) = delete;
   cSparePixelPool& operator=(const cSparePixelPool&) = delete;
 
@@ -36,20 +35,13 @@ class cSparePixelPool {
   std::unique_ptr<plat::cPixelSurface> Take(int width, int height, plat::ePixelDepth depth);
   std::size_t CountOf(int width, int height, plat::ePixelDepth depth) const;
 
-  std::size_t Count() const;
-  std::size_t HeldBytes() const;
-  void Clear();
+  std::size_t Count() const { return m_Kept.Count(); }
+  std::size_t HeldBytes() const { return m_Kept.HeldBytes(); }
+  void Clear() { m_Kept.Clear(); }
 
  private:
-  struct sEntry {
-    std::unique_ptr<plat::cPixelSurface> pixels;
-    std::size_t bytes = 0;
-  };
-
-  const std::size_t m_MaxBytes;
-  mutable std::mutex m_Mutex;
-  std::list<sEntry> m_Entries;  // the most recently kept first
-  std::size_t m_HeldBytes = 0;
+  struct sNoKey {};  // pixels are told apart by their shape alone
+  cPixelPool<sNoKey> m_Kept;
 };
 
 // The spare pixels of the drawing layer, on either road; it lasts as long as
