@@ -130,7 +130,9 @@ void LoadImages(cImageSurfaces& images, const cSafeVector<tEntry>& entries, tFil
 
 // The image file and the mirror cell width of an entry of each database.
 std::string SpecialBmpFile(const cBmpCharaExc& e) { return e.m_strFile; }
-int SpecialBmpCells(const cBmpCharaExc& e) { return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? e.m_nCellFactor * 32 : 32; }
+int SpecialBmpCells(const cBmpCharaExc& e) {
+  return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? e.m_nCellFactor * 32 : 32;
+}
 std::string SwordFile(const cSwordType& e) { return e.m_strImage; }
 int SwordCells(const cSwordType&) { return 32; }
 std::string EffectFile(const cEffect& e) { return e.m_strFile; }
@@ -149,11 +151,18 @@ void AppendImageLoads(std::vector<sWarmLoad>& loads, const cSafeVector<tEntry>& 
 
 }  // namespace
 
-void LoadSpecialBmps() { LoadImages(g_SpecialBmpImages, g_Database.m_BmpCharaExcs, SpecialBmpFile, SpecialBmpCells, "専用bmp %s 読み込み失敗！"); }
+void LoadSpecialBmps() {
+  LoadImages(g_SpecialBmpImages, g_Database.m_BmpCharaExcs, SpecialBmpFile, SpecialBmpCells,
+             "専用bmp %s 読み込み失敗！");
+}
 
-void LoadSwordImages() { LoadImages(g_SwordImages, g_Database.m_SwordTypes, SwordFile, SwordCells, "ソード %s 読み込み失敗！"); }
+void LoadSwordImages() {
+  LoadImages(g_SwordImages, g_Database.m_SwordTypes, SwordFile, SwordCells, "ソード %s 読み込み失敗！");
+}
 
-void LoadEffectImages() { LoadImages(g_EffectImages, g_Database.m_Effects, EffectFile, EffectCells, "エフェクト %s 読み込み失敗！"); }
+void LoadEffectImages() {
+  LoadImages(g_EffectImages, g_Database.m_Effects, EffectFile, EffectCells, "エフェクト %s 読み込み失敗！");
+}
 
 std::string StageBackgroundPicture(const cStageData& stage, int layer) {
   if (layer < 0 || layer >= static_cast<int>(stage.m_BgLayers.size())) return {};
