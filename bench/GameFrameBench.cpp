@@ -481,7 +481,7 @@ int RunStageStartsChild(const std::string& dir, int direct3D) {
 // answered yes. It ends the player once the script has started `starts`
 // stages, and prints them as the headless child does.
 const char* const kWindowedStageStartsChild = "--windowed-stage-starts-child";
-constexpr int kWindowedStarts = 2;  // the first start, and the second stage's
+constexpr int kWindowedStarts = 3;  // the first start, the second stage's, and the third's (new backgrounds)
 
 int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wantedStarts) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);

@@ -22,5 +22,5 @@ trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 echo "load before: $(uptime)"
-DISPLAY=":$display" "$bench" --benchmark_filter='StageStart' --benchmark_counters_tabular=true
+DISPLAY=":$display" "$bench" --benchmark_filter='StageStart_' --benchmark_counters_tabular=true
 echo "load after: $(uptime)"

@@ -7,11 +7,11 @@
 #include "graphics/DrawLayerServices.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/PictureCache.h"
-#include "graphics/SparePixelPool.h"
-#include "graphics/SurfaceWarmer.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
+#include "graphics/SparePixelPool.h"
 #include "graphics/SurfaceFill.h"
+#include "graphics/SurfaceWarmer.h"
 #include "platform/Presenter.h"
 #include "platform/SoftwareDevice.h"
 
