@@ -5,7 +5,6 @@
 #include "core/SceneManager.h"
 #include "core/SoundRequest.h"
 #include "core/StringUtil.h"
-#include "data/StageData.h"
 #include "data/SystemData.h"
 #include "graphics/Blit.h"
 #include "graphics/DrawContext.h"
@@ -17,7 +16,6 @@
 #include "platform/MessageCore.h"
 #include "sound/SoundState.h"
 #include "world/KeyInput.h"
-#include "world/MapGrid.h"
 #include "world/MenuCursor.h"
 #include "world/ScrollAxis.h"
 #include "world/StageGraphics.h"
@@ -86,13 +84,8 @@ void cMenuScene::HandOver(bool resetCursor) {
 void cMenuScene::LeaveTo(int nextScene) {
   g_SceneManager.m_nNextScene = nextScene;
   m_nStep = static_cast<int>(m_Steps.size()) - 1;
-  if (nextScene == SCENE_GAME) {
-    // The stage is chosen: its backgrounds are made during the fade-out, and
-    // its map grid is built now, in a frame with time to spare, so that the
-    // start builds it again over memory already there.
-    WarmGameSceneStart();
-    BuildMapGrid(g_Stage);
-  }
+  // The stage is chosen: its backgrounds are made during the fade-out.
+  if (nextScene == SCENE_GAME) WarmGameSceneStart();
 }
 
 void cMenuScene::AnimateMenuPalette() { AnimatePalette(g_System.m_nPulseStep, g_System.m_bPaletteCycling); }

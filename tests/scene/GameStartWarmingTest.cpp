@@ -3,7 +3,7 @@
 // game scene's sheets, the database images and, once a stage is chosen, its
 // backgrounds, makes the surface pixels of them and of its empty surfaces;
 // the start then takes them instead of making its own. The menu keeps
-// drawing meanwhile. A chosen stage's map grid is built before the start.
+// drawing meanwhile.
 
 #include <vector>
 
@@ -119,9 +119,9 @@ TEST_P(GameStartWarmingTest, TheChosenStagesBackgroundsAreMadeWhileTheMenuFadesO
   const std::size_t before = g_SurfacePictures.Count();
   Tap(kDecide);  // the stage is loaded and the scene fades out to the game
   ASSERT_EQ(g_SceneManager.m_nNextScene, SCENE_GAME);
-  // The stage's map grid is built already; its start builds it again over
-  // the same memory.
-  EXPECT_FALSE(g_MapGrid.empty());
+  // The map grid is left to the stage's set-up, which reports a grid that
+  // cannot be made: the menu's frame builds none.
+  EXPECT_TRUE(g_MapGrid.empty());
   g_SurfaceWarmer.Wait();
   EXPECT_EQ(g_SurfacePictures.Count(), before + 2);
 
