@@ -396,9 +396,13 @@ void DDResetLayerForTests() {
   g_PixelFormat = {};
   g_BackBufferFormat = {};
   g_DriverVersionQuery = nullptr;
+  g_SurfaceWarmer.SetStepHookForTests({});
   g_SurfacePictures.Clear();
+  g_SurfacePictures.SetMaxBytes(cPictureCache::kDefaultMaxBytes);
   g_FileSurfaces.Clear();
+  g_FileSurfaces.SetMaxBytes(cFileSurfacePool::kDefaultMaxBytes);
   g_SparePixels.Clear();
+  g_SparePixels.SetMaxBytes(cSparePixelPool::kDefaultMaxBytes);
 }
 
 void DDSetRenderStates() {

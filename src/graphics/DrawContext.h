@@ -243,7 +243,8 @@ void DDUnInit();
 void DDRelease();
 
 // Everything DDUnInit leaves behind goes back to its state at process start
-// (the layer's state, the pixel formats, the driver-version hook). Tests only.
+// (the layer's state, the pixel formats, the driver-version hook, the kept
+// pictures and pixels with their bounds). Tests only.
 void DDResetLayerForTests();
 
 // Test hook: the driver-interface version DDInitD3D checks (9 or more is

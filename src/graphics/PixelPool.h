@@ -13,6 +13,12 @@
 
 #include "platform/PixelSurface.h"
 
+// The bytes of pixels of this shape.
+inline std::size_t PixelBytes(int width, int height, plat::ePixelDepth depth) {
+  return static_cast<std::size_t>(width) * static_cast<std::size_t>(height) *
+         static_cast<std::size_t>(static_cast<int>(depth) / 8);
+}
+
 template <class tKey>
 class cPixelPool {
  public:
@@ -23,17 +29,13 @@ class cPixelPool {
   // Keeps the pixels under the key; pixels larger than the whole bound are
   // not kept.
   void Keep(tKey key, std::unique_ptr<plat::cPixelSurface> pixels) {
-    const std::size_t bytes = static_cast<std::size_t>(pixels->Width()) * pixels->Height() *
-                              static_cast<std::size_t>(pixels->BitsPerPixel() / 8);
-    if (bytes > m_MaxBytes) return;
+    const std::size_t bytes = PixelBytes(pixels->Width(), pixels->Height(), pixels->Depth());
     std::list<sEntry> dropped;  // freed after the lock is let go
     std::lock_guard<std::mutex> lock(m_Mutex);
+    if (bytes > m_MaxBytes) return;
     m_Entries.push_front(sEntry{std::move(key), std::move(pixels), bytes});
     m_HeldBytes += bytes;
-    while (m_HeldBytes > m_MaxBytes) {
-      m_HeldBytes -= m_Entries.back().bytes;
-      dropped.splice(dropped.end(), m_Entries, std::prev(m_Entries.end()));
-    }
+    DropPastTheBound(dropped);
   }
 
   // The most recently kept pixels for which match(key, pixels) holds, taken
@@ -59,6 +61,35 @@ class cPixelPool {
     return count;
   }
 
+  // The least recently kept pixels for which match(key, pixels) holds,
+  // counted as kept just now: dropped after all others from now on. False
+  // when there are none.
+  template <class tMatch>
+  bool RenewOldestIf(tMatch match) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto it = m_Entries.rbegin(); it != m_Entries.rend(); ++it) {
+      if (!match(it->key, *it->pixels)) continue;
+      m_Entries.splice(m_Entries.begin(), m_Entries, std::prev(it.base()));
+      return true;
+    }
+    return false;
+  }
+
+  // Drops the pixels whose key dead(key) says no taker can ask for any more.
+  template <class tDead>
+  void DropIf(tDead dead) {
+    std::list<sEntry> dropped;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    for (auto it = m_Entries.begin(); it != m_Entries.end();) {
+      const auto next = std::next(it);
+      if (dead(it->key)) {
+        m_HeldBytes -= it->bytes;
+        dropped.splice(dropped.end(), m_Entries, it);
+      }
+      it = next;
+    }
+  }
+
   std::size_t Count() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_Entries.size();
@@ -67,6 +98,20 @@ class cPixelPool {
   std::size_t HeldBytes() const {
     std::lock_guard<std::mutex> lock(m_Mutex);
     return m_HeldBytes;
+  }
+
+  std::size_t MaxBytes() const {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    return m_MaxBytes;
+  }
+
+  // A new bound, the pixels past it dropped at once (tests keep their
+  // fixtures small with it).
+  void SetMaxBytes(std::size_t maxBytes) {
+    std::list<sEntry> dropped;
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_MaxBytes = maxBytes;
+    DropPastTheBound(dropped);
   }
 
   void Clear() {
@@ -83,7 +128,16 @@ class cPixelPool {
     std::size_t bytes = 0;
   };
 
-  const std::size_t m_MaxBytes;
+  // With the lock held: the least recently kept into `dropped` while the
+  // bytes pass the bound.
+  void DropPastTheBound(std::list<sEntry>& dropped) {
+    while (m_HeldBytes > m_MaxBytes) {
+      m_HeldBytes -= m_Entries.back().bytes;
+      dropped.splice(dropped.end(), m_Entries, std::prev(m_Entries.end()));
+    }
+  }
+
+  std::size_t m_MaxBytes;
   mutable std::mutex m_Mutex;
   std::list<sEntry> m_Entries;
   std::size_t m_HeldBytes = 0;

@@ -29,6 +29,10 @@ std::size_t cSparePixelPool::CountOf(int width, int height, plat::ePixelDepth de
   return m_Kept.CountIf(ShapeIs(width, height, depth));
 }
 
+bool cSparePixelPool::RenewOneOf(int width, int height, plat::ePixelDepth depth) {
+  return m_Kept.RenewOldestIf(ShapeIs(width, height, depth));
+}
+
 std::unique_ptr<plat::cPixelSurface> MakeUnsetPixels(int width, int height, plat::ePixelDepth depth) {
   if (std::unique_ptr<plat::cPixelSurface> spare = g_SparePixels.Take(width, height, depth)) return spare;
   auto pixels = std::make_unique<plat::cPixelSurface>();

@@ -34,9 +34,14 @@ class cSparePixelPool {
   // Kept pixels of this size and depth, or null.
   std::unique_ptr<plat::cPixelSurface> Take(int width, int height, plat::ePixelDepth depth);
   std::size_t CountOf(int width, int height, plat::ePixelDepth depth) const;
+  // The least recently kept pixels of this size and depth counted as kept
+  // just now (dropped after all others); false when there are none.
+  bool RenewOneOf(int width, int height, plat::ePixelDepth depth);
 
   std::size_t Count() const { return m_Kept.Count(); }
   std::size_t HeldBytes() const { return m_Kept.HeldBytes(); }
+  std::size_t MaxBytes() const { return m_Kept.MaxBytes(); }
+  void SetMaxBytes(std::size_t maxBytes) { m_Kept.SetMaxBytes(maxBytes); }
   void Clear() { m_Kept.Clear(); }
 
  private:

@@ -16,10 +16,20 @@
 // that cannot be read or decoded is left to its load, which reports it.
 // Pixels already kept for a load are not made again, so warming a start
 // that a scene before has already warmed costs only the files' stamps.
+//
+// A start warmed beyond what the caches hold would gain nothing: each warmed
+// picture would be dropped for a later one before its load came, and with it
+// the pixels made from it. So the warmer goes in load order and stops at the
+// first load whose picture, or whose pixels, would no longer fit beside those
+// before it within the bound of g_SurfacePictures, or of g_FileSurfaces;
+// and the empty surfaces likewise within the bound of g_SparePixels. What a
+// start loads first is then found kept, and what follows is loaded as if
+// nothing had been warmed.
 
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <string>
@@ -57,10 +67,18 @@ class cSurfaceWarmer {
   void Start(const sFileLoadRoad& road, std::vector<sWarmLoad> loads, std::vector<sWarmBlank> blanks = {});
   // Returns once nothing is warming; what was warmed is kept by then.
   void Wait();
-  // Drops the loads not begun and waits for the one in hand, for a drawing
-  // layer that goes away.
+  // Drops the work not begun and returns once the file or surface in hand is
+  // done: what was warmed by then is kept, the rest is left to the loads, and
+  // the next Start warms again. For a start that is due now (it never waits
+  // for more than one file's work), and for a drawing layer that goes away.
   void Stop();
   bool Busy() const;
+  // Whether a Stop is dropping the work not begun.
+  bool Stopping() const { return m_bStopping.load(); }
+
+  // Tests: called on the warmer's thread before each file and surface it
+  // begins, so that a test can hold one in hand.
+  void SetStepHookForTests(std::function<void()> hook);
 
  private:
   struct sPlan {
@@ -73,6 +91,9 @@ class cSurfaceWarmer {
   void Warm(const sPlan& plan);
   void WarmLoads(const sPlan& plan);
   void WarmBlanks(const sPlan& plan);
+  // On the warmer's thread, before each file or surface: false once the work
+  // not begun is dropped.
+  bool BeginStep();
   void JoinFinished();
 
   mutable std::mutex m_Mutex;
@@ -80,6 +101,7 @@ class cSurfaceWarmer {
   std::optional<sPlan> m_Pending;
   bool m_bRunning = false;
   std::atomic<bool> m_bStopping{false};
+  std::function<void()> m_StepHook;
   std::thread m_Thread;  // the last thread started; joined once it has ended
 };
 

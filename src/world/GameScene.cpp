@@ -186,9 +186,10 @@ void cGameScene::Update() {
 }
 
 void cGameScene::Init() {
-  // What the menus warmed for this start is kept before it loads, so that
-  // each load takes it rather than making its own beside it.
-  g_SurfaceWarmer.Wait();
+  // What the menus warmed for this start is taken by its loads; warming not
+  // begun yet is left to them, so the start never waits for more than the
+  // file in hand.
+  g_SurfaceWarmer.Stop();
   m_StageClear.ResetRanking();
   // The stage start makes several surfaces from one file (the size check of a
   // background and its load, a sheet and its mirrored and system-memory rows):

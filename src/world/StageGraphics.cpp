@@ -149,6 +149,14 @@ void AppendImageLoads(std::vector<sWarmLoad>& loads, const cSafeVector<tEntry>& 
   }
 }
 
+// The loads of the backgrounds of the stage in g_Stage, in row order.
+void AppendBackgroundLoads(std::vector<sWarmLoad>& loads) {
+  for (int row = SURF_BACKGROUND_FIRST; row <= SURF_BACKGROUND_LAST; ++row) {
+    std::string picture = StageBackgroundPicture(g_Stage, row - SURF_BACKGROUND_FIRST);
+    if (!picture.empty()) loads.push_back({std::move(picture), 0, 0, false});
+  }
+}
+
 }  // namespace
 
 void LoadSpecialBmps() {
@@ -174,10 +182,14 @@ std::string StageBackgroundPicture(const cStageData& stage, int layer) {
 void WarmGameSceneStart() {
   std::vector<sWarmLoad> loads;
   std::vector<sWarmBlank> blanks;
+  // In the order the start loads them (the warmer warms what comes first):
+  // under DirectDraw the start reads the backgrounds first, to check their
+  // size.
+  const bool backgroundsFirst = !IsDirect3D();
+  if (backgroundsFirst) AppendBackgroundLoads(loads);
   for (const int row : SceneSurfaceRows()) {
     if (row >= SURF_BACKGROUND_FIRST && row <= SURF_BACKGROUND_LAST) {
-      std::string picture = StageBackgroundPicture(g_Stage, row - SURF_BACKGROUND_FIRST);
-      if (!picture.empty()) loads.push_back({std::move(picture), 0, 0, false});
+      if (row == SURF_BACKGROUND_FIRST && !backgroundsFirst) AppendBackgroundLoads(loads);
       continue;
     }
     const DDSURFACEDEF& def = g_SurfaceDef[row];

@@ -84,6 +84,7 @@ std::string StageBackgroundPicture(const cStageData& stage, int layer);
 // Starts warming, on the drawing layer's warmer (graphics/SurfaceWarmer.h),
 // what the next start of the game scene makes: the surfaces it loads from
 // files (its rows of the fixed surface table, the backgrounds of the stage
-// in g_Stage, the database images) and the pixels of its empty rows.
-// Returns at once; the game scene's start waits for it.
+// in g_Stage, the database images) and the pixels of its empty rows, in the
+// order the start makes them. Returns at once; the game scene's start takes
+// what was warmed by then.
 void WarmGameSceneStart();

@@ -3,8 +3,11 @@
 // game scene's sheets, the database images and, once a stage is chosen, its
 // backgrounds, makes the surface pixels of them and of its empty surfaces;
 // the start then takes them instead of making its own. The menu keeps
-// drawing meanwhile.
+// drawing meanwhile, and the start never waits for warming not begun.
 
+#include <unistd.h>
+
+#include <atomic>
 #include <vector>
 
 #include "SceneTestSupport.h"
@@ -132,6 +135,43 @@ TEST_P(GameStartWarmingTest, TheChosenStagesBackgroundsAreMadeWhileTheMenuFadesO
   }
   ASSERT_EQ(backgrounds.size(), 2u);
   ExpectLoadTakesEverythingMadeAhead(backgrounds);
+}
+
+// The start takes what was warmed by then and leaves the rest to its own
+// loads: with the warmer's first file in hand, it waits for that one alone,
+// never for the files not begun.
+TEST_P(GameStartWarmingTest, TheStartWaitsForTheFileInHandAloneNotForWarmingNotBegun) {
+  WriteGameSheets();
+  cCharaData hero;
+  hero.m_nOperator = CHARA_BY_PLAYER;
+  hero.m_nGraphic = 1;
+  g_Stage = cStageData{};
+  g_Stage.m_Width = 20;
+  g_Stage.m_Height = 15;
+  g_Stage.m_PlacedCharas.push_back(hero);
+  g_StageInitial = g_Stage;
+  Start(GetParam());
+  // The warmer's first step is held until a stop drops the rest (ten
+  // seconds at most, so that a start that waits for everything ends too).
+  std::atomic<int> begun{0};
+  g_SurfaceWarmer.SetStepHookForTests([&begun] {
+    if (begun.fetch_add(1) > 0) return;
+    for (int ms = 0; ms < 10000 && !g_SurfaceWarmer.Stopping(); ++ms) ::usleep(1000);
+  });
+  g_SceneManager.m_nCurScene = SCENE_TITLE;
+  Frame();  // the title warms the game scene's start
+  for (int ms = 0; ms < 10000 && begun.load() == 0; ++ms) ::usleep(1000);
+  ASSERT_EQ(begun.load(), 1);
+
+  g_SceneManager.m_nCurScene = SCENE_GAME;
+  Frame();  // the game scene's first update: its start
+  EXPECT_EQ(begun.load(), 1);
+  EXPECT_FALSE(g_SurfaceWarmer.Busy());
+  ASSERT_NE(g_GameScene, nullptr);
+  EXPECT_EQ(g_GameScene->m_bInitFailed, 0);
+  EXPECT_NE(g_SurfaceData[SURF_BLOCK].Pixels(), nullptr);
+  EXPECT_TRUE(m_Boxes.empty());
+  g_SurfaceWarmer.SetStepHookForTests({});
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, GameStartWarmingTest, ::testing::Values(true, false), RoadName);

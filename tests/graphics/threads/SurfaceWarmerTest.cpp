@@ -230,7 +230,122 @@ TEST_P(SurfaceWarmerFileTest, ALaterPlanFollowsTheOneInHand) {
   EXPECT_EQ(g_FileSurfaces.CountMadeBy(recipe), 1u);
 }
 
+// ---- the bounds of the caches ------------------------------------------------
+
+// Pictures of one size, each file its own, loaded plainly: the loads of a
+// start in small.
+class SurfaceWarmerBoundTest : public cDrawLayerRoadTest {
+ protected:
+  static std::string File(int i) { return "bmp\\Picture" + std::to_string(i) + ".bmp"; }
+
+  std::vector<sWarmLoad> WritePictures(int count) {
+    std::vector<sWarmLoad> loads;
+    for (int i = 0; i < count; ++i) {
+      std::vector<std::uint32_t> pixels = DistinctPixels(kWidth, kHeight);
+      pixels[0] = static_cast<std::uint32_t>(i);
+      WriteBmp24("bmp/Picture" + std::to_string(i) + ".bmp", kWidth, kHeight, pixels);
+      loads.push_back({File(i), 0, 0, false});
+    }
+    return loads;
+  }
+
+  // The bytes one picture's entry holds in the picture cache, and those of
+  // the pixels its load makes on the road started.
+  static std::size_t EntryBytes() {
+    cPictureCache measure;
+    measure.Load(File(0));
+    return measure.HeldBytes();
+  }
+  static std::size_t PixelSetBytes() {
+    cPictureCache measure;
+    return FileLoadRecipe(CurrentFileLoadRoad(), measure.Load(File(0)), 0, 0, false).Bytes();
+  }
+
+  static void Warm(const std::vector<sWarmLoad>& loads) {
+    g_SurfaceWarmer.Start(CurrentFileLoadRoad(), loads);
+    g_SurfaceWarmer.Wait();
+  }
+
+  // Loads each in turn, as a start does, keeping the surfaces: whether each
+  // took pixels kept for it.
+  static std::vector<bool> LoadAndSeeWhatIsTaken(const std::vector<sWarmLoad>& loads,
+                                                 std::vector<DDSURFACEDATA>& surfaces) {
+    std::vector<bool> taken;
+    surfaces.resize(loads.size());
+    for (std::size_t i = 0; i < loads.size(); ++i) {
+      const std::size_t before = g_FileSurfaces.Count();
+      EXPECT_EQ(DDCreateSurfaceFromFile(&surfaces[i], loads[i].file, 1, 32, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0, 0, 0, 0),
+                0);
+      taken.push_back(g_FileSurfaces.Count() < before);
+    }
+    return taken;
+  }
+
+  static constexpr int kWidth = 48;
+  static constexpr int kHeight = 40;
+};
+
+// A start that loads more than the caches hold: what fits together is
+// warmed, in load order, so that the start finds its first loads kept and
+// loads the rest as if nothing had been warmed; nothing warmed is dropped
+// for a later picture, and nothing is kept past the bounds.
+TEST_P(SurfaceWarmerBoundTest, APlanPastTheBoundsWarmsWhatFitsInLoadOrderAndTheStartTakesIt) {
+  struct sCase {
+    const char* bound;
+    int picturesFit;   // entries the picture cache holds (0: its usual bound)
+    int pixelSetsFit;  // pixel sets the file pool holds (0: its usual bound)
+    int warmed;
+  };
+  const sCase cases[] = {{"pictures", 3, 0, 3}, {"pixels", 0, 2, 2}, {"both", 4, 3, 3}};
+  constexpr int kLoads = 6;
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.bound);
+    ResetLayer();
+    const std::vector<sWarmLoad> loads = WritePictures(kLoads);
+    ASSERT_TRUE(Start(GetParam()));
+    const std::size_t entry = EntryBytes();
+    const std::size_t pixelSet = PixelSetBytes();
+    if (c.picturesFit > 0) g_SurfacePictures.SetMaxBytes(c.picturesFit * entry + entry / 2);
+    if (c.pixelSetsFit > 0) g_FileSurfaces.SetMaxBytes(c.pixelSetsFit * pixelSet + pixelSet / 2);
+
+    Warm(loads);
+    EXPECT_EQ(g_FileSurfaces.Count(), static_cast<std::size_t>(c.warmed));
+    EXPECT_LE(g_SurfacePictures.HeldBytes(), g_SurfacePictures.MaxBytes());
+
+    std::vector<DDSURFACEDATA> surfaces;
+    const std::vector<bool> taken = LoadAndSeeWhatIsTaken(loads, surfaces);
+    for (int i = 0; i < kLoads; ++i) EXPECT_EQ(taken[i], i < c.warmed) << "load " << i;
+    EXPECT_EQ(g_FileSurfaces.Count(), 0u);
+    EXPECT_LE(g_SurfacePictures.HeldBytes(), g_SurfacePictures.MaxBytes());
+    for (DDSURFACEDATA& sd : surfaces) DDReleaseSurface(&sd);
+  }
+}
+
+// Warmed pixels hold their picture only while the picture cache does: once
+// later loads have pushed it out, no load can ask for those pixels again,
+// and neither they nor the picture outlive it.
+TEST_P(SurfaceWarmerBoundTest, WarmedPixelsNeverKeepAPictureTheCacheLetGo) {
+  const std::vector<sWarmLoad> loads = WritePictures(4);
+  ASSERT_TRUE(Start(GetParam()));
+  g_SurfacePictures.SetMaxBytes(2 * EntryBytes() + EntryBytes() / 2);
+  Warm({loads[0], loads[1]});
+  ASSERT_EQ(g_FileSurfaces.Count(), 2u);
+  const std::weak_ptr<const plat::sBmpImage> first = g_SurfacePictures.Load(loads[0].file);
+  const std::weak_ptr<const plat::sBmpImage> second = g_SurfacePictures.Load(loads[1].file);
+
+  std::vector<DDSURFACEDATA> others;
+  LoadAndSeeWhatIsTaken({loads[2], loads[3]}, others);
+  EXPECT_EQ(g_SurfacePictures.Count(), 2u);
+  EXPECT_TRUE(first.expired());
+  EXPECT_TRUE(second.expired());
+  EXPECT_EQ(g_FileSurfaces.Count(), 0u);
+  EXPECT_EQ(g_FileSurfaces.HeldBytes(), 0u);
+  for (DDSURFACEDATA& sd : others) DDReleaseSurface(&sd);
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, SurfaceWarmerFileTest, ::testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
+                         RoadParamName);
+INSTANTIATE_TEST_SUITE_P(Roads, SurfaceWarmerBoundTest, ::testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
                          RoadParamName);
 
 }  // namespace
