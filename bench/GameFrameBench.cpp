@@ -25,7 +25,10 @@
 // picture caches, no surface memory kept, the heap not grown yet) beside the
 // later ones of the same process (warm), on both roads. Each iteration runs
 // the whole-game script in a new process of this program, as the player
-// starts; the load average is reported beside the figures.
+// starts; the load average is reported beside the figures. The headline
+// figure of a start is the frame's own time on the clock, waits and page
+// faults included but not the pacing between frames; the processor time of
+// the thread that ran it stands beside it.
 //
 // And the load of a stage file of 1 MB (the boss room grown until its file
 // holds a megabyte), beside the plain read of the same file's bytes; and the
@@ -47,9 +50,7 @@
 #include <string>
 #include <vector>
 
-#include <spawn.h>
 #include <sys/types.h>
-#include <sys/wait.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -62,6 +63,7 @@
 #include "data/DataRecord.h"
 #include "data/StageData.h"
 #include "platform/BmpDecoder.h"
+#include "platform/ChildProcess.h"
 #include "platform/CommandLine.h"
 #include "platform/KeySource.h"
 #include "platform/MessageBox.h"
@@ -424,14 +426,22 @@ void SleepUntil(double wallSeconds) {
 // One frame that created the game scene and set its stage up.
 struct sStageStart {
   std::int64_t frame = 0;
+  double wallMs = 0;    // its own time on the clock, waits included, the pacing not
   double threadMs = 0;  // the processor time of the thread that ran it
-  double wallMs = 0;    // and its time on the clock, waits included
 };
+
+void PrintStageStarts(const std::vector<sStageStart>& starts) {
+  for (const sStageStart& start : starts) {
+    std::printf("%lld %.4f %.4f\n", static_cast<long long>(start.frame), start.wallMs, start.threadMs);
+  }
+}
 
 // The child: the whole-game script in `dir` on one road, every frame in
 // which the game scene came to be (none at its top, one at the next frame's)
-// printed as "frame thread_ms wall_ms". The frames of the menus are paced
-// as the player paces them; the game's frames run unpaced.
+// printed as "frame wall_ms thread_ms". The frames of the menus are paced
+// as the player paces them, before their top; the game's frames run unpaced.
+// The runner paces nothing itself, so a frame's wall time runs from its top
+// to the next frame's.
 int RunStageStartsChild(const std::string& dir, int direct3D) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -455,7 +465,7 @@ int RunStageStartsChild(const std::string& dir, int direct3D) {
     const pid_t self = gettid();
     if (frame > 0 && scene && !sceneAtTop) {
       const double wallMs = 1000.0 * (wallNow - wallTop);
-      starts.push_back({frame - 1, self == topThread ? 1000.0 * (threadNow - threadTop) : wallMs, wallMs});
+      starts.push_back({frame - 1, wallMs, self == topThread ? 1000.0 * (threadNow - threadTop) : wallMs});
     }
     sceneAtTop = scene;
     threadTop = threadNow;
@@ -467,9 +477,7 @@ int RunStageStartsChild(const std::string& dir, int direct3D) {
     std::fprintf(stderr, "%s\n", error.c_str());
     return 1;
   }
-  for (const sStageStart& start : starts) {
-    std::printf("%lld %.4f %.4f\n", static_cast<long long>(start.frame), start.threadMs, start.wallMs);
-  }
+  PrintStageStarts(starts);
   return 0;
 }
 
@@ -479,7 +487,10 @@ int RunStageStartsChild(const std::string& dir, int direct3D) {
 // the whole-game script's keys held through a scripted key source at the
 // top of each frame in place of a keyboard, and the first-start question
 // answered yes. It ends the player once the script has started `starts`
-// stages, and prints them as the headless child does.
+// stages, and prints them as the headless child does. Here the pacing falls
+// inside the frames (the frame gate at their top, the present at their end),
+// so a start's wall time is the scene manager's own time of the frame, from
+// its top past the gate to its present, in whole milliseconds.
 const char* const kWindowedStageStartsChild = "--windowed-stage-starts-child";
 constexpr int kWindowedStarts = 3;  // the first start, the second stage's, and the third's (new backgrounds)
 
@@ -516,8 +527,9 @@ int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wanted
         const pid_t self = gettid();
         const bool scene = g_GameScene != nullptr;
         if (w.frame > 0 && scene && !w.sceneAtTop) {
-          const double wallMs = 1000.0 * (wallNow - w.wallTop);
-          w.starts.push_back({w.frame - 1, self == w.topThread ? 1000.0 * (threadNow - w.threadTop) : wallMs, wallMs});
+          const double pacedMs = 1000.0 * (wallNow - w.wallTop);
+          w.starts.push_back({w.frame - 1, static_cast<double>(g_FrameMs),
+                              self == w.topThread ? 1000.0 * (threadNow - w.threadTop) : pacedMs});
         }
         w.sceneAtTop = scene;
         if (plat::GetKeySource() != &w.keys) plat::SetKeySource(&w.keys);
@@ -535,9 +547,7 @@ int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wanted
   char* argv[] = {program, nullptr};
   WinMain(plat::ParseCommandLine(1, argv));
   SetFrameObserver(nullptr, nullptr);
-  for (const sStageStart& start : watch.starts) {
-    std::printf("%lld %.4f %.4f\n", static_cast<long long>(start.frame), start.threadMs, start.wallMs);
-  }
+  PrintStageStarts(watch.starts);
   return static_cast<int>(watch.starts.size()) >= wantedStarts ? 0 : 2;
 }
 
@@ -547,38 +557,18 @@ bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageSta
   std::error_code ec;
   fs::remove_all(GameCopy().Folder() / "data", ec);
   fs::remove_all(GameCopy().Folder() / "user_data", ec);
-  int out[2];
-  if (::pipe(out) != 0) {
-    error = "no pipe";
-    return false;
-  }
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
-  posix_spawn_file_actions_addclose(&actions, out[0]);
-  std::string self = fs::read_symlink("/proc/self/exe").string();
-  std::string dir = GameCopy().Folder().string();
-  std::string road = std::to_string(direct3D);
-  std::string flag = childFlag;
-  char* argv[] = {self.data(), flag.data(), dir.data(), road.data(), nullptr};
-  pid_t child = 0;
-  const int spawned = posix_spawn(&child, self.c_str(), &actions, nullptr, argv, environ);
-  posix_spawn_file_actions_destroy(&actions);
-  ::close(out[1]);
-  std::string text;
-  char buffer[4096];
-  for (ssize_t got; (got = ::read(out[0], buffer, sizeof buffer)) > 0;) text.append(buffer, static_cast<std::size_t>(got));
-  ::close(out[0]);
-  int status = 0;
-  if (spawned != 0 || ::waitpid(child, &status, 0) != child || !WIFEXITED(status) || WEXITSTATUS(status) != 0) {
+  const std::string self = plat::ThisProgramPath();
+  const plat::sProgramRun run =
+      plat::RunProgram(self, {self, childFlag, GameCopy().Folder().string(), std::to_string(direct3D)});
+  if (run.exitStatus != 0) {
     error = std::string("the stage-start run failed: ") + childFlag;
     return false;
   }
   starts.clear();
-  std::istringstream lines(text);
+  std::istringstream lines(run.output);
   sStageStart start;
   long long frame = 0;
-  while (lines >> frame >> start.threadMs >> start.wallMs) {
+  while (lines >> frame >> start.wallMs >> start.threadMs) {
     start.frame = frame;
     starts.push_back(start);
   }
@@ -591,14 +581,15 @@ bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageSta
 
 // The first stage start of a fresh process (cold) beside the later ones of
 // the same process (warm), each run a new process. The iteration's time is
-// the cold start's thread time; the counters give the cold and the worst
-// warm start by the thread's time and by the clock, the worst cold start of
-// all iterations, and the machine's load average over the last minute,
-// read before the first run and after the last.
+// the cold start's wall time; the counters give the cold and the worst warm
+// start by the clock (cold_ms, warm_ms) and by the thread's processor time
+// (the _thread_ms figures), the worst of all iterations by the clock, and
+// the machine's load average over the last minute, read before the first
+// run and after the last.
 void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D) {
   double loads[3] = {0, 0, 0};
   const double loadBefore = ::getloadavg(loads, 1) == 1 ? loads[0] : -1;
-  double cold = 0, coldWall = 0, coldWorst = 0, warm = 0, warmWall = 0, warmWorst = 0, starts = 0;
+  double cold = 0, coldThread = 0, coldWorst = 0, warm = 0, warmThread = 0, warmWorst = 0, starts = 0;
   for (auto _ : state) {
     std::vector<sStageStart> run;
     std::string error;
@@ -606,28 +597,28 @@ void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D
       state.SkipWithError(error.c_str());
       break;
     }
-    cold += run[0].threadMs;
-    coldWall += run[0].wallMs;
-    coldWorst = std::max(coldWorst, run[0].threadMs);
-    double runWarm = 0, runWarmWall = 0;
+    cold += run[0].wallMs;
+    coldThread += run[0].threadMs;
+    coldWorst = std::max(coldWorst, run[0].wallMs);
+    double runWarm = 0, runWarmThread = 0;
     for (std::size_t i = 1; i < run.size(); ++i) {
-      runWarm = std::max(runWarm, run[i].threadMs);
-      runWarmWall = std::max(runWarmWall, run[i].wallMs);
+      runWarm = std::max(runWarm, run[i].wallMs);
+      runWarmThread = std::max(runWarmThread, run[i].threadMs);
     }
     warm += runWarm;
-    warmWall += runWarmWall;
+    warmThread += runWarmThread;
     warmWorst = std::max(warmWorst, runWarm);
     starts += static_cast<double>(run.size());
-    state.SetIterationTime(run[0].threadMs / 1000.0);
+    state.SetIterationTime(run[0].wallMs / 1000.0);
   }
   const double loadAfter = ::getloadavg(loads, 1) == 1 ? loads[0] : -1;
   if (state.iterations() == 0) return;
   const double n = static_cast<double>(state.iterations());
   state.counters["cold_ms"] = cold / n;
-  state.counters["cold_wall_ms"] = coldWall / n;
+  state.counters["cold_thread_ms"] = coldThread / n;
   state.counters["cold_worst_ms"] = coldWorst;
   state.counters["warm_ms"] = warm / n;
-  state.counters["warm_wall_ms"] = warmWall / n;
+  state.counters["warm_thread_ms"] = warmThread / n;
   state.counters["warm_worst_ms"] = warmWorst;
   state.counters["starts"] = starts / n;
   state.counters["load_before"] = loadBefore;
