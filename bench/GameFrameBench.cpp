@@ -20,6 +20,16 @@
 // thread that runs the frames (which leaves out the main thread's waiting
 // and music while a modal loop runs them).
 //
+// The stage starts of the whole game, each the frame that creates the game
+// scene and sets its stage up: the first one of a fresh process (cold: empty
+// picture caches, no surface memory kept, the heap not grown yet) beside the
+// later ones of the same process (warm), on both roads. Each iteration runs
+// the whole-game script in a new process of this program, as the player
+// starts; the load average is reported beside the figures. The headline
+// figure of a start is the frame's own time on the clock, waits and page
+// faults included but not the pacing between frames; the processor time of
+// the thread that ran it stands beside it.
+//
 // And the load of a stage file of 1 MB (the boss room grown until its file
 // holds a megabyte), beside the plain read of the same file's bytes; and the
 // bitmaps a stage start of the sample must load (the stage's sheets and its
@@ -29,11 +39,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -42,11 +55,20 @@
 #include <unistd.h>
 
 #include "HeadlessRun.h"
-#include "platform/BmpDecoder.h"
+#include "KeyScript.h"
 #include "SampleGame.h"
+#include "app/WinMain.h"
+#include "core/MainWindow.h"
+#include "core/SceneManager.h"
 #include "data/DataRecord.h"
 #include "data/StageData.h"
+#include "platform/BmpDecoder.h"
+#include "platform/ChildProcess.h"
+#include "platform/CommandLine.h"
+#include "platform/KeySource.h"
+#include "platform/MessageBox.h"
 #include "world/Chara.h"
+#include "world/GameScene.h"
 #include "world/Shot.h"
 
 namespace {
@@ -384,6 +406,240 @@ void RunWholeGame(benchmark::State& state, int direct3D) {
   }
 }
 
+// ---- stage starts, cold and warm ----------------------------------------------
+
+// The argument that makes this program the child of a stage-start case: it
+// plays the whole game once in the folder it is given and prints each stage
+// start, as a fresh process of the player meets them.
+const char* const kStageStartsChild = "--stage-starts-child";
+
+double WallSeconds() { return ClockSeconds(CLOCK_MONOTONIC); }
+
+void SleepUntil(double wallSeconds) {
+  timespec due{};
+  due.tv_sec = static_cast<time_t>(wallSeconds);
+  due.tv_nsec = static_cast<long>((wallSeconds - static_cast<double>(due.tv_sec)) * 1e9);
+  while (clock_nanosleep(CLOCK_MONOTONIC, TIMER_ABSTIME, &due, nullptr) == EINTR) {
+  }
+}
+
+// One frame that created the game scene and set its stage up.
+struct sStageStart {
+  std::int64_t frame = 0;
+  double wallMs = 0;    // its own time on the clock, waits included, the pacing not
+  double threadMs = 0;  // the processor time of the thread that ran it
+};
+
+void PrintStageStarts(const std::vector<sStageStart>& starts) {
+  for (const sStageStart& start : starts) {
+    std::printf("%lld %.4f %.4f\n", static_cast<long long>(start.frame), start.wallMs, start.threadMs);
+  }
+}
+
+// The child: the whole-game script in `dir` on one road, every frame in
+// which the game scene came to be (none at its top, one at the next frame's)
+// printed as "frame wall_ms thread_ms". The frames of the menus are paced
+// as the player paces them, before their top; the game's frames run unpaced.
+// The runner paces nothing itself, so a frame's wall time runs from its top
+// to the next frame's.
+int RunStageStartsChild(const std::string& dir, int direct3D) {
+  ::setenv("SDL_VIDEODRIVER", "dummy", 1);
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  const fs::path script = fs::path(KESTROVA_TEST_KEYS) / "game.keys";
+  runner::sRunOptions options;
+  options.dir = dir;
+  options.keys = script.string();
+  options.frames = LastScriptFrame(script) + 1;
+  options.direct3D = direct3D;
+  std::vector<sStageStart> starts;
+  double threadTop = 0, wallTop = 0;
+  pid_t topThread = 0;
+  bool sceneAtTop = false;
+  options.onFrame = [&](std::int64_t frame) {
+    const bool scene = g_GameScene != nullptr;
+    // A frame of the menus takes a 60th of a second, as in the player: what
+    // runs beside them has the time it has there.
+    if (frame > 0 && !scene && !sceneAtTop) SleepUntil(wallTop + 1.0 / 60.0);
+    const double threadNow = ThreadSeconds();
+    const double wallNow = WallSeconds();
+    const pid_t self = gettid();
+    if (frame > 0 && scene && !sceneAtTop) {
+      const double wallMs = 1000.0 * (wallNow - wallTop);
+      starts.push_back({frame - 1, wallMs, self == topThread ? 1000.0 * (threadNow - threadTop) : wallMs});
+    }
+    sceneAtTop = scene;
+    threadTop = threadNow;
+    wallTop = wallNow;
+    topThread = self;
+  };
+  std::string error;
+  if (runner::RunHeadless(options, error) != 0) {
+    std::fprintf(stderr, "%s\n", error.c_str());
+    return 1;
+  }
+  PrintStageStarts(starts);
+  return 0;
+}
+
+// The argument that makes this program the windowed player itself, in a
+// real window on the X display the environment names (Xvfb will do): the
+// player's own shell, main thread, game thread, presenter and pacing, with
+// the whole-game script's keys held through a scripted key source at the
+// top of each frame in place of a keyboard, and the first-start question
+// answered yes. It ends the player once the script has started `starts`
+// stages, and prints them as the headless child does. Here the pacing falls
+// inside the frames (the frame gate at their top, the present at their end),
+// so a start's wall time is the scene manager's own time of the frame, from
+// its top past the gate to its present, in whole milliseconds.
+const char* const kWindowedStageStartsChild = "--windowed-stage-starts-child";
+constexpr int kWindowedStarts = 3;  // the first start, the second stage's, and the third's (new backgrounds)
+
+int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wantedStarts) {
+  ::setenv("SDL_AUDIODRIVER", "dummy", 1);
+  if (::chdir(dir.c_str()) != 0) return 1;
+  std::string ini = "Direct3D=" + std::to_string(direct3D) + "\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=1\nExit\n";
+  if (!WriteText(fs::current_path() / "System.ini", ini)) return 1;
+  std::ifstream in(fs::path(KESTROVA_TEST_KEYS) / "game.keys");
+  const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+  runner::cKeyScript script;
+  std::string error;
+  if (!script.Parse(text, error)) return 1;
+  plat::SetMessageBoxSink([](const std::string&, const std::string&, UINT) { return IDYES; });
+
+  struct sWatch {
+    runner::cKeyScript* script = nullptr;
+    plat::cScriptedKeySource keys;
+    std::int64_t frame = 0;
+    std::vector<sStageStart> starts;
+    int wanted = 0;
+    double threadTop = 0, wallTop = 0;
+    pid_t topThread = 0;
+    bool sceneAtTop = false;
+    bool closing = false;
+  } watch;
+  watch.script = &script;
+  watch.wanted = wantedStarts;
+  SetFrameObserver(
+      [](void* context) {
+        sWatch& w = *static_cast<sWatch*>(context);
+        const double threadNow = ThreadSeconds();
+        const double wallNow = WallSeconds();
+        const pid_t self = gettid();
+        const bool scene = g_GameScene != nullptr;
+        if (w.frame > 0 && scene && !w.sceneAtTop) {
+          const double pacedMs = 1000.0 * (wallNow - w.wallTop);
+          w.starts.push_back({w.frame - 1, static_cast<double>(g_FrameMs),
+                              self == w.topThread ? 1000.0 * (threadNow - w.threadTop) : pacedMs});
+        }
+        w.sceneAtTop = scene;
+        if (plat::GetKeySource() != &w.keys) plat::SetKeySource(&w.keys);
+        w.keys.ReleaseAllKeys();
+        for (int key : w.script->KeysAt(w.frame)) w.keys.SetKey(key, true);
+        const bool done = static_cast<int>(w.starts.size()) >= w.wanted && w.frame > w.starts.back().frame + 30;
+        if (done && !w.closing) w.closing = PostCloseToMainWindow();
+        ++w.frame;
+        w.threadTop = ThreadSeconds();
+        w.wallTop = WallSeconds();
+        w.topThread = self;
+      },
+      &watch);
+  char program[] = "kestrova4";
+  char* argv[] = {program, nullptr};
+  WinMain(plat::ParseCommandLine(1, argv));
+  SetFrameObserver(nullptr, nullptr);
+  PrintStageStarts(watch.starts);
+  return static_cast<int>(watch.starts.size()) >= wantedStarts ? 0 : 2;
+}
+
+// Runs the child in a new process of this program on a folder as a first
+// start finds it (no data folder yet, no saves) and reads its stage starts.
+bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageStart>& starts, std::string& error) {
+  std::error_code ec;
+  fs::remove_all(GameCopy().Folder() / "data", ec);
+  fs::remove_all(GameCopy().Folder() / "user_data", ec);
+  const std::string self = plat::ThisProgramPath();
+  const plat::sProgramRun run =
+      plat::RunProgram(self, {self, childFlag, GameCopy().Folder().string(), std::to_string(direct3D)});
+  if (run.exitStatus != 0) {
+    error = std::string("the stage-start run failed: ") + childFlag;
+    return false;
+  }
+  starts.clear();
+  std::istringstream lines(run.output);
+  sStageStart start;
+  long long frame = 0;
+  while (lines >> frame >> start.wallMs >> start.threadMs) {
+    start.frame = frame;
+    starts.push_back(start);
+  }
+  if (starts.size() < 2) {
+    error = "the run started fewer than two stages";
+    return false;
+  }
+  return true;
+}
+
+// The first stage start of a fresh process (cold) beside the later ones of
+// the same process (warm), each run a new process. The iteration's time is
+// the cold start's wall time; the counters give the cold and the worst warm
+// start by the clock (cold_ms, warm_ms) and by the thread's processor time
+// (the _thread_ms figures), the worst of all iterations by the clock, and
+// the machine's load average over the last minute, read before the first
+// run and after the last.
+void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D) {
+  double loads[3] = {0, 0, 0};
+  const double loadBefore = ::getloadavg(loads, 1) == 1 ? loads[0] : -1;
+  double cold = 0, coldThread = 0, coldWorst = 0, warm = 0, warmThread = 0, warmWorst = 0, starts = 0;
+  for (auto _ : state) {
+    std::vector<sStageStart> run;
+    std::string error;
+    if (!SpawnStageStarts(childFlag, direct3D, run, error)) {
+      state.SkipWithError(error.c_str());
+      break;
+    }
+    cold += run[0].wallMs;
+    coldThread += run[0].threadMs;
+    coldWorst = std::max(coldWorst, run[0].wallMs);
+    double runWarm = 0, runWarmThread = 0;
+    for (std::size_t i = 1; i < run.size(); ++i) {
+      runWarm = std::max(runWarm, run[i].wallMs);
+      runWarmThread = std::max(runWarmThread, run[i].threadMs);
+    }
+    warm += runWarm;
+    warmThread += runWarmThread;
+    warmWorst = std::max(warmWorst, runWarm);
+    starts += static_cast<double>(run.size());
+    state.SetIterationTime(run[0].wallMs / 1000.0);
+  }
+  const double loadAfter = ::getloadavg(loads, 1) == 1 ? loads[0] : -1;
+  if (state.iterations() == 0) return;
+  const double n = static_cast<double>(state.iterations());
+  state.counters["cold_ms"] = cold / n;
+  state.counters["cold_thread_ms"] = coldThread / n;
+  state.counters["cold_worst_ms"] = coldWorst;
+  state.counters["warm_ms"] = warm / n;
+  state.counters["warm_thread_ms"] = warmThread / n;
+  state.counters["warm_worst_ms"] = warmWorst;
+  state.counters["starts"] = starts / n;
+  state.counters["load_before"] = loadBefore;
+  state.counters["load_after"] = loadAfter;
+}
+
+void BM_StageStart_Direct3D(benchmark::State& state) { RunStageStarts(state, kStageStartsChild, kDirect3D); }
+void BM_StageStart_DirectDraw(benchmark::State& state) { RunStageStarts(state, kStageStartsChild, kDirectDraw); }
+
+// The same in the windowed player, when there is a display to open its
+// window on (bench/windowed_stage_starts.sh runs these under Xvfb).
+void RunWindowedStageStarts(benchmark::State& state, int direct3D) {
+  if (std::getenv("DISPLAY") == nullptr) {
+    state.SkipWithError("no X display: run under Xvfb (bench/windowed_stage_starts.sh)");
+    return;
+  }
+  RunStageStarts(state, kWindowedStageStartsChild, direct3D);
+}
+void BM_WindowedStageStart_Direct3D(benchmark::State& state) { RunWindowedStageStarts(state, kDirect3D); }
+void BM_WindowedStageStart_DirectDraw(benchmark::State& state) { RunWindowedStageStarts(state, kDirectDraw); }
+
 void BM_BossStageFrame_Direct3D(benchmark::State& state) { RunStageFrames(state, kBossStagePath, kDirect3D); }
 void BM_BossStageFrame_DirectDraw(benchmark::State& state) { RunStageFrames(state, kBossStagePath, kDirectDraw); }
 void BM_CrowdedStageFrame_Direct3D(benchmark::State& state) { RunStageFrames(state, kCrowdStagePath, kDirect3D); }
@@ -474,6 +730,10 @@ void BM_StageStartBitmapsReadReference(benchmark::State& state) {
   state.SetBytesProcessed(bytes);
 }
 
+BENCHMARK(BM_StageStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StageStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedStageStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedStageStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BossStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BossStageFrame_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdedStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -489,4 +749,14 @@ BENCHMARK(BM_StageStartBitmapsReadReference)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  if (argc == 4 && std::string(argv[1]) == kStageStartsChild) return RunStageStartsChild(argv[2], std::atoi(argv[3]));
+  if (argc == 4 && std::string(argv[1]) == kWindowedStageStartsChild) {
+    return RunWindowedStageStartsChild(argv[2], std::atoi(argv[3]), kWindowedStarts);
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -142,7 +142,7 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     const std::uint32_t keyRgb = LoaderKeyRgb();
     // Only a texture made from a picture of the cache can be kept for the
     // next load of it (a mirror's plain texture is made from a bare one).
-    const cFileSurfacePool::sRecipe recipe = TextureRecipe(loaded, keyRgb, texWidth, texHeight);
+    const cFileSurfacePool::sRecipe recipe = FileLoadRecipe(CurrentFileLoadRoad(), loaded, mirrorW, mirrorH, false);
     bool fresh = false;
     bool kept = false;
     if (memoryType == DTMEMORYTYPE_VIDEO_RT) {
@@ -255,6 +255,54 @@ bool ConvertsAtSixteenBits(const plat::sBmpImage& image) {
   return g_DrawLayer.nBpp == 16 && lpDDCon != nullptr && (image.bitsPerPixel == 24 || image.bitsPerPixel == 32);
 }
 
+// Writes the picture into pixels of its depth, whole mirror cells turned
+// over in place (the columns and rows of a last, partial cell are left as
+// they are). Deep pictures on 8-bit pixels take the display palette's
+// nearest colours, and at 16 bits with `convertAtSixteenBits` true-colour
+// pixels take the colour key's conversion; neither is read otherwise.
+void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, int mirrorW, int mirrorH,
+                     bool convertAtSixteenBits) {
+  const bool indexed = px.depth == plat::ePixelDepth::Indexed8;
+  const int width = std::min(px.width, image.width);
+  const int height = std::min(px.height, image.height);
+  // The source column of each destination column, up to the first one
+  // left as it is, worked out once for all rows.
+  std::vector<int> columns;
+  columns.reserve(static_cast<std::size_t>(std::max(width, 0)));
+  for (int x = 0; x < width; ++x) {
+    const int sx = MirroredIndex(x, mirrorW, image.width);
+    if (sx < 0) break;
+    columns.push_back(sx);
+  }
+  const int count = static_cast<int>(columns.size());
+  for (int y = 0; y < height; ++y) {
+    const int sy = MirroredIndex(y, mirrorH, image.height);
+    if (sy < 0) break;
+    if (!indexed && !convertAtSixteenBits) {
+      // The common case in one tight loop per row.
+      std::uint32_t* __restrict out = px.Row32(y);
+      const std::uint32_t* __restrict in = &image.rgb[static_cast<std::size_t>(sy) * image.width];
+      if (mirrorW <= 0) {
+        plat::StoreColourRow(out, in, count);
+      } else {
+        for (int x = 0; x < count; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] & 0x00FFFFFFu;
+      }
+      continue;
+    }
+    for (int x = 0; x < count; ++x) {
+      const int sx = columns[static_cast<std::size_t>(x)];
+      if (!indexed) {
+        const std::uint32_t rgb = image.RgbAt(sx, sy) & 0x00FFFFFFu;
+        px.Row32(y)[x] = convertAtSixteenBits ? ConvertedAtSixteenBits(rgb) : rgb;
+      } else if (!image.indices.empty()) {
+        px.Row8(y)[x] = image.IndexAt(sx, sy);
+      } else {
+        px.Row8(y)[x] = NearestPaletteIndex(image.RgbAt(sx, sy));
+      }
+    }
+  }
+}
+
 // With `pixelsKept`, the surface holds the picture's pixels already (kept
 // from an earlier load by the same recipe) and only its record is set.
 bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::string& file, int bpp,
@@ -264,50 +312,12 @@ bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::s
     if (!lock.IsLocked()) return false;
     const plat::sPixelLock& px = lock.m_Lock;
     const bool indexed = px.depth == plat::ePixelDepth::Indexed8;
-    const bool convertAtSixteenBits = ConvertsAtSixteenBits(image);
     const bool sameSize = px.width == image.width && px.height == image.height;
     if (indexed && !image.indices.empty() && !sameSize) {
       LogPrintf("CopyBitmap Err %s Surface(%d,%d) Bmp(%d,%d)", file.c_str(), px.width, px.height, image.width,
                 image.height);
     } else {
-      const int width = std::min(px.width, image.width);
-      const int height = std::min(px.height, image.height);
-      // The source column of each destination column, up to the first one
-      // left as it is, worked out once for all rows.
-      std::vector<int> columns;
-      columns.reserve(static_cast<std::size_t>(std::max(width, 0)));
-      for (int x = 0; x < width; ++x) {
-        const int sx = MirroredIndex(x, mirrorW, image.width);
-        if (sx < 0) break;
-        columns.push_back(sx);
-      }
-      const int count = static_cast<int>(columns.size());
-      for (int y = 0; y < height; ++y) {
-        const int sy = MirroredIndex(y, mirrorH, image.height);
-        if (sy < 0) break;
-        if (!indexed && !convertAtSixteenBits) {
-          // The common case in one tight loop per row.
-          std::uint32_t* __restrict out = px.Row32(y);
-          const std::uint32_t* __restrict in = &image.rgb[static_cast<std::size_t>(sy) * image.width];
-          if (mirrorW <= 0) {
-            plat::StoreColourRow(out, in, count);
-          } else {
-            for (int x = 0; x < count; ++x) out[x] = in[columns[static_cast<std::size_t>(x)]] & 0x00FFFFFFu;
-          }
-          continue;
-        }
-        for (int x = 0; x < count; ++x) {
-          const int sx = columns[static_cast<std::size_t>(x)];
-          if (!indexed) {
-            const std::uint32_t rgb = image.RgbAt(sx, sy) & 0x00FFFFFFu;
-            px.Row32(y)[x] = convertAtSixteenBits ? ConvertedAtSixteenBits(rgb) : rgb;
-          } else if (!image.indices.empty()) {
-            px.Row8(y)[x] = image.IndexAt(sx, sy);
-          } else {
-            px.Row8(y)[x] = NearestPaletteIndex(image.RgbAt(sx, sy));
-          }
-        }
-      }
+      CopyPictureRows(px, image, mirrorW, mirrorH, ConvertsAtSixteenBits(image));
     }
   }
   lpSD->nWidth = image.width;
@@ -318,26 +328,6 @@ bool CopyImageDD(DDSURFACEDATA* lpSD, const plat::sBmpImage& image, const std::s
   if (bPalMap && bpp != 8) return DDMakePaletteIndexMap(lpSD->lpDD->palIndexMap, lpSD) != 0;
   lpSD->lpDD->palIndexMap.clear();
   return true;
-}
-
-// What a DirectDraw surface of a picture's size is made from, when that is
-// the picture alone: its colours at 32 bits, or its own palette indices at 8
-// (no recipe otherwise: a converted or matched colour depends on the
-// display's palette or colour key).
-cFileSurfacePool::sRecipe SurfaceRecipe(const std::shared_ptr<const plat::sBmpImage>& picture,
-                                        const plat::cPixelSurface& surface, int mirrorW, int mirrorH) {
-  cFileSurfacePool::sRecipe recipe;
-  const bool alone = surface.Depth() == plat::ePixelDepth::Argb32 ? !ConvertsAtSixteenBits(*picture)
-                                                                  : !picture->indices.empty();
-  if (!alone) return recipe;
-  recipe.picture = picture;
-  recipe.road = cFileSurfacePool::eRoad::DirectDraw;
-  recipe.mirrorW = mirrorW;
-  recipe.mirrorH = mirrorH;
-  recipe.width = surface.Width();
-  recipe.height = surface.Height();
-  recipe.depth = surface.Depth();
-  return recipe;
 }
 
 int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::uint32_t ddMemory, int dtMemoryType,
@@ -351,15 +341,15 @@ int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::
   // A picture of the surface's size covers it unless a last, partial mirror
   // cell is left as the surface was made (filled with palette colour 0).
   const bool covered = (mirrorW <= 0 || image.width % mirrorW == 0) && (mirrorH <= 0 || image.height % mirrorH == 0);
-  const bool made = covered ? DDCreateSurfaceForPicture(lpSD, image.width, image.height, key, ddMemory)
+  const cFileSurfacePool::sRecipe recipe = FileLoadRecipe(CurrentFileLoadRoad(), loaded, mirrorW, mirrorH, copy != 0);
+  // Pixels kept from an earlier load by the same recipe (only a covered
+  // picture has one) are the surface's instead of new ones.
+  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
+  const bool pixelsKept = kept != nullptr;
+  const bool made = covered ? DDCreateSurfaceForPicture(lpSD, image.width, image.height, key, ddMemory, std::move(kept))
                             : DDCreateSurface(lpSD, image.width, image.height, key, ddMemory, dtMemoryType, copy, 0);
   if (!made) return DDERR_CODE_CREATESURFACE;
   DDDATA& dd = *lpSD->lpDD;
-  const cFileSurfacePool::sRecipe recipe = covered ? SurfaceRecipe(loaded, *dd.lpSurface, mirrorW, mirrorH)
-                                                   : cFileSurfacePool::sRecipe{};
-  std::unique_ptr<plat::cPixelSurface> kept = TakeKeptPixels(recipe);
-  const bool pixelsKept = kept != nullptr;
-  if (pixelsKept) dd.lpSurface = std::move(kept);
   // A surface made just now is never lost, so its lock holds and the copy
   // writes every pixel.
   if (!CopyImageDD(lpSD, image, file, bpp, bPalMap, mirrorW, mirrorH, pixelsKept)) return DDERR_CODE_LOADIMAGE;
@@ -433,4 +423,66 @@ int DDReloadBitmap(DDSURFACEDATA* lpSD, int bpp) {
   if (!lpSD || !lpSD->lpDD) return 0;
   const std::uint32_t hasMap = lpSD->lpDD->palIndexMap.empty() ? 0 : 1;
   return CopyBitmap(lpSD, lpSD->szFile, bpp, hasMap, lpSD->nMirrorW, lpSD->nMirrorH) ? 1 : 0;
+}
+
+sFileLoadRoad CurrentFileLoadRoad() {
+  sFileLoadRoad road;
+  if (lpDTCon) {
+    road.road = cFileSurfacePool::eRoad::Direct3D;
+    road.keyRgb = LoaderKeyRgb();
+    road.bTexturePow2 = lpDTCon->bTexturePow2 != 0;
+    road.bTextureSquare = lpDTCon->bTextureSquare != 0;
+    return road;
+  }
+  road.road = cFileSurfacePool::eRoad::DirectDraw;
+  road.depth = g_DrawLayer.nBpp == 8 ? plat::ePixelDepth::Indexed8 : plat::ePixelDepth::Argb32;
+  road.bConvertsTrueColour = g_DrawLayer.nBpp == 16 && lpDDCon != nullptr;
+  return road;
+}
+
+cFileSurfacePool::sRecipe FileLoadRecipe(const sFileLoadRoad& road,
+                                         const std::shared_ptr<const plat::sBmpImage>& picture, int mirrorW,
+                                         int mirrorH, bool bCopy) {
+  if (!picture) return {};
+  if (road.road == cFileSurfacePool::eRoad::Direct3D) {
+    // A copy row is drawn through its primary's texture and has none.
+    if (bCopy) return {};
+    int width = picture->width;
+    int height = picture->height;
+    AdjustTextureSize(road.bTexturePow2, road.bTextureSquare, width, height);
+    return TextureRecipe(picture, road.keyRgb, width, height);
+  }
+  // A last, partial mirror cell keeps the creation fill, which is the
+  // display's colour 0.
+  const bool covered =
+      (mirrorW <= 0 || picture->width % mirrorW == 0) && (mirrorH <= 0 || picture->height % mirrorH == 0);
+  const bool trueColour = picture->bitsPerPixel == 24 || picture->bitsPerPixel == 32;
+  // Pixels of the picture alone: its colours at 32 bits unless they are
+  // converted for the display, its own indices at 8 (deep pictures there
+  // take the display palette's nearest colours).
+  const bool alone = road.depth == plat::ePixelDepth::Argb32 ? !(road.bConvertsTrueColour && trueColour)
+                                                             : !picture->indices.empty();
+  if (!covered || !alone) return {};
+  cFileSurfacePool::sRecipe recipe;
+  recipe.picture = picture;
+  recipe.road = cFileSurfacePool::eRoad::DirectDraw;
+  recipe.mirrorW = mirrorW;
+  recipe.mirrorH = mirrorH;
+  recipe.width = picture->width;
+  recipe.height = picture->height;
+  recipe.depth = road.depth;
+  return recipe;
+}
+
+std::unique_ptr<plat::cPixelSurface> MakeFileLoadPixels(const cFileSurfacePool::sRecipe& recipe) {
+  if (!recipe.picture || !recipe.drawnWith.empty()) return nullptr;
+  auto pixels = std::make_unique<plat::cPixelSurface>();
+  // Every pixel is written below.
+  if (!pixels->CreateUnset(recipe.width, recipe.height, recipe.depth)) return nullptr;
+  if (recipe.road == cFileSurfacePool::eRoad::Direct3D) {
+    FillTextureFromImage(*pixels, *recipe.picture, recipe.keyRgb);
+  } else {
+    CopyPictureRows(pixels->Lock(), *recipe.picture, recipe.mirrorW, recipe.mirrorH, false);
+  }
+  return pixels;
 }

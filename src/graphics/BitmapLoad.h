@@ -18,8 +18,10 @@
 #include <memory>
 #include <string>
 
+#include "graphics/FileSurfacePool.h"
 #include "graphics/Surface.h"
 #include "platform/BmpDecoder.h"
+#include "platform/PixelSurface.h"
 
 // While one is open on this thread, every bitmap file read for a surface is
 // read and decoded once: the surfaces a stage start makes from one file (a
@@ -68,3 +70,33 @@ bool CreateMirror(DDSURFACEDATA* lpDst, DDSURFACEDATA* lpSrc, int mirrorW, int m
 // DirectDraw: copies the surface's own file again with its mirror cells; 1 on
 // success. Direct3D: 1 at once.
 int DDReloadBitmap(DDSURFACEDATA* lpSD, int bpp);
+
+// What the pixels a load makes from a file depend on besides its picture and
+// its own mirror cells and copy flag: the road and the drawing layer's state
+// that the road reads. Taken on the drawing thread, it lets the same pixels
+// be made on another one (SurfaceWarmer.h).
+struct sFileLoadRoad {
+  cFileSurfacePool::eRoad road = cFileSurfacePool::eRoad::DirectDraw;
+  std::uint32_t keyRgb = 0;   // Direct3D: the loader's key colour
+  bool bTexturePow2 = false;  // Direct3D: the texture-size rules
+  bool bTextureSquare = false;
+  plat::ePixelDepth depth = plat::ePixelDepth::Argb32;  // DirectDraw: the surfaces' depth
+  bool bConvertsTrueColour = false;  // DirectDraw at 16 bits: true-colour pictures are converted
+};
+
+// The road of the loads made now, on the drawing thread.
+sFileLoadRoad CurrentFileLoadRoad();
+
+// The recipe by which a load on `road` makes its pixels from `picture`, which
+// DDCreateSurfaceFromFile keeps and takes back through g_FileSurfaces; no
+// picture in it when such a load makes none that can be kept (a Direct3D copy
+// row, a DirectDraw picture whose pixels depend on the display, a partial
+// mirror cell).
+cFileSurfacePool::sRecipe FileLoadRecipe(const sFileLoadRoad& road,
+                                         const std::shared_ptr<const plat::sBmpImage>& picture, int mirrorW,
+                                         int mirrorH, bool bCopy);
+
+// The pixels a load makes by `recipe` (one of FileLoadRecipe's), made apart
+// from any surface and reading nothing of the drawing layer: safe on any
+// thread. Null when the recipe names no picture or memory runs out.
+std::unique_ptr<plat::cPixelSurface> MakeFileLoadPixels(const cFileSurfacePool::sRecipe& recipe);

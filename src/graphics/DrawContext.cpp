@@ -9,7 +9,9 @@
 #include "graphics/PictureCache.h"
 #include "graphics/PixelAccess.h"
 #include "graphics/Scene.h"
+#include "graphics/SparePixelPool.h"
 #include "graphics/SurfaceFill.h"
+#include "graphics/SurfaceWarmer.h"
 #include "platform/Presenter.h"
 #include "platform/SoftwareDevice.h"
 
@@ -350,6 +352,8 @@ bool DDInitErrorMessage(int code) {
 }
 
 void DDUnInit() {
+  // What it warms is for the layer that ends here.
+  g_SurfaceWarmer.Stop();
   if (g_DrawLayer.bDirectDraw) {
     ReleaseFixedRows();
     g_DrawLayer.bClipper = false;
@@ -392,8 +396,13 @@ void DDResetLayerForTests() {
   g_PixelFormat = {};
   g_BackBufferFormat = {};
   g_DriverVersionQuery = nullptr;
+  g_SurfaceWarmer.SetStepHookForTests({});
   g_SurfacePictures.Clear();
+  g_SurfacePictures.SetMaxBytes(cPictureCache::kDefaultMaxBytes);
   g_FileSurfaces.Clear();
+  g_FileSurfaces.SetMaxBytes(cFileSurfacePool::kDefaultMaxBytes);
+  g_SparePixels.Clear();
+  g_SparePixels.SetMaxBytes(cSparePixelPool::kDefaultMaxBytes);
 }
 
 void DDSetRenderStates() {
@@ -507,6 +516,10 @@ bool DDFlushAndPresentVirtualBackBuffer(plat::cPresenter& presenter) {
 
 void DDAdjustTextureSize(int& nWidth, int& nHeight) {
   if (!lpDTCon) return;
+  AdjustTextureSize(lpDTCon->bTexturePow2 != 0, lpDTCon->bTextureSquare != 0, nWidth, nHeight);
+}
+
+void AdjustTextureSize(bool bPow2, bool bSquare, int& nWidth, int& nHeight) {
   const auto powerOfTwoAbove = [](int value) {
     if (value > 0 && (value & (value - 1)) == 0) return value;
     for (int bit = 30; bit >= 0; --bit) {
@@ -514,11 +527,11 @@ void DDAdjustTextureSize(int& nWidth, int& nHeight) {
     }
     return 2;
   };
-  if (lpDTCon->bTexturePow2) {
+  if (bPow2) {
     nWidth = powerOfTwoAbove(nWidth);
     nHeight = powerOfTwoAbove(nHeight);
   }
-  if (lpDTCon->bTextureSquare) nWidth = nHeight = std::max(nWidth, nHeight);
+  if (bSquare) nWidth = nHeight = std::max(nWidth, nHeight);
 }
 
 int DDCheckTextureSize(int nWidth, int nHeight) {

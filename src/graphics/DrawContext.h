@@ -242,7 +242,8 @@ void DDUnInit();
 void DDRelease();
 
 // Everything DDUnInit leaves behind goes back to its state at process start
-// (the layer's state, the pixel formats, the driver-version hook). Tests only.
+// (the layer's state, the pixel formats, the driver-version hook, the kept
+// pictures and pixels with their bounds). Tests only.
 void DDResetLayerForTests();
 
 // Test hook: the driver-interface version DDInitD3D checks (9 or more is
@@ -279,6 +280,9 @@ bool DDFlushAndPresentVirtualBackBuffer(plat::cPresenter& presenter);
 // asks for them; sizes above the maximum are reported (0) but still created.
 void DDAdjustTextureSize(int& nWidth, int& nHeight);
 int DDCheckTextureSize(int nWidth, int nHeight);
+// The same rules given apart from the context, for work done off the drawing
+// thread.
+void AdjustTextureSize(bool bPow2, bool bSquare, int& nWidth, int& nHeight);
 
 // The DirectDraw palette: `count` entries from `first` take the given
 // colours (clipped to the 256 entries). Nothing without the palette.

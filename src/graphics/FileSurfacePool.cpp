@@ -1,52 +1,49 @@
 #include "graphics/FileSurfacePool.h"
 
-#include <iterator>
 #include <utility>
 
 // Never destroyed: surfaces of globals made before this one release their
 // pixels into it while the process exits, after its own end would have come.
 cFileSurfacePool& g_FileSurfaces = *new cFileSurfacePool();
 
-void cFileSurfacePool::Keep(sRecipe recipe, std::unique_ptr<plat::cPixelSurface> pixels) {
+// The picture is compared by owner, so one let go never equals a picture
+// decoded since.
+bool cFileSurfacePool::Names(const sKey& kept, const sRecipe& recipe) {
+  return !kept.picture.owner_before(recipe.picture) && !recipe.picture.owner_before(kept.picture) &&
+         kept.steps.SameSteps(recipe);
+}
+
+void cFileSurfacePool::Keep(const sRecipe& recipe, std::unique_ptr<plat::cPixelSurface> pixels) {
   if (!recipe.picture || !pixels || pixels->Empty()) return;
-  const std::size_t bytes = static_cast<std::size_t>(pixels->Width()) * pixels->Height() *
-                            static_cast<std::size_t>(pixels->BitsPerPixel() / 8);
-  if (bytes > m_MaxBytes) return;
-  std::list<sEntry> dropped;  // freed after the lock is let go
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Entries.push_front(sEntry{std::move(recipe), std::move(pixels), bytes});
-  m_HeldBytes += bytes;
-  while (m_HeldBytes > m_MaxBytes) {
-    m_HeldBytes -= m_Entries.back().bytes;
-    dropped.splice(dropped.end(), m_Entries, std::prev(m_Entries.end()));
-  }
+  DropLetGo();
+  sKey key{recipe.picture, recipe};
+  key.steps.picture.reset();
+  m_Kept.Keep(std::move(key), std::move(pixels));
 }
 
 std::unique_ptr<plat::cPixelSurface> cFileSurfacePool::Take(const sRecipe& recipe) {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
-    if (!it->recipe.SameMaking(recipe)) continue;
-    std::unique_ptr<plat::cPixelSurface> pixels = std::move(it->pixels);
-    m_HeldBytes -= it->bytes;
-    m_Entries.erase(it);
-    return pixels;
-  }
-  return nullptr;
+  DropLetGo();
+  return m_Kept.Take([&](const sKey& kept, const plat::cPixelSurface&) { return Names(kept, recipe); });
 }
 
-std::size_t cFileSurfacePool::Count() const {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_Entries.size();
+std::size_t cFileSurfacePool::CountMadeBy(const sRecipe& recipe) const {
+  return m_Kept.CountIf([&](const sKey& kept, const plat::cPixelSurface&) { return Names(kept, recipe); });
 }
 
-std::size_t cFileSurfacePool::HeldBytes() const {
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  return m_HeldBytes;
+bool cFileSurfacePool::RenewOneMadeBy(const sRecipe& recipe) {
+  return m_Kept.RenewOldestIf([&](const sKey& kept, const plat::cPixelSurface&) { return Names(kept, recipe); });
 }
 
-void cFileSurfacePool::Clear() {
-  std::list<sEntry> dropped;
-  std::lock_guard<std::mutex> lock(m_Mutex);
-  dropped.swap(m_Entries);
-  m_HeldBytes = 0;
+std::size_t cFileSurfacePool::Count() {
+  DropLetGo();
+  return m_Kept.Count();
+}
+
+std::size_t cFileSurfacePool::HeldBytes() {
+  DropLetGo();
+  return m_Kept.HeldBytes();
+}
+
+void cFileSurfacePool::DropLetGo() {
+  m_Kept.DropIf([](const sKey& kept) { return kept.picture.expired(); });
 }

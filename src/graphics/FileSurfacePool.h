@@ -16,16 +16,18 @@
 // only while a file's bytes are unchanged, so a changed file never meets
 // pixels of its old bytes.
 //
-// Pixels are dropped least recently kept first once their bytes pass the
-// bound. Safe to use from several threads.
+// Kept pixels hold their picture only weakly: once g_SurfacePictures (and
+// every surface made from it) has let a picture go, no load can ask for it
+// again, and its pixels are dropped. Pixels are also dropped least recently
+// kept first once their bytes pass the bound. Safe to use from several
+// threads.
 
 #include <cstddef>
 #include <cstdint>
-#include <list>
 #include <memory>
-#include <mutex>
 #include <vector>
 
+#include "graphics/PixelPool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/PixelSurface.h"
 
@@ -58,36 +60,50 @@ class cFileSurfacePool {
       return picture != nullptr && pixels.WriteCount() == writesWhenMade;
     }
 
-    bool SameMaking(const sRecipe& other) const {
-      return picture == other.picture && road == other.road && keyRgb == other.keyRgb && mirrorW == other.mirrorW &&
-             mirrorH == other.mirrorH && width == other.width && height == other.height && depth == other.depth &&
-             drawnWith == other.drawnWith;
+    bool SameMaking(const sRecipe& other) const { return picture == other.picture && SameSteps(other); }
+
+    // The same making, whatever the picture.
+    bool SameSteps(const sRecipe& other) const {
+      return road == other.road && keyRgb == other.keyRgb && mirrorW == other.mirrorW && mirrorH == other.mirrorH &&
+             width == other.width && height == other.height && depth == other.depth && drawnWith == other.drawnWith;
     }
+
+    // The bytes of the pixels it makes.
+    std::size_t Bytes() const { return PixelBytes(width, height, depth); }
   };
 
-  explicit cFileSurfacePool(std::size_t maxBytes = kDefaultMaxBytes) : m_MaxBytes(maxBytes) {}
+  explicit cFileSurfacePool(std::size_t maxBytes = kDefaultMaxBytes) : m_Kept(maxBytes) {}
   cFileSurfacePool(const cFileSurfacePool&) = delete;
   cFileSurfacePool& operator=(const cFileSurfacePool&) = delete;
 
-  void Keep(sRecipe recipe, std::unique_ptr<plat::cPixelSurface> pixels);
+  void Keep(const sRecipe& recipe, std::unique_ptr<plat::cPixelSurface> pixels);
   // Kept pixels made by this recipe, or null.
   std::unique_ptr<plat::cPixelSurface> Take(const sRecipe& recipe);
+  // How many of the kept pixels were made by this recipe.
+  std::size_t CountMadeBy(const sRecipe& recipe) const;
+  // The least recently kept pixels made by this recipe counted as kept just
+  // now (dropped after all others); false when there are none.
+  bool RenewOneMadeBy(const sRecipe& recipe);
 
-  std::size_t Count() const;
-  std::size_t HeldBytes() const;
-  void Clear();
+  // What is kept, once the pixels of pictures let go are dropped.
+  std::size_t Count();
+  std::size_t HeldBytes();
+  std::size_t MaxBytes() const { return m_Kept.MaxBytes(); }
+  void SetMaxBytes(std::size_t maxBytes) { m_Kept.SetMaxBytes(maxBytes); }
+  void Clear() { m_Kept.Clear(); }
 
  private:
-  struct sEntry {
-    sRecipe recipe;
-    std::unique_ptr<plat::cPixelSurface> pixels;
-    std::size_t bytes = 0;
+  // A recipe as kept: its picture held weakly, the rest in `steps`.
+  struct sKey {
+    std::weak_ptr<const plat::sBmpImage> picture;
+    sRecipe steps;  // without its picture
   };
 
-  const std::size_t m_MaxBytes;
-  mutable std::mutex m_Mutex;
-  std::list<sEntry> m_Entries;  // the most recently kept first
-  std::size_t m_HeldBytes = 0;
+  // Whether the kept key is this recipe, picture and all.
+  static bool Names(const sKey& kept, const sRecipe& recipe);
+  void DropLetGo();
+
+  cPixelPool<sKey> m_Kept;
 };
 
 // The kept file surfaces of the drawing layer, on either road; it lasts as

@@ -37,9 +37,20 @@ class cPictureCache {
   // null when it cannot be read or decoded.
   std::shared_ptr<const plat::sBmpImage> Load(const std::string& file);
 
+  // As Load, for a caller that wants several pictures kept at once, the
+  // bytes of their entries within `room`: the file's entry takes its bytes
+  // from `room`. An entry that does not fit in what is left is neither kept
+  // nor allowed to drop another; `room` is then used up (0) and null
+  // returns, as it does for a file that cannot be read or decoded.
+  std::shared_ptr<const plat::sBmpImage> LoadWithin(const std::string& file, std::size_t& room);
+
   // What the entries hold: their files' bytes and their pictures' planes.
   std::size_t HeldBytes() const;
   std::size_t Count() const;
+  std::size_t MaxBytes() const;
+  // A new bound, the entries past it dropped at once (tests keep their
+  // fixtures small with it).
+  void SetMaxBytes(std::size_t maxBytes);
   void Clear();
 
  private:
@@ -51,15 +62,23 @@ class cPictureCache {
     std::uint64_t lastUse = 0;
   };
 
-  std::shared_ptr<const plat::sBmpImage> KeptUnread(const std::string& file, const plat::sFileStamp& stamp);
+  // Load, and LoadWithin with a room.
+  std::shared_ptr<const plat::sBmpImage> LoadInRoom(const std::string& file, std::size_t* room);
+  // The entry's picture when it is kept already, by an unchanged stamp or by
+  // the same bytes, taking its bytes from `room` when there is one; `found`
+  // tells an entry kept but not within the room from none.
+  std::shared_ptr<const plat::sBmpImage> KeptUnread(const std::string& file, const plat::sFileStamp& stamp,
+                                                    std::size_t* room, bool& found);
   std::shared_ptr<const plat::sBmpImage> Kept(const std::string& file, const plat::sFileStamp& stamp,
-                                              const std::vector<std::uint8_t>& bytes);
-  void Keep(const std::string& file, const plat::sFileStamp& stamp, std::vector<std::uint8_t> bytes,
-            std::shared_ptr<const plat::sBmpImage> picture);
+                                              const std::vector<std::uint8_t>& bytes, std::size_t* room,
+                                              bool& found);
+  // False, keeping nothing, when there is a room and the entry does not fit.
+  bool Keep(const std::string& file, const plat::sFileStamp& stamp, std::vector<std::uint8_t> bytes,
+            std::shared_ptr<const plat::sBmpImage> picture, std::size_t* room);
   void Forget(const std::string& file);
   void DropLeastRecentlyUsed();
 
-  const std::size_t m_MaxBytes;
+  std::size_t m_MaxBytes;
   mutable std::mutex m_Mutex;
   std::map<std::string, sEntry> m_Entries;
   std::size_t m_HeldBytes = 0;

@@ -12,6 +12,7 @@
 #include "graphics/FileSurfacePool.h"
 #include "graphics/Palette.h"
 #include "graphics/Scene.h"
+#include "graphics/SparePixelPool.h"
 #include "graphics/SurfaceFill.h"
 #include "platform/BmpDecoder.h"
 #include "platform/SoftwareDevice.h"
@@ -123,22 +124,24 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std
 }
 
 // `fill`: filled with palette colour 0; without it the caller copies a
-// picture over every pixel.
-bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory, bool fill) {
+// picture over every pixel. `given`: pixels the caller has for it already.
+bool CreateSurfaceDD(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory, bool fill,
+                     std::unique_ptr<plat::cPixelSurface> given = nullptr) {
   DDAllocSurfaceRecord(lpSD);
   DDDATA& dd = *lpSD->lpDD;
   const plat::ePixelDepth depth = g_DrawLayer.nBpp == 8 ? plat::ePixelDepth::Indexed8 : plat::ePixelDepth::Argb32;
-  auto pixels = std::make_unique<plat::cPixelSurface>();
   std::uint32_t memory = ddMemory;
   // Every pixel is written at once (the fill, or the caller's picture), so
   // the storage need not come zeroed.
-  if (!pixels->CreateUnset(nWidth, nHeight, depth)) {
+  std::unique_ptr<plat::cPixelSurface> pixels = given ? std::move(given) : MakeUnsetPixels(nWidth, nHeight, depth);
+  if (!pixels) {
     if (ddMemory == 1) {
       ReportPrintfLog("CreateSurface System Err");
       return false;
     }
     // Video memory ran out: system memory next.
-    if (!pixels->CreateUnset(nWidth, nHeight, depth)) {
+    pixels = MakeUnsetPixels(nWidth, nHeight, depth);
+    if (!pixels) {
       ReportPrintfLog("CreateSurface Video -> System Err");
       return false;
     }
@@ -174,10 +177,14 @@ DDSURFACEDEF EmptyContainerDef(int key, std::uint32_t ddMemory, int dtMemoryType
 }  // namespace
 
 bool DTCreateTexture(DTDATA& dt, int width, int height, plat::ePixelInit init) {
-  auto texture = std::make_unique<plat::cPixelSurface>();
-  const bool made = init == plat::ePixelInit::Zeroed ? texture->Create(width, height, plat::ePixelDepth::Argb32)
-                                                     : texture->CreateUnset(width, height, plat::ePixelDepth::Argb32);
-  if (!made) return false;
+  std::unique_ptr<plat::cPixelSurface> texture;
+  if (init == plat::ePixelInit::Zeroed) {
+    texture = std::make_unique<plat::cPixelSurface>();
+    if (!texture->Create(width, height, plat::ePixelDepth::Argb32)) return false;
+  } else {
+    texture = MakeUnsetPixels(width, height, plat::ePixelDepth::Argb32);
+    if (!texture) return false;
+  }
   dt.lpTexture = std::move(texture);
   // A new texture is no file's: a load sets its recipe after this. The write
   // count starts again with each texture, so a recipe left from the one
@@ -344,9 +351,10 @@ bool DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std:
   return CreateSurfaceDD(lpSD, nWidth, nHeight, key, ddMemory, true);
 }
 
-bool DDCreateSurfaceForPicture(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory) {
+bool DDCreateSurfaceForPicture(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory,
+                               std::unique_ptr<plat::cPixelSurface> pixels) {
   if (!lpSD || lpDTCon) return false;
-  return CreateSurfaceDD(lpSD, nWidth, nHeight, key, ddMemory, false);
+  return CreateSurfaceDD(lpSD, nWidth, nHeight, key, ddMemory, false, std::move(pixels));
 }
 
 void DDReleaseSurface(DDSURFACEDATA* lpSD) {
@@ -356,14 +364,14 @@ void DDReleaseSurface(DDSURFACEDATA* lpSD) {
     // freeing its own record is all there is to it.
     RemoveFromTextureList(lpSD);
     DTDATA& dt = *lpSD->lpDT;
-    if (!dt.bOwedFill && !dt.bOwedLay) {
-      dt.lpSurface = nullptr;
-      KeepUnchangedFilePixels(dt.fileRecipe, dt.qwLoadedWrites, dt.lpTexture);
-    }
+    dt.lpSurface = nullptr;
+    if (!dt.bOwedFill && !dt.bOwedLay) KeepUnchangedFilePixels(dt.fileRecipe, dt.qwLoadedWrites, dt.lpTexture);
+    g_SparePixels.Keep(std::move(dt.lpTexture));
     lpSD->lpDT.reset();
   }
   if (lpSD->lpDD && !lpSD->lpDD->bSurfaceLost) {
     KeepUnchangedFilePixels(lpSD->lpDD->fileRecipe, lpSD->lpDD->qwLoadedWrites, lpSD->lpDD->lpSurface);
+    g_SparePixels.Keep(std::move(lpSD->lpDD->lpSurface));
   }
   lpSD->lpDD.reset();
   if (g_DrawLayer.lpRenderTarget == lpSD) g_DrawLayer.lpRenderTarget = nullptr;

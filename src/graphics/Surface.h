@@ -186,8 +186,10 @@ void DDAllocSurfaceRecord(DDSURFACEDATA* lpSD);
 bool DDCreateSurface(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory,
                      int dtMemoryType, std::uint32_t copy, int bRestore);
 // DirectDraw: as DDCreateSurface, for a picture copied over every pixel at
-// once: the surface is neither zeroed nor filled first.
-bool DDCreateSurfaceForPicture(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory);
+// once: the surface is neither zeroed nor filled first. With `pixels` (of the
+// size and the layer's depth), the surface takes those instead of new ones.
+bool DDCreateSurfaceForPicture(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std::uint32_t ddMemory,
+                               std::unique_ptr<plat::cPixelSurface> pixels = nullptr);
 
 // For the code that makes textures (empty surfaces, bitmaps): a texture of
 // width x height into the record (false when it cannot be made), and what

@@ -18,6 +18,7 @@
 #include "world/KeyInput.h"
 #include "world/MenuCursor.h"
 #include "world/ScrollAxis.h"
+#include "world/StageGraphics.h"
 
 cMenuScene::cMenuScene(int ownType, int buttonMask) : m_nOwnType(ownType), m_nButtonMask(buttonMask) {}
 
@@ -49,6 +50,9 @@ void cMenuScene::CreateRows(std::initializer_list<int> rows) {
   if (!DDCreateSurfaceTable(g_SurfaceData.data(), list.data(), static_cast<int>(list.size()))) {
     PostCloseToMainWindow();
   }
+  // A game scene may follow this one: its start finds its surfaces made
+  // while this scene runs.
+  WarmGameSceneStart();
 }
 
 DDSURFACEDATA* cMenuScene::MakeSceneSurface(int width, int height, int key) {
@@ -80,6 +84,8 @@ void cMenuScene::HandOver(bool resetCursor) {
 void cMenuScene::LeaveTo(int nextScene) {
   g_SceneManager.m_nNextScene = nextScene;
   m_nStep = static_cast<int>(m_Steps.size()) - 1;
+  // The stage is chosen: its backgrounds are made during the fade-out.
+  if (nextScene == SCENE_GAME) WarmGameSceneStart();
 }
 
 void cMenuScene::AnimateMenuPalette() { AnimatePalette(g_System.m_nPulseStep, g_System.m_bPaletteCycling); }

@@ -23,6 +23,7 @@
 #include "graphics/Surface.h"
 #include "graphics/SurfaceFill.h"
 #include "graphics/SurfaceTable.h"
+#include "graphics/SurfaceWarmer.h"
 #include "platform/Clock.h"
 #include "platform/KeySource.h"
 #include "platform/MessageCore.h"
@@ -91,18 +92,6 @@ constexpr int kStageDigitsX = 384;
 constexpr int kStageDigitsSourceY = 128;
 constexpr int kDigitDots = 32;
 
-// The rows of the fixed surface table the game scene creates and releases:
-// every sheet, the status bar, the captions, the backgrounds and the work
-// surfaces; not the palette, the debug font or the menus' own pictures.
-std::vector<int> SceneSurfaceRows() {
-  std::vector<int> rows;
-  for (int row = SURF_BLOCK; row < kSurfaceTableRows; ++row) {
-    if (row == SURF_TITLE || row == SURF_GAME_MODE || row == SURF_WORLD_MAP_CHIP || row == SURF_WORLD_EVENT) continue;
-    rows.push_back(row);
-  }
-  return rows;
-}
-
 void DrawCaption(const cCaption& caption) {
   DDBlt(&BackBuffer, caption.x, caption.y, caption.w, caption.h, &g_SurfaceData[SURF_WORD], caption.sx, caption.sy,
         1);
@@ -145,6 +134,15 @@ bool ChallengeStageCleared(const cProgress& progress) {
 
 }  // namespace
 
+std::vector<int> SceneSurfaceRows() {
+  std::vector<int> rows;
+  for (int row = SURF_BLOCK; row < kSurfaceTableRows; ++row) {
+    if (row == SURF_TITLE || row == SURF_GAME_MODE || row == SURF_WORLD_MAP_CHIP || row == SURF_WORLD_EVENT) continue;
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 cGameScene::cGameScene()
     : m_CharaGroups(kGroupListCount),
       m_ShotGroups(kGroupListCount),
@@ -182,6 +180,10 @@ void cGameScene::Update() {
 }
 
 void cGameScene::Init() {
+  // What the menus warmed for this start is taken by its loads; warming not
+  // begun yet is left to them, so the start never waits for more than the
+  // file in hand.
+  g_SurfaceWarmer.Stop();
   m_StageClear.ResetRanking();
   // The stage start makes several surfaces from one file (the size check of a
   // background and its load, a sheet and its mirrored and system-memory rows):
@@ -190,11 +192,8 @@ void cGameScene::Init() {
 
   for (int layer = 0; layer < kBackgroundCount; ++layer) {
     DDSURFACEDEF& def = g_SurfaceDef[SURF_BACKGROUND_FIRST + layer];
-    def.szFile.clear();
-    if (layer >= static_cast<int>(g_Stage.m_BgLayers.size())) continue;
-    const cBgLayer& bg = g_Stage.m_BgLayers[layer];
-    if (bg.m_bPlainColour != 0 || bg.m_strPicture.empty()) continue;
-    def.szFile = bg.m_strPicture;
+    def.szFile = StageBackgroundPicture(g_Stage, layer);
+    if (def.szFile.empty()) continue;
     if (lpDDCon != nullptr) {
       std::uint32_t larger = 0;
       DDIsBitmapLarger(&larger, def.szFile, kScreenWidth, kScreenHeight);

@@ -279,6 +279,11 @@ class cGameScene : public cScene {
   void FilterMenuKeys();
 };
 
+// The rows of the fixed surface table the game scene creates and releases:
+// every sheet, the status bar, the captions, the backgrounds and the work
+// surfaces; not the palette, the debug font or the menus' own pictures.
+std::vector<int> SceneSurfaceRows();
+
 // The game scene while it exists, else null. Defined with every global object
 // in app/Globals.cpp.
 extern cGameScene* g_GameScene;

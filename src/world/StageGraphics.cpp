@@ -6,9 +6,11 @@
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
+#include "data/BgLayer.h"
 #include "data/BmpCharaExc.h"
 #include "data/Database.h"
 #include "data/Effect.h"
+#include "data/StageData.h"
 #include "data/SwordType.h"
 #include "data/SystemData.h"
 #include "graphics/BitmapLoad.h"
@@ -19,6 +21,7 @@
 #include "graphics/SurfaceFill.h"
 #include "graphics/SurfaceKeeping.h"
 #include "graphics/SurfaceTable.h"
+#include "graphics/SurfaceWarmer.h"
 #include "world/GameScene.h"
 
 bool IsDirect3D() { return lpDTCon != nullptr; }
@@ -125,25 +128,81 @@ void LoadImages(cImageSurfaces& images, const cSafeVector<tEntry>& entries, tFil
   }
 }
 
+// The image file and the mirror cell width of an entry of each database.
+std::string SpecialBmpFile(const cBmpCharaExc& e) { return e.m_strFile; }
+int SpecialBmpCells(const cBmpCharaExc& e) {
+  return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? e.m_nCellFactor * 32 : 32;
+}
+std::string SwordFile(const cSwordType& e) { return e.m_strImage; }
+int SwordCells(const cSwordType&) { return 32; }
+std::string EffectFile(const cEffect& e) { return e.m_strFile; }
+int EffectCells(const cEffect& e) { return e.m_nCellWidth > 0 ? e.m_nCellWidth : 32; }
+
+// The four loads of each entry with an image, as LoadImages makes them.
+template <class tEntry, class tFile, class tCells>
+void AppendImageLoads(std::vector<sWarmLoad>& loads, const cSafeVector<tEntry>& entries, tFile file, tCells cells) {
+  for (int e = 1; e < static_cast<int>(entries.size()); ++e) {
+    const std::string name = file(entries[e]);
+    if (name.empty()) continue;
+    const int mirrorW = cells(entries[e]);
+    for (int k = 0; k < 4; ++k) loads.push_back({name, (k & 1) != 0 ? mirrorW : 0, 0, k != 0});
+  }
+}
+
+// The loads of the backgrounds of the stage in g_Stage, in row order.
+void AppendBackgroundLoads(std::vector<sWarmLoad>& loads) {
+  for (int row = SURF_BACKGROUND_FIRST; row <= SURF_BACKGROUND_LAST; ++row) {
+    std::string picture = StageBackgroundPicture(g_Stage, row - SURF_BACKGROUND_FIRST);
+    if (!picture.empty()) loads.push_back({std::move(picture), 0, 0, false});
+  }
+}
+
 }  // namespace
 
 void LoadSpecialBmps() {
-  LoadImages(
-      g_SpecialBmpImages, g_Database.m_BmpCharaExcs, [](const cBmpCharaExc& e) { return e.m_strFile; },
-      [](const cBmpCharaExc& e) { return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? e.m_nCellFactor * 32 : 32; },
-      "専用bmp %s 読み込み失敗！");
+  LoadImages(g_SpecialBmpImages, g_Database.m_BmpCharaExcs, SpecialBmpFile, SpecialBmpCells,
+             "専用bmp %s 読み込み失敗！");
 }
 
 void LoadSwordImages() {
-  LoadImages(
-      g_SwordImages, g_Database.m_SwordTypes, [](const cSwordType& e) { return e.m_strImage; },
-      [](const cSwordType&) { return 32; }, "ソード %s 読み込み失敗！");
+  LoadImages(g_SwordImages, g_Database.m_SwordTypes, SwordFile, SwordCells, "ソード %s 読み込み失敗！");
 }
 
 void LoadEffectImages() {
-  LoadImages(
-      g_EffectImages, g_Database.m_Effects, [](const cEffect& e) { return e.m_strFile; },
-      [](const cEffect& e) { return e.m_nCellWidth > 0 ? e.m_nCellWidth : 32; }, "エフェクト %s 読み込み失敗！");
+  LoadImages(g_EffectImages, g_Database.m_Effects, EffectFile, EffectCells, "エフェクト %s 読み込み失敗！");
+}
+
+std::string StageBackgroundPicture(const cStageData& stage, int layer) {
+  if (layer < 0 || layer >= static_cast<int>(stage.m_BgLayers.size())) return {};
+  const cBgLayer& bg = stage.m_BgLayers[layer];
+  if (bg.m_bPlainColour != 0) return {};
+  return bg.m_strPicture;
+}
+
+void WarmGameSceneStart() {
+  std::vector<sWarmLoad> loads;
+  std::vector<sWarmBlank> blanks;
+  // In the order the start loads them (the warmer warms what comes first):
+  // under DirectDraw the start reads the backgrounds first, to check their
+  // size.
+  const bool backgroundsFirst = !IsDirect3D();
+  if (backgroundsFirst) AppendBackgroundLoads(loads);
+  for (const int row : SceneSurfaceRows()) {
+    if (row >= SURF_BACKGROUND_FIRST && row <= SURF_BACKGROUND_LAST) {
+      if (row == SURF_BACKGROUND_FIRST && !backgroundsFirst) AppendBackgroundLoads(loads);
+      continue;
+    }
+    const DDSURFACEDEF& def = g_SurfaceDef[row];
+    if (def.szFile == kEmptySurfaceFile) {
+      blanks.push_back({def.nWidth, def.nHeight, def.bCopy != 0});
+    } else if (!def.szFile.empty()) {
+      loads.push_back({def.szFile, def.nMirrorW, def.nMirrorH, def.bCopy != 0});
+    }
+  }
+  AppendImageLoads(loads, g_Database.m_BmpCharaExcs, SpecialBmpFile, SpecialBmpCells);
+  AppendImageLoads(loads, g_Database.m_SwordTypes, SwordFile, SwordCells);
+  AppendImageLoads(loads, g_Database.m_Effects, EffectFile, EffectCells);
+  g_SurfaceWarmer.Start(CurrentFileLoadRoad(), std::move(loads), std::move(blanks));
 }
 
 bool PrepareLightSurfaces(int radius, int shape) {

@@ -17,6 +17,7 @@
 // Game-thread only, like all drawing.
 
 #include <cstdint>
+#include <string>
 
 #include "graphics/Surface.h"
 #include "graphics/SurfaceDef.h"
@@ -73,3 +74,17 @@ void ReleasePictures();
 void ReleaseMessageSurfaces();
 // Releases every surface above (process end, tests).
 void ReleaseStageGraphics();
+
+class cStageData;
+// The picture file of background layer `layer` of `stage`, which the game
+// scene's start loads into row SURF_BACKGROUND_FIRST + layer; empty for a
+// layer of plain colour, without a picture, or missing.
+std::string StageBackgroundPicture(const cStageData& stage, int layer);
+
+// Starts warming, on the drawing layer's warmer (graphics/SurfaceWarmer.h),
+// what the next start of the game scene makes: the surfaces it loads from
+// files (its rows of the fixed surface table, the backgrounds of the stage
+// in g_Stage, the database images) and the pixels of its empty rows, in the
+// order the start makes them. Returns at once; the game scene's start takes
+// what was warmed by then.
+void WarmGameSceneStart();

@@ -11,7 +11,16 @@
 namespace gfxtest {
 namespace {
 
-using PictureCacheTest = cDrawLayerFixture;
+class PictureCacheTest : public cDrawLayerFixture {
+ protected:
+  // Writes the 4 x 4 pictures A, B and C; the bytes one entry of them holds.
+  std::size_t WriteThreePictures() {
+    for (const char* name : {"A", "B", "C"}) WriteBmp24(std::string("bmp/") + name + ".bmp", 4, 4, DistinctPixels(4, 4));
+    cPictureCache measure;
+    measure.Load("bmp\\A.bmp");
+    return measure.HeldBytes();
+  }
+};
 
 TEST_F(PictureCacheTest, AFileIsDecodedAgainExactlyWhenItsBytesChanged) {
   cPictureCache cache;
@@ -47,13 +56,7 @@ TEST_F(PictureCacheTest, AFileThatCannotBeReadOrDecodedIsNotKept) {
 }
 
 TEST_F(PictureCacheTest, TheLeastRecentlyUsedGoesFirstPastTheBound) {
-  for (const char* name : {"A", "B", "C"}) WriteBmp24(std::string("bmp/") + name + ".bmp", 4, 4, DistinctPixels(4, 4));
-  std::size_t oneEntry = 0;
-  {
-    cPictureCache measure;
-    measure.Load("bmp\\A.bmp");
-    oneEntry = measure.HeldBytes();
-  }
+  const std::size_t oneEntry = WriteThreePictures();
   cPictureCache cache(2 * oneEntry);
   const auto a = cache.Load("bmp\\A.bmp");
   const auto b = cache.Load("bmp\\B.bmp");
@@ -68,6 +71,33 @@ TEST_F(PictureCacheTest, TheLeastRecentlyUsedGoesFirstPastTheBound) {
   cPictureCache tiny(1);
   EXPECT_NE(tiny.Load("bmp\\A.bmp"), nullptr);  // too large to keep, but loaded
   EXPECT_EQ(tiny.Count(), 0u);
+}
+
+// Pictures wanted together within a room: each entry takes its bytes from
+// it, and one that no longer fits is neither kept nor handed out, and drops
+// none of those before it; a file that cannot be read takes nothing.
+TEST_F(PictureCacheTest, PicturesWantedTogetherAreKeptWhileTheyFitAndDropNoneForTheRest) {
+  const std::size_t oneEntry = WriteThreePictures();
+  cPictureCache cache(2 * oneEntry);
+  std::size_t room = 2 * oneEntry;
+  const auto a = cache.LoadWithin("bmp\\A.bmp", room);
+  ASSERT_NE(a, nullptr);
+  EXPECT_EQ(room, oneEntry);
+  EXPECT_EQ(cache.LoadWithin("bmp\\Missing.bmp", room), nullptr);
+  EXPECT_EQ(room, oneEntry);
+  const auto b = cache.LoadWithin("bmp\\B.bmp", room);
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(room, 0u);
+  EXPECT_EQ(cache.LoadWithin("bmp\\C.bmp", room), nullptr);
+  EXPECT_EQ(cache.Count(), 2u);
+  EXPECT_EQ(cache.Load("bmp\\A.bmp"), a);
+  EXPECT_EQ(cache.Load("bmp\\B.bmp"), b);
+
+  // A picture kept already but larger than the room left is not handed out.
+  std::size_t small = oneEntry - 1;
+  EXPECT_EQ(cache.LoadWithin("bmp\\A.bmp", small), nullptr);
+  EXPECT_EQ(small, 0u);
+  EXPECT_EQ(cache.Load("bmp\\A.bmp"), a);
 }
 
 }  // namespace
