@@ -24,9 +24,10 @@ namespace {
 constexpr int ItemType(int flowType) { return flowType - kItemToFlowCmdOffset; }
 
 // The status a word of a statement names: what follows its object prefix
-// ("pl.") or the parenthesis that opens it.
+// ("pl."), or the parenthesis or comma of a call that opens it (a call's
+// arguments run as statements of their own).
 std::string_view WordOperand(std::string_view word) {
-  const std::size_t cut = word.find_last_of(".(");
+  const std::size_t cut = word.find_last_of(".(,");
   return cut == std::string_view::npos ? word : word.substr(cut + 1);
 }
 

@@ -327,9 +327,10 @@ TEST_F(CodeLanguageTest, TheCodeCommandRunsItsTextForTheRunningCharacter) {
 TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
   m_Chara.m_Operator = OBJ_BY_PLAYER;
   const char* const statements[] = {
-      "my.sight = 7",         "sight = 7",     "my.sight   =   7",   "C1 = (my.sight = 7)",
-      "my.v1 = 1 my.sight = 7", "C2 = my.sight", "my.v1 = my.sight + 7", "my.sight=7",
-      "my.sight == 7",        "my.sight\t= 7", "(my.sight) = 7",     "my.sightx = 7",
+      "my.sight = 7",           "sight = 7",     "my.sight   =   7",    "C1 = (my.sight = 7)",
+      "C1 = rand(7,sight = 7)", "my.v1 = 1 my.sight = 7", "C2 = my.sight", "my.v1 = my.sight + 7",
+      "my.sight=7",             "my.sight == 7", "my.sight\t= 7",       "(my.sight) = 7",
+      "my.sightx = 7",
   };
   int storing = 0;
   for (const char* text : statements) {
@@ -341,7 +342,7 @@ TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
     const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
     EXPECT_EQ(ItemCommandCharge(command) >= kSightCharge, stored);
   }
-  EXPECT_EQ(storing, 5);
+  EXPECT_EQ(storing, 6);
 }
 
 }  // namespace
