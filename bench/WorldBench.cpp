@@ -28,11 +28,15 @@
 // does), the widest sight of the hero (its darkness drawn anew) and a search
 // for the nearest of 1000 characters; a frame of a stage of 10 sub-steps
 // whose character's flow gets the 1000-term code leaf's lists in every
-// sub-step. Beside them, the reference of the fullest pickup that runs
-// whole, as many one-command items got as the units allow, and the busy
-// stage's frame above. A frame lasts 16.7 ms.
+// sub-step. The pictures and the sight on both roads; the pictures cold,
+// every pickup from a state of its own with nothing kept to make them from
+// (a picture shown until the stage ends never goes back to be kept). Beside
+// them, the reference of the fullest pickup that runs whole, as many
+// one-command items got as the units allow, and the busy stage's frame
+// above. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
+#include <malloc.h>
 
 #include <algorithm>
 #include <atomic>
@@ -46,6 +50,7 @@
 
 #include "core/MainWindow.h"
 #include "graphics/DrawLayerTestSupport.h"
+#include "graphics/FileSurfacePool.h"
 #include "platform/BmpDecoder.h"
 #include "platform/MessageCore.h"
 #include "support/CharaSim.h"
@@ -348,7 +353,8 @@ class cPickupStage {
                        kTargetLeaf = 120;
   static constexpr int kCrowd = 1000;
 
-  cPickupStage() : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder) {
+  explicit cPickupStage(drawtest::eRoad road)
+      : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder), m_Layer(road, 640, 480) {
     std::filesystem::create_directories("bmp");
     const std::vector<std::uint32_t> pixels(640 * 480, 0x00336699u);
     const std::vector<std::uint8_t> bmp = plat::EncodeBmp24(640, 480, pixels);
@@ -414,34 +420,45 @@ class cPickupStage {
     ++m_Scene.m_nFrameCounter;
     Player[0].RunItemCommands(m_Whole.m_Commands);
   }
-  // What a pickup left shown, as the stage's end takes it away.
-  void ClearShown() { ReleasePictures(); }
+  // What a pickup left shown, as the stage's end takes it away. Cold, the
+  // pixels kept from it and the memory they held go back to the system too:
+  // the next pickup makes its pictures in memory the process has to be given
+  // anew, as in a stage whose pictures stay shown.
+  void ClearShown(bool cold) {
+    ReleasePictures();
+    if (!cold) return;
+    g_FileSurfaces.Clear();
+    malloc_trim(0);
+  }
 
  private:
   testsupport::cTempFolder m_Folder;
-  // The road that draws the light's darkness slower.
-  drawtest::cTestLayer m_Layer{drawtest::eRoad::DirectDraw, 640, 480};
+  drawtest::cTestLayer m_Layer;
   cGameScene m_Scene;
   cItemData m_Outer, m_Whole;
 };
 
-// A pickup cut at the frame's units (each in a frame of its own).
-void BM_PickupCut(benchmark::State& state, int item) {
-  cPickupStage stage;
+// A pickup cut at the frame's units (each in a frame of its own), on the
+// DirectDraw road unless another is named. The pictures start cold.
+void BM_PickupCut(benchmark::State& state, int item, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
+  cPickupStage stage(road);
+  const bool cold = item == cPickupStage::kPictureLeaf;
   std::optional<cMainThreadStandIn> mainThread;
   if (item == cPickupStage::kSoundLeaf) mainThread.emplace();
   if (item == cPickupStage::kTargetLeaf) stage.Crowd();
+  stage.ClearShown(cold);
   double counted = 0;
   for (auto _ : state) {
     stage.PickUp(item);
     state.PauseTiming();
-    stage.ClearShown();
+    stage.ClearShown(cold);
     counted += std::exchange(g_Progress.m_CommonVars[1], 0);
     state.ResumeTiming();
   }
   // The counting statements run in a pickup: one a leaf, under the doubling lists.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
+
 BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf100)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
@@ -452,18 +469,26 @@ BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManyS
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, ThousandTermCodeUnderListsDoubling13Deep, cPickupStage::kCodeLeaf)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ScreenPicturesUnderListsDoubling13Deep, cPickupStage::kPictureLeaf)
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesUnderListsDoubling13DeepOnDirectDraw, cPickupStage::kPictureLeaf,
+                  drawtest::eRoad::DirectDraw)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesUnderListsDoubling13DeepOnDirect3D, cPickupStage::kPictureLeaf,
+                  drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, SoundsUnderListsDoubling13Deep, cPickupStage::kSoundLeaf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13Deep, cPickupStage::kSightLeaf)
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13DeepOnDirectDraw, cPickupStage::kSightLeaf,
+                  drawtest::eRoad::DirectDraw)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13DeepOnDirect3D, cPickupStage::kSightLeaf,
+                  drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000UnderListsDoubling13Deep, cPickupStage::kTargetLeaf)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
-  cPickupStage stage;
+  cPickupStage stage(drawtest::eRoad::DirectDraw);
   for (auto _ : state) stage.PickUpTheFullestWholeList();
   benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
 }

@@ -28,6 +28,7 @@
 //                         commands in nested lists and the change-flow command
 
 #include <array>
+#include <cstdint>
 
 #include "data/Command.h"
 
@@ -51,9 +52,11 @@ cCommand& StateCommand(cCmdState& state);
 // One item or system command for `chara` (the hero): the handler's result.
 int RunItemCommand(cCharaBase& chara, cCommand& command);
 // What running the command costs inside a nested item list, in the units
-// and at the prices of world/Hero.h: code by the bytes of its text, a command
-// that walks the stage's characters by their number, one that makes something
-// kept or waits on the main thread at a fixed price, any other 1.
+// and at the prices of world/Hero.h: code by the bytes of its text, or the
+// price of a change of sight when it stores one; a command that walks the
+// stage's characters by their number; one that makes something kept, waits
+// on the main thread or changes the sight at a fixed price; any other, and a
+// sound that plays nothing, 1.
 int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the
@@ -119,6 +122,8 @@ int CmdScreenColor(cCharaBase& chara, cCommand& command);
 int CmdChangeBackground(cCharaBase& chara, cCommand& command);
 int CmdPlaySound(cCharaBase& chara, cCommand& command);
 int CmdPlayBgm(cCharaBase& chara, cCommand& command);
+// The sound-database number the sound command plays; 0 plays nothing.
+std::int16_t SoundCommandNumber(const cCommand& command);
 // The vanish command's helpers: every descendant character of `chara` (down
 // to depth 1000) killed, with their child shots when `withShots`; the child
 // shots of a character; the active characters of a character group list

@@ -23,15 +23,37 @@ namespace {
 
 constexpr int ItemType(int flowType) { return flowType - kItemToFlowCmdOffset; }
 
-// Code names the sight status by the word; a text that merely holds it is
-// charged as one that changes it.
-bool CodeMayChangeSight(std::string_view text) { return text.find("sight") != std::string_view::npos; }
+// The status a word of a statement names: what follows its object prefix
+// ("pl."), or the parenthesis or comma of a call that opens it (a call's
+// arguments run as statements of their own).
+std::string_view WordOperand(std::string_view word) {
+  const std::size_t cut = word.find_last_of(".(,");
+  return cut == std::string_view::npos ? word : word.substr(cut + 1);
+}
+
+// Whether a statement may store into a sight status: a "sight" word followed
+// by the word "=". Only blanks part words, so "my.sight=40" is one word that
+// names nothing, and "C2 = pl.sight" only reads the sight. An assignment that
+// fails as it runs is charged all the same.
+bool CodeAssignsSight(std::string_view text) {
+  bool afterSight = false;
+  std::size_t start = 0;
+  while (start <= text.size()) {
+    const std::size_t end = std::min(text.find(' ', start), text.size());
+    const std::string_view word = text.substr(start, end - start);
+    start = end + 1;
+    if (word.empty()) continue;
+    if (afterSight && word == "=") return true;
+    afterSight = WordOperand(word) == "sight";
+  }
+  return false;
+}
 
 int CodeCharge(const cCommand& command) {
   const std::size_t units = command.m_strText.size() / kCodeBytesPerCharge;
   // A text past the frame's units never runs nested; its charge need not grow.
   const int charge = static_cast<int>(std::clamp<std::size_t>(units, 1, kNestedItemWorkPerFrame + 1));
-  return CodeMayChangeSight(command.m_strText) ? std::max(charge, kWaitCharge) : charge;
+  return CodeAssignsSight(command.m_strText) ? std::max(charge, kSightCharge) : charge;
 }
 
 // One unit, and one more for every kObjectsPerCharge characters and shots on
@@ -45,7 +67,7 @@ int ItemCommandCharge(const cCommand& command) {
     case ItemType(FLOW_CMD_CODE):
       return CodeCharge(command);
     case ItemType(FLOW_CMD_STATUS):
-      return StatusOperationSetsSight(command) ? kWaitCharge : 1;
+      return StatusOperationSetsSight(command) ? kSightCharge : 1;
     case ItemType(FLOW_CMD_SET_TARGET):
     case ItemType(FLOW_CMD_ERASE):
     case ItemType(FLOW_CMD_WARP):
@@ -56,9 +78,12 @@ int ItemCommandCharge(const cCommand& command) {
     case ItemType(FLOW_CMD_ANIME_SET):
     case ItemType(FLOW_CMD_ANIME):
     case ItemType(FLOW_CMD_EFFECT):
-    case ItemType(FLOW_CMD_PICTURE):
       return kMakeCharge;
+    case ItemType(FLOW_CMD_PICTURE):
+      return kPictureCharge;
     case ItemType(FLOW_CMD_SOUND):
+      // Sound 0 returns before anything is sent to the main thread.
+      return SoundCommandNumber(command) == 0 ? 1 : kWaitCharge;
     case ItemType(FLOW_CMD_BGM):
       return kWaitCharge;
     default:

@@ -404,8 +404,10 @@ int CmdChangeBackground(cCharaBase&, cCommand& command) {
   return 0;
 }
 
+std::int16_t SoundCommandNumber(const cCommand& command) { return static_cast<std::int16_t>(command.Param(0)); }
+
 int CmdPlaySound(cCharaBase& chara, cCommand& command) {
-  if (command.m_bSoundOnScreen == 0 || chara.m_OnScreen != 0) PlayDataSound(static_cast<int16_t>(command.Param(0)));
+  if (command.m_bSoundOnScreen == 0 || chara.m_OnScreen != 0) PlayDataSound(SoundCommandNumber(command));
   return 0;
 }
 

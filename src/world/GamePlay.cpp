@@ -11,6 +11,7 @@
 #include "core/FrameTimer.h"
 #include "core/Log.h"
 #include "core/MainWindow.h"
+#include "core/Numeric.h"
 #include "core/ProcessFlags.h"
 #include "core/SceneManager.h"
 #include "core/SoundRequest.h"
@@ -208,7 +209,7 @@ bool cPlayFrame::Run() {
     return false;
   }
   if (RequestReplaySave(IsReplayPlaying()) != 0) return false;
-  ++scene.m_nFrameCounter;
+  scene.m_nFrameCounter = WrapToI32(int64_t{scene.m_nFrameCounter} + 1);
   if (!TakeKeys()) return false;
   scene.TickPlayTime();
   if (scene.TickTimeLimit(-1) != 0) {

@@ -41,39 +41,53 @@ class cKeyInput;
 //   seconds in a flow is got 600 times), and a line a frame says nothing new.
 //
 // A unit is about what the simplest code statement costs ("C1 = C1 + 1",
-// 0.28 us on the machine these numbers were chosen on), and each price
-// (cFlowServices::ItemCommandCharge) is about what its command costs in
-// those units or more, so the frame's nested work follows its units however
-// the lists mix their commands:
+// 0.28 us on the machine these numbers were chosen on). Work of this thread
+// is priced by what it costs in those units or more; waits for the main
+// thread and drawing by their time instead, 2048 units standing for about
+// 1 ms, so the 16 sounds a frame allows fill it. The prices, as
+// cFlowServices::ItemCommandCharge gives them:
 // - code: a unit per kCodeBytesPerCharge bytes of its text, at least one (a
 //   statement costs about a unit per 10 bytes, 47 bytes long or 40000);
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them (a search
 //   among 1000 characters costs about 26 units);
-// - a command that makes something the scene or the hero keeps (a picture
-//   loaded into a surface, an effect, an animation, an animation set, a
-//   message, flows, a game wait): kMakeCharge (a picture of the screen's
-//   size costs about 260);
+// - a command that makes something the scene or the hero keeps (an effect,
+//   an animation, an animation set, a message, flows, a game wait):
+//   kMakeCharge;
+// - a picture: kPictureCharge flat, for the surface of the screen's size it
+//   may make: 0.1 ms in memory the process had, 3.4 ms under DirectDraw and
+//   4.2 ms under Direct3D in memory it is given anew (pictures shown until
+//   the stage ends keep theirs), so a frame cut among cold pictures lasts
+//   three or four;
 // - a sound or music request, which waits for the main thread to serve it
-//   between its 1 ms sleeps, and a change of sight, after which the hero's
-//   darkness is drawn anew: kWaitCharge (about 1 ms each; the widest sight
-//   up to 2 ms, which the few of them a frame allows can bear);
+//   between its 1 ms sleeps: kWaitCharge; sound 0, which asks for nothing,
+//   one unit;
+// - a change of sight, by the status operation or by a statement storing a
+//   sight (a "sight" word followed by the word "="; one that only reads it
+//   pays for its length), after which the hero's darkness is drawn anew:
+//   kSightCharge, 2.5 ms by that measure: the widest sight takes 1.5 ms
+//   under DirectDraw and 2.5 ms under Direct3D;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // Sized with world_bench, each of its pickups cut at the frame's units, at a
-// load of 4 to 6 on 8 cores: 4.6 to 6.5 ms for long lists of simple code and
-// of 100-term sums, for 1000-term statements, pictures of the screen's size
-// and target searches among 1000 characters under lists doubling 13 levels
-// deep, 7.5 ms for sounds and 10.3 ms for the widest sight; beside 7.0 ms for
-// the fullest pickup that runs whole and 0.4 ms for a busy stage's frame. A
-// frame lasts 16.7 ms. Half the units would cut lists an author may well
-// write (an item that gets five others, each with its sound); twice them took
-// the widest sight to 21 ms.
+// load of 1.5 to 2.5 on 8 cores: 0.5 to 7.1 ms for lists getting themselves
+// or doubling 21 levels deep, long lists of simple code and of 100-term
+// sums, and 1000-term statements and target searches among 1000 characters
+// under lists doubling 13 levels deep; 16.1 ms for 15 sounds; 8.9 ms
+// (DirectDraw) and 14.1 ms (Direct3D) for 6 of the widest sight; 51 ms
+// (DirectDraw) and 63 ms (Direct3D) for 15 pictures of the screen's size
+// made cold. Beside them 7.4 ms for the fullest pickup that runs whole and
+// 0.15 to 0.35 ms for a busy stage's frame. A frame lasts 16.7 ms.
+// At these prices an item that gets eight others, each with its sound and
+// its message, runs whole, and so do ten coins got at once, each with its
+// sound.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kNestedItemWorkPerFrame = 32768;
 inline constexpr int kCodeBytesPerCharge = 8;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;
-inline constexpr int kWaitCharge = 4096;
+inline constexpr int kPictureCharge = 2048;
+inline constexpr int kWaitCharge = 2048;
+inline constexpr int kSightCharge = 5120;
 
 // One displayed hit area of the hero.
 struct cAreaMark {

@@ -9,9 +9,11 @@
 
 #include "core/SafeAccess.h"
 #include "flow/CodeLanguage.h"
+#include "flow/FlowCommands.h"
 #include "support/FlowBuilder.h"
 #include "support/TestWorld.h"
 #include "support/WorldFakes.h"
+#include "world/Hero.h"
 
 namespace {
 
@@ -316,6 +318,31 @@ TEST_F(CodeLanguageTest, TheCodeCommandRunsItsTextForTheRunningCharacter) {
   chara.FireTrigger(TRIGGER_DAMAGED);
   chara.RunFlowPass(0);
   EXPECT_EQ(chara.m_Vars[3], 2);
+}
+
+// A statement nested in an item list pays for a change of sight, which draws
+// the hero's darkness anew, exactly when it stores a sight: one that only
+// reads it, or whose "=" is not a word of its own, costs what its length
+// does.
+TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
+  m_Chara.m_Operator = OBJ_BY_PLAYER;
+  const char* const statements[] = {
+      "my.sight = 7",           "sight = 7",     "my.sight   =   7",    "C1 = (my.sight = 7)",
+      "C1 = rand(7,sight = 7)", "my.v1 = 1 my.sight = 7", "C2 = my.sight", "my.v1 = my.sight + 7",
+      "my.sight=7",             "my.sight == 7", "my.sight\t= 7",       "(my.sight) = 7",
+      "my.sightx = 7",
+  };
+  int storing = 0;
+  for (const char* text : statements) {
+    SCOPED_TRACE(text);
+    const int rebuilds = m_World.Scene().m_LightRebuilds;
+    Run(text);
+    const bool stored = m_World.Scene().m_LightRebuilds != rebuilds;
+    storing += stored ? 1 : 0;
+    const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
+    EXPECT_EQ(ItemCommandCharge(command) >= kSightCharge, stored);
+  }
+  EXPECT_EQ(storing, 6);
 }
 
 }  // namespace

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -339,6 +341,19 @@ TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
   }
   EXPECT_EQ(lines, 2) << added;
   EXPECT_EQ(cutLines, 2) << added;
+}
+
+// ---- the frame counter ----------------------------------------------------------
+
+// A stage played for 2^31 frames (a year and more at 60 a second) counts on
+// as a 32-bit count does: from its highest value to its lowest.
+TEST_F(PlayStepTest, TheFrameCounterWrapsAfter2To31Frames) {
+  Start(MakeStage());
+  m_Scene.m_nFrameCounter = std::numeric_limits<int32_t>::max();
+  Frame();
+  EXPECT_EQ(m_Scene.m_nFrameCounter, std::numeric_limits<int32_t>::min());
+  Frame();
+  EXPECT_EQ(m_Scene.m_nFrameCounter, std::numeric_limits<int32_t>::min() + 1);
 }
 
 // ---- a series of stages --------------------------------------------------------

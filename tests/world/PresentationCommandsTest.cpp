@@ -531,13 +531,14 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
   ResetCommonPaletteForTests();
 }
 
-// What one pickup of a stage item may run. Items nest as deep as they may,
-// and the lists nested in one frame's pickups share the frame's units of
-// work, each command charged by what it costs: code by its length, a picture
-// or a sound at a fixed price. Then the nested list running stops and no
+// What the pickups of a frame may run. Items nest as deep as they may, and
+// the lists nested in one frame's pickups share the frame's units of work,
+// each command charged by what it costs: code by its length, a picture, a
+// sound or music at a fixed price. Then the nested list running stops and no
 // further item is got, while the list picked up runs to its end, however
-// long. A depth refusal and the cut are each said once. Each case is a
-// pickup in a frame of a stage of its own.
+// long. A depth refusal and the cut are each said once. What an author
+// plainly means (a bundle of coins, each with its sound) runs whole. Each
+// case is a frame of a stage of its own.
 TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   recordtest::cTempFolder folder;
   drawtest::cTestLayer layer{drawtest::eRoad::DirectDraw, 640, 480};
@@ -575,9 +576,30 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   cCommand picture = Command({1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
   picture.m_nSet = 1;
   picture.m_nType = FLOW_CMD_PICTURE - kItemToFlowCmdOffset;
-  cCommand sound = Command({1});
-  sound.m_nSet = 1;
-  sound.m_nType = FLOW_CMD_SOUND - kItemToFlowCmdOffset;
+  const auto soundOf = [](int number) {
+    cCommand sound = Command({number});
+    sound.m_nSet = 1;
+    sound.m_nType = FLOW_CMD_SOUND - kItemToFlowCmdOffset;
+    return sound;
+  };
+  const cCommand sound = soundOf(1), silence = soundOf(0);
+  cCommand music = Command({2, 1});
+  music.m_nSet = 1;
+  music.m_nType = FLOW_CMD_BGM - kItemToFlowCmdOffset;
+  // A message shown until the stage ends, which waits for nothing.
+  cCommand message = MessageCommand(1, 0, 0);
+  message.m_nSet = 1;
+  message.m_nType = FLOW_CMD_MESSAGE - kItemToFlowCmdOffset;
+  // Item 1 gets items 2 to n + 1 once each; item k runs leaf(k).
+  const auto gettingEach = [&](int n, const std::function<cList(int)>& leaf) {
+    std::vector<cList> items(1);
+    for (int k = 2; k <= n + 1; ++k) {
+      items[0].push_back({get(k)});
+      items.push_back(leaf(k));
+    }
+    return items;
+  };
+  const auto same = [](const cList& list) { return [list](int) { return list; }; };
   // The hero's sight widened, by code and by the status operation (its
   // darkness is drawn anew); a search for the nearest character.
   const cCommand sightByCode = ItemCode("my.sight = 1");
@@ -595,12 +617,22 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     int result, hpAfter;
     int c1AtLeast, c1AtMost, c2;
     int depthLines, cutLines;
-    // Pictures shown and sounds played for each count in C1.
+    // Pictures shown, sounds played, music asked for and messages shown for
+    // each count in C1.
     int picturesPerCount = 0, soundsPerCount = 0;
     int charasOnStage = 0;
+    int musicPerCount = 0, messagesPerCount = 0;
+    int pickups = 1;  // of item 1, in the one frame
   };
   const int budget = kNestedItemWorkPerFrame;
+  // The prices of a sound, music, a picture and a change of sight.
+  constexpr int kSoundPrice = 2048, kPicturePrice = 2048, kSightPrice = 5120;
+  // The fewest leaves lists doubling `levels` deep run, each leaf's list
+  // costing `leafPrice`: every leaf also pays for two get-items above it, and
+  // the first one for those of the path down to it.
+  const auto fewestLeaves = [&](int levels, int leafPrice) { return (budget - 2 * levels) / (leafPrice + 2); };
   const int heavyCharge = static_cast<int>(thousandTerms.size()) / kCodeBytesPerCharge;
+  const int searchCharge = 1 + 100 / kObjectsPerCharge;
   const cCase cases[] = {
       // C1 counts the lists run: more than nest, fewer than the budget.
       {"a list getting itself 100 times", {{{count}, {get(1), 100}}}, 10, STEP_RESULT_NONE, 10,
@@ -620,20 +652,36 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       // Leaves that cost far more than a command each: as many run as their
       // charges fit in the frame's units, less the get-items above them.
       {"a 1000-term statement under lists doubling 13 levels deep", doublingOver(13, {{heavyCount}}), 10,
-       STEP_RESULT_NONE, 10, 1, budget / heavyCharge, 0, 0, 1},
+       STEP_RESULT_NONE, 10, fewestLeaves(13, heavyCharge), budget / heavyCharge, 0, 0, 1},
       {"a picture under lists doubling 13 levels deep", doublingOver(13, {{picture}, {count}}), 10,
-       STEP_RESULT_NONE, 10, 1, budget / (kMakeCharge + 1), 0, 0, 1, 1},
-      {"a sound under lists doubling 13 levels deep", doublingOver(13, {{sound}, {count}}), 10,
-       STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0, 1, 0, 1},
+       STEP_RESULT_NONE, 10, fewestLeaves(13, kPicturePrice + 1), budget / (kPicturePrice + 1), 0, 0, 1, 1},
+      {"a sound under lists doubling 13 levels deep", doublingOver(13, {{sound}, {count}}), 10, STEP_RESULT_NONE,
+       10, fewestLeaves(13, kSoundPrice + 1), budget / (kSoundPrice + 1), 0, 0, 1, 0, 1},
+      {"music under lists doubling 13 levels deep", doublingOver(13, {{music}, {count}}), 10, STEP_RESULT_NONE, 10,
+       fewestLeaves(13, kSoundPrice + 1), budget / (kSoundPrice + 1), 0, 0, 1, 0, 0, 0, 1},
       {"a wider sight by code under lists doubling 13 levels deep", doublingOver(13, {{sightByCode}, {count}}), 10,
-       STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0, 1},
+       STEP_RESULT_NONE, 10, fewestLeaves(13, kSightPrice + 1), budget / (kSightPrice + 1), 0, 0, 1},
       {"a wider sight by the status operation under lists doubling 13 levels deep",
-       doublingOver(13, {{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, 1, budget / (kWaitCharge + 1), 0, 0,
-       1},
+       doublingOver(13, {{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(13, kSightPrice + 1),
+       budget / (kSightPrice + 1), 0, 0, 1},
       // Each search walks the hero and 100 characters: 1 + 100 / 32 units.
       {"a target search among 100 characters under lists doubling 15 levels deep",
-       doublingOver(15, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, 1,
-       budget / (1 + 100 / kObjectsPerCharge + 1), 0, 0, 1, 0, 0, 100},
+       doublingOver(15, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(15, searchCharge + 1),
+       budget / (searchCharge + 1 + 1), 0, 0, 1, 0, 0, 100},
+      // What an author plainly means runs whole: exactly as many counts.
+      {"a bundle getting a coin ten times, the coin a sound and a count", {{{get(2), 10}}, {{sound}, {count}}}, 10,
+       STEP_RESULT_NONE, 10, 10, 10, 0, 0, 0, 0, 1},
+      {"a bundle getting a coin ten times, the coin a count and a sound", {{{get(2), 10}}, {{count}, {sound}}}, 10,
+       STEP_RESULT_NONE, 10, 10, 10, 0, 0, 0, 0, 1},
+      {"an item getting 8 items, each a sound of its own, a message and a count",
+       gettingEach(8, [&](int k) { return cList{{soundOf(k)}, {message}, {count}}; }), 10, STEP_RESULT_NONE, 10, 8, 8,
+       0, 0, 0, 0, 1, 0, 0, 1},
+      {"two bundles of 5 coins touched in one frame", {{{get(2), 5}}, {{sound}, {count}}}, 10, STEP_RESULT_NONE, 10,
+       10, 10, 0, 0, 0, 0, 1, 0, 0, 0, 2},
+      {"an item getting 10 items, each reading the hero's sight and counting",
+       gettingEach(10, same({{ItemCode("C2 = pl.sight")}, {count}})), 10, STEP_RESULT_NONE, 10, 10, 10, 5, 0, 0},
+      {"an item getting 10 items, each a silent sound and a count", gettingEach(10, same({{silence}, {count}})), 10,
+       STEP_RESULT_NONE, 10, 10, 10, 0, 0, 0},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -650,16 +698,20 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     cHero& hero = Player.emplace_back();
     hero.m_Hp = c.hp;
     hero.m_OnScreen = 1;
+    hero.m_Data.m_nSight = 5;
     g_Progress = cProgress();
     m_Counting.m_NestedItemWork = cNestedItemWork();
     ReleasePictures();
     sounds.Clear();
     g_CharaList.Clear();
     for (int i = 0; i < c.charasOnStage; ++i) g_CharaList.Emplace().m_Active = 1;
-    cItem picked;
-    picked.Init(1, items[1], 0);
-    picked.m_Active = 1;
-    EXPECT_EQ(ApplyItemToPlayer(&picked, hero), c.result);
+    m_Counting.m_Messages.clear();
+    for (int pickup = 0; pickup < c.pickups; ++pickup) {
+      cItem picked;
+      picked.Init(1 + pickup, items[1], 0);
+      picked.m_Active = 1;
+      EXPECT_EQ(ApplyItemToPlayer(&picked, hero), c.result);
+    }
     EXPECT_EQ(hero.m_Hp, c.hpAfter);
     const int counted = g_Progress.m_CommonVars[1];
     EXPECT_GE(counted, c.c1AtLeast);
@@ -668,6 +720,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), counted * c.picturesPerCount);
     // The item's own pickup sound (none here) is not among them.
     EXPECT_EQ(static_cast<int>(sounds.Sounds().size()), counted * c.soundsPerCount);
+    EXPECT_EQ(static_cast<int>(sounds.Music().size()), counted * c.musicPerCount);
+    EXPECT_EQ(static_cast<int>(m_Counting.m_Messages.size()), counted * c.messagesPerCount);
     const std::string added = recordtest::ReportText().substr(before.size());
     EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
     EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
