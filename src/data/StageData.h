@@ -270,7 +270,7 @@ int CheckStageTrailer(std::string_view path);
 //   - WM_QUIT taken from the queue meanwhile: the worker is stopped, WM_QUIT is
 //     posted again for the caller's loop, 0.
 //   - WM_CLOSE taken from the queue meanwhile is not dispatched: it is posted
-//     again once the worker has ended.
+//     again once the worker has ended, ahead of any WM_QUIT.
 //   - a worker that refuses to start (the main window's close has begun): 0,
 //     with no message.
 // Only a successful load changes `stage`: it becomes the stage read, with
