@@ -581,3 +581,5 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
   }
   return 1;
 }
+
+bool StageLoadEndedByClose(const cThread& worker) { return worker.StartsRefused() || QuitIsWaiting(); }

@@ -279,6 +279,12 @@ int CheckStageTrailer(std::string_view path);
 int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget, cStageData& stage,
                        cThread& worker);
 
+// Whether a load on `worker` that returned 0 was ended by the main window's
+// close rather than failed: the worker refuses starts, or the quit message
+// waits in the calling thread's queue. Such a load said nothing; its caller
+// says nothing either and records nothing, as the window is going away.
+bool StageLoadEndedByClose(const cThread& worker);
+
 // The player's load: into g_Stage on thWorker2 (every caller passes
 // g_StageInitial as the target).
 // (Inline, so that programs that never load a stage for play need not define
@@ -286,3 +292,4 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
 inline int LoadStageForPlay(std::string_view path, bool bResolve, cStageData* pTarget) {
   return LoadStageForPlayOn(path, bResolve, pTarget, g_Stage, thWorker2);
 }
+inline bool StageLoadEndedByClose() { return StageLoadEndedByClose(thWorker2); }

@@ -922,6 +922,48 @@ TEST_F(StageLoadTest, AWorkerThatRefusesToStartFailsTheLoadSilently) {
   EXPECT_FALSE(m_Worker.IsHeld());
 }
 
+// The callers show their own box for a load that failed, and nothing for one
+// the main window's close ended: the load must let them tell the two apart.
+TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
+  struct sCase {
+    const char* name;
+    const char* path;
+    bool resolve;
+    bool refuseStarts;
+    bool quitWaits;
+    bool endedByClose;
+  };
+  const sCase cases[] = {
+      {"the worker refuses to start", "data\\stg4\\e.stg4_781", false, true, false, true},
+      // Whether the load takes the quit or its worker ends first, the quit
+      // waits for the caller's loop afterwards.
+      {"the quit comes while loading", "data\\stg4\\e.stg4_781", false, false, true, true},
+      {"no numbered file", "data\\stg4\\none.stg4", true, false, false, false},
+      {"a file that does not read", "data\\stg4\\none.stg4_781", false, false, false, false},
+      {"a stage without a hero", "data\\stg4\\heroless.stg4_781", false, false, false, false},
+  };
+  cStageData big = MakeStage("big");
+  big.m_PlacedBlocks.resize(20000);
+  WriteStage("data/stg4/e.stg4_781", big);
+  cStageData heroless = MakeStage("heroless");
+  heroless.m_PlacedCharas.resize(1);
+  WriteStage("data/stg4/heroless.stg4_781", heroless);
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refuseStarts) m_Worker.RefuseStarts();
+    if (c.quitWaits) plat::PostQuitMessage(0);
+    const int result = Load(c.path, c.resolve);
+    if (!c.quitWaits) {
+      EXPECT_EQ(result, 0);
+    }
+    EXPECT_EQ(StageLoadEndedByClose(m_Worker), c.endedByClose);
+    m_Worker.AllowStarts();
+    MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
+}
+
 // ---- damaged files ----------------------------------------------------------------
 
 TEST(StageDataTest, EveryTruncationIsRefusedAndChangesNothing) {
