@@ -4,14 +4,10 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
-#include "core/AppMessages.h"
 #include "core/Thread.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
-#include "data/StageData.h"
 #include "data/StorySlots.h"
-#include "doubles/MainWindowRecorder.h"
-#include "platform/WinTypes.h"
 #include "scene/MapMenuScene.h"
 #include "scene/OptionScene.h"
 #include "scene/StageSelectScene.h"
@@ -113,16 +109,6 @@ TEST(StageSelectNameTest, NumbersTakeTwoDigitsOrMore) {
   EXPECT_EQ(MakeStageSelectFileName(100), "data\\stg4\\c100-1.stg4");
 }
 
-// A stage that plays: one hero.
-cStageData StageWithAHero() {
-  cStageData stage;
-  cCharaData hero;
-  hero.m_nOperator = CHARA_BY_PLAYER;
-  hero.m_nGraphic = 1;
-  stage.m_PlacedCharas.push_back(hero);
-  return stage;
-}
-
 class StageSelectSceneTest : public cSceneFixture {
  protected:
   void SetUp() override {
@@ -194,11 +180,8 @@ TEST_F(StageSelectSceneTest, AStageThatDoesNotLoadIsRefusedUnlessTheCloseEndedIt
     thWorker2.AllowStarts();
 
     EXPECT_EQ(m_Boxes.size(), c.boxes);
-    std::vector<int> sounds;
-    for (const auto& sent : window.MessagesOf(WM_APP_PLAY_SOUND)) sounds.push_back(static_cast<int>(sent.wParam));
-    EXPECT_EQ(sounds, c.sounds);
-    window.DispatchPosted();
-    EXPECT_TRUE(window.MessagesOf(WM_CLOSE).empty());
+    EXPECT_EQ(SoundsAsked(window), c.sounds);
+    EXPECT_FALSE(ClosePosted(window));
     EXPECT_EQ(Select()->m_nStep, 1) << "the list stays";
     EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
   }

@@ -8,12 +8,9 @@
 #include <climits>
 
 #include "SceneTestSupport.h"
-#include "core/AppMessages.h"
 #include "core/Thread.h"
 #include "data/Progress.h"
-#include "data/StageData.h"
 #include "data/WorldMap.h"
-#include "doubles/MainWindowRecorder.h"
 #include "scene/MenuScene.h"
 #include "scene/WorldMapScene.h"
 
@@ -221,28 +218,12 @@ class WorldMapCloseTest : public WorldMapSceneTest {
  protected:
   void SetUp() override {
     WorldMapSceneTest::SetUp();
-    cStageData stage;
-    cCharaData hero;
-    hero.m_nOperator = CHARA_BY_PLAYER;
-    hero.m_nGraphic = 1;
-    stage.m_PlacedCharas.push_back(hero);
-    WriteFile("data/stg4/fort.stg4_781", stage.MakeFileBytes());
+    WriteFile("data/stg4/fort.stg4_781", StageWithAHero().MakeFileBytes());
     g_WorldMap.m_Nodes[2].m_Stages[0].m_strStageFile = "data\\stg4\\fort.stg4";
   }
   void TearDown() override {
     thWorker2.AllowStarts();
     WorldMapSceneTest::TearDown();
-  }
-
-  // What the main window was asked for meanwhile.
-  static std::vector<int> Sounds(const cMainWindowRecorder& window) {
-    std::vector<int> sounds;
-    for (const auto& sent : window.MessagesOf(WM_APP_PLAY_SOUND)) sounds.push_back(static_cast<int>(sent.wParam));
-    return sounds;
-  }
-  static bool ClosePosted(cMainWindowRecorder& window) {
-    window.DispatchPosted();
-    return !window.MessagesOf(WM_CLOSE).empty();
   }
 };
 
@@ -256,7 +237,7 @@ TEST_P(WorldMapCloseTest, ThePromptSaysNothingOfALoadTheCloseEnded) {
   Frame();  // the prompt's first frame loads the stage
   EXPECT_TRUE(m_Boxes.empty());
   // The prompt's own sound comes before the load.
-  EXPECT_EQ(Sounds(window), std::vector<int>{MENU_SOUND_DECIDE});
+  EXPECT_EQ(SoundsAsked(window), std::vector<int>{MENU_SOUND_DECIDE});
   EXPECT_FALSE(ClosePosted(window));
   EXPECT_EQ(Map()->m_bStageLoaded, 0);
   EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
@@ -268,7 +249,7 @@ TEST_P(WorldMapCloseTest, ABlockingStageStartingAfterTheFadeInSaysNothingOfALoad
   thWorker2.RefuseStarts();
   ASSERT_FALSE(RunToStep(1, 15));
   EXPECT_TRUE(m_Boxes.empty());
-  EXPECT_TRUE(Sounds(window).empty());
+  EXPECT_TRUE(SoundsAsked(window).empty());
   EXPECT_FALSE(ClosePosted(window));
   EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
 }

@@ -392,10 +392,7 @@ TEST_F(StageClearTest, ANextSeriesStageWhoseLoadTheCloseEndedRecordsNothing) {
       {"a story series", 0, SCENE_WORLD_MAP},
   };
   EnterGameFolder();
-  cStageData next;
-  next.m_PlacedCharas.resize(1);
-  next.m_PlacedCharas[0].m_nOperator = CHARA_BY_PLAYER;
-  next.m_PlacedCharas[0].m_nGraphic = 1;
+  cStageData next = HeroOnAFloor();
   ASSERT_TRUE(next.SaveFile("data\\stg4\\run-2.stg4_781"));
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
