@@ -11,7 +11,6 @@ void ConnectGameSceneServices(cMainWndServices& services) {
   services.requestGameSceneClose = [] {
     if (g_GameScene != nullptr) g_GameScene->RequestClose();
   };
-  services.gameSceneCloseRequested = [] { return g_GameScene != nullptr && g_GameScene->CloseRequested(); };
   services.stageTuneLoop = [] { return static_cast<int>(g_Progress.m_bBgmLoop); };
   services.setStageTune = [](int number) { g_Progress.m_nBgm = number; };
   services.saveReplay = [](const std::string& path, int previous) {

@@ -53,6 +53,23 @@ bool IsKnownBgm(int number) {
 
 std::string BgmFile(int number) { return g_Services.bgmFile ? g_Services.bgmFile(number) : std::string(); }
 
+// The closes a running pause took for itself: each only ended the pause, and
+// the game loop hands each on to the window again.
+std::atomic<unsigned> g_ClosesTakenByAPause{0};
+
+// The play step closes the window again on its next frame while the close
+// request is pending, but the frame that ran the pause may have left the play
+// step (the stage cleared, the hero dead), whose phases never look at the
+// request, and while the player is in another window no frame runs at all.
+// So between frames, whatever the scene, each close a pause took is posted
+// once more; a second close meets a window already gone and does nothing.
+void HandOnClosesTakenByAPause(unsigned& handedOn) {
+  const unsigned taken = g_ClosesTakenByAPause.load();
+  if (taken == handedOn) return;
+  handedOn = taken;
+  PostCloseToMainWindow();
+}
+
 void DestroyMainWindow(HWND window) {
   plat::SendMessage(window, WM_DESTROY, 0, 0);
   plat::AttachWindowHost(window, nullptr);
@@ -84,7 +101,7 @@ void ResumeWorkers() {
 // ---- the game thread ---------------------------------------------------------
 
 std::uint32_t GameLoop(void* /*argument*/) {
-  bool closeHandedOn = false;
+  unsigned closesHandedOn = g_ClosesTakenByAPause.load();
   for (;;) {
     MSG msg;
     if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
@@ -94,13 +111,8 @@ std::uint32_t GameLoop(void* /*argument*/) {
       }
       continue;  // thread messages such as the wake-up carry nothing
     }
+    HandOnClosesTakenByAPause(closesHandedOn);
     if (g_AppActive.load() == 0) {
-      // A close taken during a pause only ended the pause; the game scene's
-      // next frame closes the window again, but no frame runs until the
-      // player is back. The close is handed on from here instead.
-      if (!closeHandedOn && CallOr(g_Services.gameSceneCloseRequested, false)) {
-        closeHandedOn = PostCloseToMainWindow();
-      }
       plat::Sleep(1);
       continue;
     }
@@ -236,8 +248,10 @@ void cMainWnd::OnClose() {
   if (CallOr(g_Services.windowMode, 0) != 0 && g_StartupDone.load() != 0) SavePlacement();
 
   if (thPause.IsHeld()) {
-    // The pause loop ends first; the game scene then closes the window again.
+    // The pause loop ends first; the game scene, or else the game loop,
+    // then closes the window again.
     LogPuts("WM_CLOSE thPause.m_hThread");
+    g_ClosesTakenByAPause.fetch_add(1);
     if (g_Services.requestGameSceneClose) g_Services.requestGameSceneClose();
     plat::PostThreadMessage(thPause.GetThreadId(), WM_QUIT, 0, 0);
     return;

@@ -5,7 +5,8 @@
 // done flag belongs to the request, find it set when the send returns.
 //
 // The game thread runs GameLoop: one frame per pass while the application is
-// active, 1 ms sleeps while it is not.
+// active, 1 ms sleeps while it is not; between frames it posts again, once
+// each, the closes that a running pause took for itself.
 //
 // The services the requests reach (dialogs, file dialogs, starting a stage,
 // replays, sound, music, the display) belong to other subsystems; they are
@@ -112,9 +113,8 @@ struct cMainWndServices {
   // when the options did not ask for it; null when there is none.
   std::function<std::string*()> gameSceneEntryName;
   // While thPause runs, a close first asks the game scene to end its pause;
-  // the game scene then closes the window again while the request is pending.
+  // the window is then closed again (GameLoop).
   std::function<void()> requestGameSceneClose;
-  std::function<bool()> gameSceneCloseRequested;
   // Sound effects.
   std::function<int()> soundSlotCount;
   std::function<std::size_t()> soundSlotBytes;

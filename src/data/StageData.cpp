@@ -499,9 +499,15 @@ std::uint32_t StageLoadThread(void* argument) {
   return 1;
 }
 
-// Posts again the closes that DispatchWhileLoading held back, in their order.
+// Posts again the closes that DispatchWhileLoading held back, in their order,
+// ahead of a quit message that came after them: the caller's loop ends at the
+// quit, and a close behind it would never run.
 void PostHeldCloses(const std::vector<MSG>& closes) {
+  if (closes.empty()) return;
+  MSG quit{};
+  const bool quitWaits = plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE);
   for (const MSG& close : closes) plat::PostMessage(close.hwnd, close.message, close.wParam, close.lParam);
+  if (quitWaits) plat::PostQuitMessage(static_cast<int>(quit.wParam));
 }
 
 // Keeps the caller's messages flowing until the worker has ended. False when
@@ -575,3 +581,5 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
   }
   return 1;
 }
+
+bool StageLoadEndedByClose(const cThread& worker) { return worker.StartsRefused() || QuitIsWaiting(); }

@@ -272,7 +272,7 @@ int CheckStageTrailer(std::string_view path);
 //   - WM_QUIT taken from the queue meanwhile: the worker is stopped, WM_QUIT is
 //     posted again for the caller's loop, 0.
 //   - WM_CLOSE taken from the queue meanwhile is not dispatched: it is posted
-//     again once the worker has ended.
+//     again once the worker has ended, ahead of any WM_QUIT.
 //   - a worker that refuses to start (the main window's close has begun): 0,
 //     with no message.
 // Only a successful load changes `stage`: it becomes the stage read, with
@@ -281,6 +281,12 @@ int CheckStageTrailer(std::string_view path);
 int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget, cStageData& stage,
                        cThread& worker);
 
+// Whether a load on `worker` that returned 0 was ended by the main window's
+// close rather than failed: the worker refuses starts, or the quit message
+// waits in the calling thread's queue. Such a load said nothing; its caller
+// says nothing either and records nothing, as the window is going away.
+bool StageLoadEndedByClose(const cThread& worker);
+
 // The player's load: into g_Stage on thWorker2 (every caller passes
 // g_StageInitial as the target).
 // (Inline, so that programs that never load a stage for play need not define
@@ -288,3 +294,4 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
 inline int LoadStageForPlay(std::string_view path, bool bResolve, cStageData* pTarget) {
   return LoadStageForPlayOn(path, bResolve, pTarget, g_Stage, thWorker2);
 }
+inline bool StageLoadEndedByClose() { return StageLoadEndedByClose(thWorker2); }

@@ -136,6 +136,9 @@ void cStageSelectScene::StartStage() {
   const int row = g_MenuCursor.m_pCurrent->m_Row;
   const std::string name = MakeStageSelectFileName(row + 1);
   if (LoadStageForPlay(name, true, &g_StageInitial) == 0) {
+    // A load the window's close ended says nothing: the stage is fine, and
+    // the close waits for this frame to end.
+    if (StageLoadEndedByClose()) return;
     Sound(MENU_SOUND_REFUSED);
     ErrorBoxf(kStageUnreadable, name.c_str());
     return;

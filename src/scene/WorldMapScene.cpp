@@ -281,6 +281,8 @@ void cWorldMapScene::FadeIn() {
       }
     } else if (g_SceneManager.m_nPrevScene != SCENE_MAP_MENU && !IsCleared(m_pStage) && !IsPassable(m_pStage)) {
       if (LoadStageForPlay(m_pStage->m_strStageFile, true, &g_StageInitial) == 0) {
+        // A load the window's close ended needs neither the box nor a close.
+        if (StageLoadEndedByClose()) return;
         ErrorBoxf(kStageUnreadable, m_pStage->m_strStageFile.c_str());
         PostCloseToMainWindow();
         return;
@@ -434,7 +436,11 @@ void cWorldMapScene::Prompt() {
   if (m_nSubStep == 0) {
     Sound(MENU_SOUND_DECIDE);
     m_bStageLoaded = LoadStageForPlay(m_pStage->m_strStageFile, true, &g_StageInitial) != 0 ? 1 : 0;
-    if (m_bStageLoaded == 0) ErrorBoxf(kStageUnreadable, m_pStage->m_strStageFile.c_str());
+    if (m_bStageLoaded == 0) {
+      // The window's close ended the load: the prompt says nothing more.
+      if (StageLoadEndedByClose()) return;
+      ErrorBoxf(kStageUnreadable, m_pStage->m_strStageFile.c_str());
+    }
     g_MenuCursor.m_pCurrent->m_Row = 1;
     m_nSubStep = 1;
   }

@@ -130,22 +130,31 @@ void ClearReplayRecordings() {
   g_ReplayPrev.Clear();
 }
 
+enum class eNextOfSeries {
+  kLoaded,
+  kSeriesEnds,
+  // The window's close ended the load: the run is over without an end of
+  // the series, and nothing of it is to be recorded.
+  kEndedByClose,
+};
+
 // The series goes on: the shown stage number becomes the next one and its
-// file is loaded for play. False (the shown number then may have changed)
-// when the run is no series, there is no next number, or its file is missing
-// or does not load.
-bool LoadNextOfSeries(const cGameScene& scene) {
+// file is loaded for play. The series ends (the shown number then may have
+// changed) when the run is no series, there is no next number, or its file is
+// missing or does not load.
+eNextOfSeries LoadNextOfSeries(const cGameScene& scene) {
   const std::int32_t next = scene.m_StageClear.m_nNextStageNo;
-  if (g_Progress.m_bSeries == 0 || next == 0) return false;
+  if (g_Progress.m_bSeries == 0 || next == 0) return eNextOfSeries::kSeriesEnds;
   g_Progress.m_nSeriesNo = next;
   std::string path;
-  if (!MakeNextStagePath(scene, path, next)) return false;
+  if (!MakeNextStagePath(scene, path, next)) return eNextOfSeries::kSeriesEnds;
   if (LoadStageForPlay(path, false, &g_StageInitial) == 0) {
+    if (StageLoadEndedByClose()) return eNextOfSeries::kEndedByClose;
     ReportPrintf("%s : the next stage of the series did not load; the series ends here", path.c_str());
-    return false;
+    return eNextOfSeries::kSeriesEnds;
   }
   ClearReplayRecordings();
-  return true;
+  return eNextOfSeries::kLoaded;
 }
 
 void StoreHeroStatus(const cGameScene& scene) {
@@ -157,8 +166,13 @@ void StoreHeroStatus(const cGameScene& scene) {
 }
 
 int StoryNextStage(const cGameScene& scene, std::int32_t shownStage) {
-  if (LoadNextOfSeries(scene)) return SCENE_GAME;
+  const eNextOfSeries next = LoadNextOfSeries(scene);
+  if (next == eNextOfSeries::kLoaded) return SCENE_GAME;
   cProgress& progress = g_Progress;
+  if (next == eNextOfSeries::kEndedByClose) {
+    progress.m_nSeriesNo = shownStage;
+    return SCENE_WORLD_MAP;
+  }
   if (progress.m_nStageNo >= 0 && progress.m_nStageNo < static_cast<int>(progress.m_StageFlags.size())) {
     progress.m_StageFlags[progress.m_nStageNo] = 1;
   }
@@ -176,8 +190,13 @@ int StoryNextStage(const cGameScene& scene, std::int32_t shownStage) {
 }
 
 int ChallengeNextStage(const cGameScene& scene, std::int32_t shownStage) {
-  if (LoadNextOfSeries(scene)) return SCENE_GAME;
+  const eNextOfSeries next = LoadNextOfSeries(scene);
+  if (next == eNextOfSeries::kLoaded) return SCENE_GAME;
   cProgress& progress = g_Progress;
+  if (next == eNextOfSeries::kEndedByClose) {
+    progress.m_nSeriesNo = shownStage;
+    return SCENE_STAGE_SELECT;
+  }
   const int index = progress.m_nStageNo - 1;
   if (index >= 0 && index < static_cast<int>(progress.m_StageNumbers.size())) {
     cIntPair& entry = progress.m_StageNumbers[index];
@@ -197,7 +216,7 @@ int ChallengeNextStage(const cGameScene& scene, std::int32_t shownStage) {
 
 int StageFileNextStage(const cGameScene& scene, std::int32_t shownStage) {
   if (g_Progress.m_bSeries != 0 && g_TestPlay == 0) {
-    if (LoadNextOfSeries(scene)) return SCENE_GAME;
+    if (LoadNextOfSeries(scene) == eNextOfSeries::kLoaded) return SCENE_GAME;
     g_Progress.m_nSeriesNo = shownStage;
     return SCENE_TITLE;
   }

@@ -82,7 +82,9 @@ bool IsLastOfSeries(const cGameScene& scene, int n);
 
 // Stores the hero's carried status when the stage carries it, then decides
 // where the run goes: the next scene type (0 title, 1 world map, 3 stage
-// select, 4 the game scene again with the next stage or the same one).
+// select, 4 the game scene again with the next stage or the same one). When
+// the window's close ended the load of the series' next stage, the run is
+// not taken for a finished series: nothing is recorded and nothing saved.
 int NextStage(cGameScene& scene);
 
 // ---- the ranking display's steps (the scene's RankingLoop runs them) ----------------

@@ -193,7 +193,6 @@ class MainWndTest : public apptest::cAppFixture {
       m_Calls.log.push_back("game scene close");
       g_GameSceneCloseRequested.store(true);
     };
-    services.gameSceneCloseRequested = [] { return g_GameSceneCloseRequested.load(); };
     services.soundSlotCount = [] { return 17; };
     services.soundSlotBytes = [] { return std::size_t{40}; };
     services.playSoundSlot = [this](int slot) { m_Calls.playedSlots.push_back(slot); };
@@ -258,9 +257,9 @@ class MainWndTest : public apptest::cAppFixture {
   // every pass). The close those scenes meet must end every thread at once:
   // none given up, which the close does to the game thread only after 10200
   // polls. A game thread given up or never ended is then let end (the ranking
-  // board it may wait for is ended, the player comes back to the window, and
-  // the close it then hands on is served), so that the next test does not
-  // meet it.
+  // board it may wait for is ended, the player comes back to the window, the
+  // close it then hands on is served, and a close that was swallowed is
+  // made again), so that the next test does not meet it.
   void ExpectTheCloseToEndEveryThreadAtOnce(SceneFactory factory, const std::function<void()>& eachPass = {}) {
     cSceneManager::SetFactory(factory);
     g_SceneManager.m_nFps = 1000;
@@ -280,6 +279,8 @@ class MainWndTest : public apptest::cAppFixture {
 
     thWorker1.Exit();
     g_AppActive.store(1);
+    // A close that was swallowed is clicked again.
+    if (plat::IsWindow(m_Window)) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
     DispatchUntilWindowGone(m_Window, 20000);
     for (int ms = 0; ms < 20000 && AbandonedThreadCount() != abandonedBefore; ++ms) plat::SleepRaw(1);
   }
@@ -884,13 +885,13 @@ TEST_F(MainWndTest, ACloseDuringTheTitlesStageLoadWaitsForTheLoadThenEndsEveryTh
 // its waits go on until the player is back. A close that comes meanwhile (the
 // close button of a window without focus, or a second start asking this one to
 // close) must still end every thread at once.
-struct sAwayRun {
+struct sPauseRun {
   std::atomic<int> pauseLoops{0};
   std::atomic<int> pauseFrames{0};
   // The scene is where the case wants the player to leave and the close to come.
   std::atomic<bool> readyForTheClose{false};
 };
-sAwayRun* g_AwayRun = nullptr;
+sPauseRun* g_PauseRun = nullptr;
 
 // A pause loop on thPause: `frames` frames, or frames until its quit when -1;
 // after three frames the scene is ready for the close when `readyAfterThree`.
@@ -901,8 +902,8 @@ int PauseFrames(const cGameScene& scene, int frames, bool readyAfterThree) {
     if (poll == eModalPoll::kQuit) return 1;
     if (poll == eModalPoll::kIdle) continue;
     ++shown;
-    g_AwayRun->pauseFrames.fetch_add(1);
-    if (readyAfterThree && shown == 3) g_AwayRun->readyForTheClose.store(true);
+    g_PauseRun->pauseFrames.fetch_add(1);
+    if (readyAfterThree && shown == 3) g_PauseRun->readyForTheClose.store(true);
     plat::Sleep(1);
   }
   return 1;
@@ -920,10 +921,10 @@ class cSceneClearedWithExtraLives : public cGameScene {
   }
 
   int PauseLoop() override {
-    const bool first = g_AwayRun->pauseLoops.fetch_add(1) == 0;
+    const bool first = g_PauseRun->pauseLoops.fetch_add(1) == 0;
     const int result = RunModalLoop(thPause, [this] { return PauseFrames(*this, 30, false); });
     if (first) {
-      g_AwayRun->readyForTheClose.store(true);
+      g_PauseRun->readyForTheClose.store(true);
       while (g_AppActive.load() != 0) plat::Sleep(1);
     }
     return result;
@@ -943,11 +944,11 @@ class cSceneWaitingForAKey : public cGameScene {
       PostCloseToMainWindow();
       return;
     }
-    if (g_AwayRun->pauseLoops.load() == 0) PauseLoop();
+    if (g_PauseRun->pauseLoops.load() == 0) PauseLoop();
   }
 
   int PauseLoop() override {
-    g_AwayRun->pauseLoops.fetch_add(1);
+    g_PauseRun->pauseLoops.fetch_add(1);
     return RunModalLoop(thPause, [this] { return PauseFrames(*this, -1, true); });
   }
 };
@@ -984,8 +985,8 @@ TEST_F(MainWndTest, ACloseWhileThePlayerIsInAnotherWindowEndsEveryThreadAtOnce) 
     g_Progress.m_nLives = 2;
     g_Progress.m_nScore = 0;
     g_Progress.m_nStageScore = 300;
-    sAwayRun run;
-    g_AwayRun = &run;
+    sPauseRun run;
+    g_PauseRun = &run;
 
     bool closed = false;
     ExpectTheCloseToEndEveryThreadAtOnce(c.factory, [&] {
@@ -1000,9 +1001,61 @@ TEST_F(MainWndTest, ACloseWhileThePlayerIsInAnotherWindowEndsEveryThreadAtOnce) 
     EXPECT_FALSE(thPause.IsHeld());
 
     g_SceneManager.DeleteScenes();
-    g_AwayRun = nullptr;
+    g_PauseRun = nullptr;
     g_Progress.ResetFreeRun();
   }
+}
+
+// ---- a close that ends a pause in a frame that then leaves the play step -----------
+
+// A flow's message waits for its key (a pause until it is ended); the close
+// ends it, and the same frame then leaves the play step: the flow clears the
+// stage. The frames after it run the stage clear, which never looks at the
+// close request; only the play step's frame would have closed the window again.
+class cSceneClearedAfterAMessage : public cGameScene {
+ public:
+  void Update() override {
+    if (m_bLeftPlay) return;
+    if (CloseRequested()) {
+      PostCloseToMainWindow();
+      return;
+    }
+    PauseLoop();
+    ClearStage(*this);
+    m_bLeftPlay = true;
+  }
+
+  int PauseLoop() override {
+    g_PauseRun->pauseLoops.fetch_add(1);
+    return RunModalLoop(thPause, [this] { return PauseFrames(*this, -1, true); });
+  }
+
+ private:
+  bool m_bLeftPlay = false;
+};
+
+cScene* ClearedAfterAMessageFactory(int) { return new cSceneClearedAfterAMessage; }
+
+TEST_F(MainWndTest, ACloseThatEndsAPauseClosesTheWindowThoughTheFrameThenLeavesThePlayStep) {
+  cMainWndServices services = MainWndServices();
+  ConnectGameSceneServices(services);
+  SetMainWndServices(std::move(services));
+  sPauseRun run;
+  g_PauseRun = &run;
+
+  bool closed = false;
+  ExpectTheCloseToEndEveryThreadAtOnce(&ClearedAfterAMessageFactory, [&] {
+    if (closed || !run.readyForTheClose.load()) return;
+    closed = true;
+    plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
+  });
+  EXPECT_TRUE(closed) << "the message never waited for its key";
+  EXPECT_EQ(run.pauseLoops.load(), 1);
+  EXPECT_FALSE(thPause.IsHeld());
+
+  g_SceneManager.DeleteScenes();
+  g_PauseRun = nullptr;
+  g_Progress.ResetFreeRun();
 }
 
 }  // namespace

@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <algorithm>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
@@ -19,6 +18,7 @@
 #include "core/Thread.h"
 #include "data/Database.h"
 #include "data/Palette.h"
+#include "platform/Clock.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
 #include "support/ByteBuilder.h"
@@ -654,8 +654,20 @@ TEST(StageDataTest, SaveForReplayTakesTheHeaderFromTheStageAsStarted) {
 // The closes the main window's procedure was handed.
 int g_ClosesDispatched = 0;
 
+// A message whose handling outlasts the load: it waits until the worker has
+// ended, then posts the quit message, which thus comes after the worker's
+// end, behind whatever the load took before.
+constexpr UINT kQuitOnceTheWorkerEnds = WM_USER + 40;
+const cThread* g_LoadingWorker = nullptr;
+bool g_QuitPostedAfterTheWorker = false;
+
 LRESULT RecordingProc(HWND, UINT message, WPARAM, LPARAM) {
   if (message == WM_CLOSE) ++g_ClosesDispatched;
+  if (message == kQuitOnceTheWorkerEnds && g_LoadingWorker != nullptr) {
+    for (int ms = 0; ms < 60000 && g_LoadingWorker->IsRunning(); ++ms) plat::SleepRaw(1);
+    plat::PostQuitMessage(0);
+    g_QuitPostedAfterTheWorker = true;
+  }
   return 0;
 }
 
@@ -842,34 +854,60 @@ TEST_F(StageLoadTest, QuitTakenWhileLoadingIsPostedAgain) {
 // A close that comes while the main thread loads a stage (the title's stage
 // file, loaded inside the game thread's request) is not run inside the load:
 // it would wait for the game thread, which waits for the request. It is
-// posted again once the worker has ended, and a quit taken meanwhile too.
-TEST_F(StageLoadTest, ACloseTakenWhileLoadingIsHeldBackAndPostedAgainAfterTheLoad) {
+// posted again once the worker has ended, ahead of a quit message: the
+// caller's loop ends at the quit, and a close behind it would never run (the
+// main window's loop would leave with every thread still running).
+TEST_F(StageLoadTest, ACloseTakenWhileLoadingIsHeldBackAndPostedAgainAheadOfTheQuit) {
   struct sCase {
     const char* name;
-    bool quitToo;
+    bool quitBeforeTheLoad;
+    bool quitAfterTheWorker;
+  };
+  const sCase cases[] = {
+      {"a close", false, false},
+      {"a close, then the quit", true, false},
+      // The load takes the close, the worker ends, and only then the quit
+      // comes: the load never sees it, and it is queued before the close is
+      // posted again.
+      {"a close, then the quit once the worker has ended", false, true},
   };
   cStageData big = MakeStage("big");
   big.m_PlacedBlocks.resize(20000);
   WriteStage("data/stg4/c.stg4_781", big);
-  for (const sCase& c : {sCase{"a close", false}, sCase{"a close, then the quit", true}}) {
+  g_LoadingWorker = &m_Worker;
+  for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
-    g_ClosesDispatched = 0;
-    plat::PostMessage(m_hWindow, WM_CLOSE, 0, 0);
-    if (c.quitToo) plat::PostQuitMessage(0);
-    const int result = Load("data\\stg4\\c.stg4_781", false);
-    EXPECT_EQ(g_ClosesDispatched, 0) << "the close ran inside the load";
-    if (!c.quitToo) {
-      EXPECT_EQ(result, 1);
+    // The last case needs the load to take both messages before its worker
+    // ends; on a machine busy enough that it does not, it is tried again.
+    for (int attempt = 0; attempt < 20; ++attempt) {
+      g_ClosesDispatched = 0;
+      g_QuitPostedAfterTheWorker = false;
+      plat::PostMessage(m_hWindow, WM_CLOSE, 0, 0);
+      if (c.quitBeforeTheLoad) plat::PostQuitMessage(0);
+      if (c.quitAfterTheWorker) plat::PostMessage(m_hWindow, kQuitOnceTheWorkerEnds, 0, 0);
+      const int result = Load("data\\stg4\\c.stg4_781", false);
+      std::vector<UINT> queued;
+      MSG msg;
+      while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) queued.push_back(msg.message);
+      if (c.quitAfterTheWorker && !g_QuitPostedAfterTheWorker) continue;
+
+      EXPECT_EQ(g_ClosesDispatched, 0) << "the close ran inside the load";
+      if (!c.quitBeforeTheLoad) {
+        EXPECT_EQ(result, 1);
+      }
+      // Whichever of them the load took, they wait for the caller's loop in
+      // this order.
+      const bool quit = c.quitBeforeTheLoad || c.quitAfterTheWorker;
+      const std::vector<UINT> expected = quit ? std::vector<UINT>{WM_CLOSE, WM_QUIT} : std::vector<UINT>{WM_CLOSE};
+      EXPECT_EQ(queued, expected);
+      EXPECT_FALSE(m_Worker.IsHeld());
+      break;
     }
-    // Whichever of the two the load took, both wait for the caller's loop.
-    std::vector<UINT> queued;
-    MSG msg;
-    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) queued.push_back(msg.message);
-    std::sort(queued.begin(), queued.end());
-    const std::vector<UINT> expected = c.quitToo ? std::vector<UINT>{WM_CLOSE, WM_QUIT} : std::vector<UINT>{WM_CLOSE};
-    EXPECT_EQ(queued, expected);
-    EXPECT_FALSE(m_Worker.IsHeld());
+    if (c.quitAfterTheWorker) {
+      EXPECT_TRUE(g_QuitPostedAfterTheWorker) << "the load never took the close before its worker ended";
+    }
   }
+  g_LoadingWorker = nullptr;
 }
 
 // Once the main window's close has begun, the worker refuses to start: the
@@ -882,6 +920,48 @@ TEST_F(StageLoadTest, AWorkerThatRefusesToStartFailsTheLoadSilently) {
   EXPECT_FALSE(ClosePosted());
   EXPECT_EQ(m_Stage.m_Name, "untouched");
   EXPECT_FALSE(m_Worker.IsHeld());
+}
+
+// The callers show their own box for a load that failed, and nothing for one
+// the main window's close ended: the load must let them tell the two apart.
+TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
+  struct sCase {
+    const char* name;
+    const char* path;
+    bool resolve;
+    bool refuseStarts;
+    bool quitWaits;
+    bool endedByClose;
+  };
+  const sCase cases[] = {
+      {"the worker refuses to start", "data\\stg4\\e.stg4_781", false, true, false, true},
+      // Whether the load takes the quit or its worker ends first, the quit
+      // waits for the caller's loop afterwards.
+      {"the quit comes while loading", "data\\stg4\\e.stg4_781", false, false, true, true},
+      {"no numbered file", "data\\stg4\\none.stg4", true, false, false, false},
+      {"a file that does not read", "data\\stg4\\none.stg4_781", false, false, false, false},
+      {"a stage without a hero", "data\\stg4\\heroless.stg4_781", false, false, false, false},
+  };
+  cStageData big = MakeStage("big");
+  big.m_PlacedBlocks.resize(20000);
+  WriteStage("data/stg4/e.stg4_781", big);
+  cStageData heroless = MakeStage("heroless");
+  heroless.m_PlacedCharas.resize(1);
+  WriteStage("data/stg4/heroless.stg4_781", heroless);
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    if (c.refuseStarts) m_Worker.RefuseStarts();
+    if (c.quitWaits) plat::PostQuitMessage(0);
+    const int result = Load(c.path, c.resolve);
+    if (!c.quitWaits) {
+      EXPECT_EQ(result, 0);
+    }
+    EXPECT_EQ(StageLoadEndedByClose(m_Worker), c.endedByClose);
+    m_Worker.AllowStarts();
+    MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+  }
 }
 
 // ---- damaged files ----------------------------------------------------------------

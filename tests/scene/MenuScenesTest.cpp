@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "SceneTestSupport.h"
+#include "core/Thread.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
 #include "data/StorySlots.h"
@@ -147,6 +148,43 @@ TEST_F(StageSelectSceneTest, AMissingStageFileIsRefusedAndTheListStays) {
   EXPECT_EQ(Select()->m_nStep, 1);
   ASSERT_FALSE(m_Boxes.empty());
   EXPECT_NE(m_Boxes.back().text.find("c01-1.stg4"), std::string::npos);
+}
+
+// The decide key on a stage whose load fails: the refused sound and the box,
+// and the list stays. When the load was ended by the window's close (its
+// worker refused to start) the stage is fine: nothing is shown or played
+// while the close waits for this frame, and the list stays too.
+TEST_F(StageSelectSceneTest, AStageThatDoesNotLoadIsRefusedUnlessTheCloseEndedItsLoad) {
+  struct sCase {
+    const char* name;
+    bool stageFile;
+    bool startsRefused;
+    std::size_t boxes;
+    std::vector<int> sounds;
+  };
+  const sCase cases[] = {
+      {"no stage file", false, false, 1, {MENU_SOUND_REFUSED}},
+      {"a good stage file, the worker's starts refused by the close", true, true, 0, {}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove(m_Dir / "data/stg4/c01-1.stg4_781");
+    if (c.stageFile) WriteFile("data/stg4/c01-1.stg4_781", StageWithAHero().MakeFileBytes());
+    g_SceneManager.DeleteScenes();
+    g_SceneManager.m_nCurScene = SCENE_STAGE_SELECT;
+    ASSERT_TRUE(RunToStep(1));
+    m_Boxes.clear();
+    cMainWindowRecorder window;
+    if (c.startsRefused) thWorker2.RefuseStarts();
+    Tap(kDecide);
+    thWorker2.AllowStarts();
+
+    EXPECT_EQ(m_Boxes.size(), c.boxes);
+    EXPECT_EQ(SoundsAsked(window), c.sounds);
+    EXPECT_FALSE(ClosePosted(window));
+    EXPECT_EQ(Select()->m_nStep, 1) << "the list stays";
+    EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
+  }
 }
 
 TEST_F(StageSelectSceneTest, CancelReturnsToTheTitleAndTheCursorIsKeptForTheNextVisit) {

@@ -15,14 +15,17 @@
 #include <vector>
 
 #include "app/Globals.h"
+#include "core/AppMessages.h"
 #include "core/Log.h"
 #include "core/Scene.h"
 #include "core/SceneManager.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
+#include "data/StageData.h"
 #include "data/StorySlots.h"
 #include "data/SystemData.h"
 #include "data/WorldMap.h"
+#include "doubles/MainWindowRecorder.h"
 #include "graphics/DrawContext.h"
 #include "graphics/Fade.h"
 #include "graphics/Font.h"
@@ -42,6 +45,29 @@ namespace scenetest {
 
 inline constexpr std::uint16_t kLeft = 1, kRight = 2, kUp = 4, kDown = 8;
 inline constexpr std::uint16_t kDecide = 1, kCancel = 2, kRanking = 4, kGenre = 8;
+
+// A stage that plays: one hero, nothing else.
+inline cStageData StageWithAHero() {
+  cStageData stage;
+  cCharaData hero;
+  hero.m_nOperator = CHARA_BY_PLAYER;
+  hero.m_nGraphic = 1;
+  stage.m_PlacedCharas.push_back(hero);
+  return stage;
+}
+
+// The sound slots asked of the main window, in order.
+inline std::vector<int> SoundsAsked(const cMainWindowRecorder& window) {
+  std::vector<int> sounds;
+  for (const auto& sent : window.MessagesOf(WM_APP_PLAY_SOUND)) sounds.push_back(static_cast<int>(sent.wParam));
+  return sounds;
+}
+
+// True when a close was posted to the main window (takes what was posted).
+inline bool ClosePosted(cMainWindowRecorder& window) {
+  window.DispatchPosted();
+  return !window.MessagesOf(WM_CLOSE).empty();
+}
 
 struct sBox {
   std::string text;

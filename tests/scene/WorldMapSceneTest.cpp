@@ -8,8 +8,10 @@
 #include <climits>
 
 #include "SceneTestSupport.h"
+#include "core/Thread.h"
 #include "data/Progress.h"
 #include "data/WorldMap.h"
+#include "scene/MenuScene.h"
 #include "scene/WorldMapScene.h"
 
 namespace scenetest {
@@ -206,6 +208,53 @@ TEST_P(WorldMapSceneTest, ABlockingStageUnderTheFigureStartsAfterTheFadeIn) {
   ASSERT_FALSE(m_Boxes.empty());
   EXPECT_NE(m_Boxes.back().text.find("missing.stg4"), std::string::npos);
 }
+
+// The window's close refuses the start of the stage load's worker. The
+// blocking stage's file is good: a load the close ended is no unreadable
+// stage, so neither the prompt nor the stage starting by itself after the
+// fade-in shows a box, plays a sound after the load or asks for a close (the
+// window is closing already).
+class WorldMapCloseTest : public WorldMapSceneTest {
+ protected:
+  void SetUp() override {
+    WorldMapSceneTest::SetUp();
+    WriteFile("data/stg4/fort.stg4_781", StageWithAHero().MakeFileBytes());
+    g_WorldMap.m_Nodes[2].m_Stages[0].m_strStageFile = "data\\stg4\\fort.stg4";
+  }
+  void TearDown() override {
+    thWorker2.AllowStarts();
+    WorldMapSceneTest::TearDown();
+  }
+};
+
+TEST_P(WorldMapCloseTest, ThePromptSaysNothingOfALoadTheCloseEnded) {
+  ASSERT_TRUE(RunToStep(1));
+  Frame(kDown);  // onto the blocking stage: the prompt opens
+  ASSERT_EQ(Map()->m_nStep, 2);
+  ASSERT_EQ(Map()->m_nSubStep, 0);
+  cMainWindowRecorder window;
+  thWorker2.RefuseStarts();
+  Frame();  // the prompt's first frame loads the stage
+  EXPECT_TRUE(m_Boxes.empty());
+  // The prompt's own sound comes before the load.
+  EXPECT_EQ(SoundsAsked(window), std::vector<int>{MENU_SOUND_DECIDE});
+  EXPECT_FALSE(ClosePosted(window));
+  EXPECT_EQ(Map()->m_bStageLoaded, 0);
+  EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
+}
+
+TEST_P(WorldMapCloseTest, ABlockingStageStartingAfterTheFadeInSaysNothingOfALoadTheCloseEnded) {
+  g_Progress.m_nMapY = 6;
+  cMainWindowRecorder window;
+  thWorker2.RefuseStarts();
+  ASSERT_FALSE(RunToStep(1, 15));
+  EXPECT_TRUE(m_Boxes.empty());
+  EXPECT_TRUE(SoundsAsked(window).empty());
+  EXPECT_FALSE(ClosePosted(window));
+  EXPECT_NE(g_SceneManager.m_nNextScene, SCENE_GAME);
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WorldMapCloseTest, ::testing::Bool(), RoadName);
 
 TEST_P(WorldMapSceneTest, PositionOffTheMapStartsAtTheStartCell) {
   g_Progress.m_nMapX = 400;

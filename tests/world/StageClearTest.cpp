@@ -15,6 +15,7 @@
 #include "core/ProcessFlags.h"
 #include "core/RequestFlags.h"
 #include "core/SceneManager.h"
+#include "core/Thread.h"
 #include "data/OptionData.h"
 #include "platform/MessageCore.h"
 #include "world/Hero.h"
@@ -413,6 +414,55 @@ TEST_F(StageClearTest, NextStageByTitleChoice) {
   g_Progress.m_nLives = 1;
   EXPECT_EQ(NextStage(m_Scene), SCENE_GAME);
   EXPECT_EQ(g_Progress.m_nLives, 4);
+}
+
+// The window's close comes as a series stage is left: the close has refused
+// the worker that would load the next stage (whose file is good). The series
+// has not ended, so nothing of it is recorded: no cleared stage, no best
+// score, no further stage opened, no challenge file saved.
+TEST_F(StageClearTest, ANextSeriesStageWhoseLoadTheCloseEndedRecordsNothing) {
+  struct sCase {
+    const char* name;
+    int titleChoice;
+    int scene;
+  };
+  const sCase cases[] = {
+      {"a challenge series", 2, SCENE_STAGE_SELECT},
+      {"a story series", 0, SCENE_WORLD_MAP},
+  };
+  EnterGameFolder();
+  cStageData next = HeroOnAFloor();
+  ASSERT_TRUE(next.SaveFile("data\\stg4\\run-2.stg4_781"));
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("user_data/challenge/Challenge.dat");
+    g_System.m_nStageCount = 5;
+    g_SceneManager.m_nTitleChoice = c.titleChoice;
+    g_Progress = cProgress();
+    g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
+    g_Progress.m_bSeries = 1;
+    g_Progress.m_nSeriesNo = 1;
+    g_Progress.m_StageNumbers.assign(5, cIntPair(0, 100));
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nOpenStages = 1;
+    g_Progress.m_nTotal = 1000;
+    g_Progress.m_nScore = 400;
+    m_Scene.m_StageClear.m_nNextStageNo = 2;
+
+    thWorker2.RefuseStarts();
+    const int scene = NextStage(m_Scene);
+    thWorker2.AllowStarts();
+
+    EXPECT_EQ(scene, c.scene);
+    EXPECT_FALSE(std::filesystem::exists("user_data/challenge/Challenge.dat")) << "the challenge file was saved";
+    EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nFirst, 0) << "the challenge stage was cleared";
+    EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nSecond, 100);
+    EXPECT_EQ(g_Progress.m_nOpenStages, 1);
+    EXPECT_EQ(g_Progress.m_nTotal, 1000);
+    EXPECT_EQ(g_Progress.m_StageFlags[1], 0) << "the story stage was cleared";
+    EXPECT_EQ(g_Progress.GetStageResult(g_Progress.m_strResultKey), 0);
+    EXPECT_EQ(g_Progress.m_nSeriesNo, 1) << "the shown stage number";
+  }
 }
 
 TEST_F(StageClearTest, RankingDisplayStepsTheGenreAndEndsOnDecide) {
