@@ -47,7 +47,10 @@ void BM_SumRunAgain(benchmark::State& state) { RunSum(state, false); }
 BENCHMARK(BM_SumRunAgain)->Arg(100)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
 
 void BM_SumWithFreshListsReference(benchmark::State& state) { RunSum(state, true); }
-BENCHMARK(BM_SumWithFreshListsReference)->Arg(1000)->Arg(5000)->Unit(benchmark::kMicrosecond);
+// A fixed count: each run also makes the lists fresh outside the timing,
+// which the library's own count, sized by the timed part alone, would repeat
+// for minutes.
+BENCHMARK(BM_SumWithFreshListsReference)->Arg(1000)->Arg(5000)->Iterations(200)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 

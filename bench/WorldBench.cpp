@@ -20,14 +20,13 @@
 // the game does, beside a plain fill of the same bytes.
 //
 // Pickups cut at the frame's units of nested item work, each in a frame of
-// its own: of an item whose list gets itself 100 or 1000 times, of lists
-// that double the work 21 levels deep, of a long list of simple code and one
-// of 100-term sums, and of lists doubling 13 levels deep over a leaf of
-// 1000-term code, a picture of the screen's size, a sound (served by a
-// stand-in main thread that sleeps 1 ms between serves, as the player's
-// does), the widest sight of the hero (its darkness drawn anew) and a search
+// its own: of an item whose list gets itself 100 or 1000 times, of one that
+// gets itself twice, of a long list of simple code and one of 100-term sums,
+// and of items getting themselves twice over a leaf of 1000-term code, a
+// picture of the screen's size, a sound (served by a stand-in main thread
+// that sleeps 1 ms between serves, as the player's does), the widest sight of the hero (its darkness drawn anew) and a search
 // for the nearest of 1000 characters; a frame of a stage of 10 sub-steps
-// whose character's flow gets the 1000-term code leaf's lists in every
+// whose character's flow gets the 1000-term code leaf's item in every
 // sub-step. The pictures and the sight on both roads; the pictures cold,
 // every pickup from a state of its own with nothing kept to make them from
 // (a picture shown until the stage ends never goes back to be kept). Beside
@@ -297,14 +296,16 @@ cCommand ShowPicture() {
 }
 cCommand PlaySound() { return ItemCommand(FLOW_CMD_SOUND, {1}); }
 
-// Items first .. first + levels - 1 each get the next twice; the next runs
-// `leaf`, then counts its runs in C1 (unless the leaf counts them itself).
-// Picking up the first doubles the work at every level.
-void AddDoublingLists(cSafeVector<cItemData>& items, int first, int levels, const cCommand& leaf) {
-  if (static_cast<int>(items.size()) < first + levels + 1) items.resize(first + levels + 1);
-  for (int i = first; i < first + levels; ++i) items[i].m_Commands = {Get(i + 1), Get(i + 1)};
-  items[first + levels].m_Commands = {leaf};
-  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[first + levels].m_Commands.push_back(CountingCode(1));
+// Item `index` runs `leaf`, counts its runs in C1 (unless the leaf counts
+// them itself) and gets itself twice: inside itself, all it does is charged,
+// and picking it up doubles the work at every level down to the nesting
+// bound.
+void AddSelfDoublingList(cSafeVector<cItemData>& items, int index, const cCommand& leaf) {
+  if (static_cast<int>(items.size()) < index + 1) items.resize(index + 1);
+  items[index].m_Commands = {leaf};
+  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[index].m_Commands.push_back(CountingCode(1));
+  items[index].m_Commands.push_back(Get(index));
+  items[index].m_Commands.push_back(Get(index));
 }
 
 // Stands in for the main thread's message loop: it serves the requests sent
@@ -343,14 +344,13 @@ class cMainThreadStandIn {
 
 // The common palette's items, a scene with a hero to pick them up and a
 // drawing layer for pictures and the hero's light. A pickup of an item runs
-// a stage item's list that gets it, so all the item does is nested work, and
-// each pickup is a frame of its own.
+// a stage item's list that gets it; what the item gets of itself is charged.
+// Each pickup is a frame of its own.
 class cPickupStage {
  public:
   static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
-  static constexpr int kDoublingLevels = 21, kLeafLevels = 13;
-  static constexpr int kDoubling = 10, kCodeLeaf = 40, kPictureLeaf = 60, kSoundLeaf = 80, kSightLeaf = 100,
-                       kTargetLeaf = 120;
+  static constexpr int kDoubling = 10, kCodeLeaf = 11, kPictureLeaf = 12, kSoundLeaf = 13, kSightLeaf = 14,
+                       kTargetLeaf = 15;
   static constexpr int kCrowd = 1000;
 
   explicit cPickupStage(drawtest::eRoad road)
@@ -365,23 +365,27 @@ class cPickupStage {
 
     const cCommand count = CountingCode(1);
     cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-    items.resize(kTargetLeaf + kLeafLevels + 1);
+    items.resize(kTargetLeaf + 1);
     for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
       items[index].m_Commands = {count};
       items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
     }
     items[kOneCommand].m_Commands = {count};
-    items[kManyCounts].m_Commands.assign(2 * kNestedItemWorkPerFrame, count);
-    items[kManySums].m_Commands.assign(2 * kNestedItemWorkPerFrame, CountingCode(100));
-    AddDoublingLists(items, kDoubling, kDoublingLevels, count);
-    AddDoublingLists(items, kCodeLeaf, kLeafLevels, CountingCode(1000));
-    AddDoublingLists(items, kPictureLeaf, kLeafLevels, ShowPicture());
-    AddDoublingLists(items, kSoundLeaf, kLeafLevels, PlaySound());
-    AddDoublingLists(items, kSightLeaf, kLeafLevels, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
+    // Each gets itself first, down to the nesting bound, where the long list
+    // runs charged.
+    for (const auto& [index, code] : {std::pair{kManyCounts, count}, std::pair{kManySums, CountingCode(100)}}) {
+      items[index].m_Commands = {Get(index)};
+      items[index].m_Commands.insert(items[index].m_Commands.end(), 2 * kNestedItemWorkPerFrame, code);
+    }
+    AddSelfDoublingList(items, kDoubling, count);
+    AddSelfDoublingList(items, kCodeLeaf, CountingCode(1000));
+    AddSelfDoublingList(items, kPictureLeaf, ShowPicture());
+    AddSelfDoublingList(items, kSoundLeaf, PlaySound());
+    AddSelfDoublingList(items, kSightLeaf, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
     std::vector<int> nearest(16, 0);
     nearest[1] = 2;  // the nearest character, anywhere
     nearest[3] = 1;
-    AddDoublingLists(items, kTargetLeaf, kLeafLevels, ItemCommand(FLOW_CMD_SET_TARGET, nearest));
+    AddSelfDoublingList(items, kTargetLeaf, ItemCommand(FLOW_CMD_SET_TARGET, nearest));
     m_Whole.m_Commands.assign(kNestedItemWorkPerFrame, Get(kOneCommand));
     Player.clear();
     cHero& hero = Player.emplace_back();
@@ -455,7 +459,7 @@ void BM_PickupCut(benchmark::State& state, int item, drawtest::eRoad road = draw
     counted += std::exchange(g_Progress.m_CommonVars[1], 0);
     state.ResumeTiming();
   }
-  // The counting statements run in a pickup: one a leaf, under the doubling lists.
+  // The counting statements run in a pickup: one a leaf.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
 
@@ -463,28 +467,28 @@ BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf1
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ListsDoubling21LevelsDeep, cPickupStage::kDoubling)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItselfTwice, cPickupStage::kDoubling)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfSimpleCode, cPickupStage::kManyCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManySums)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ThousandTermCodeUnderListsDoubling13Deep, cPickupStage::kCodeLeaf)
+BENCHMARK_CAPTURE(BM_PickupCut, ThousandTermCodeGettingItselfTwice, cPickupStage::kCodeLeaf)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesUnderListsDoubling13DeepOnDirectDraw, cPickupStage::kPictureLeaf,
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesGettingItselfTwiceOnDirectDraw, cPickupStage::kPictureLeaf,
                   drawtest::eRoad::DirectDraw)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesUnderListsDoubling13DeepOnDirect3D, cPickupStage::kPictureLeaf,
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesGettingItselfTwiceOnDirect3D, cPickupStage::kPictureLeaf,
                   drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, SoundsUnderListsDoubling13Deep, cPickupStage::kSoundLeaf)
+BENCHMARK_CAPTURE(BM_PickupCut, SoundsGettingItselfTwice, cPickupStage::kSoundLeaf)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13DeepOnDirectDraw, cPickupStage::kSightLeaf,
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightGettingItselfTwiceOnDirectDraw, cPickupStage::kSightLeaf,
                   drawtest::eRoad::DirectDraw)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightUnderListsDoubling13DeepOnDirect3D, cPickupStage::kSightLeaf,
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightGettingItselfTwiceOnDirect3D, cPickupStage::kSightLeaf,
                   drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000UnderListsDoubling13Deep, cPickupStage::kTargetLeaf)
+BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000GettingItselfTwice, cPickupStage::kTargetLeaf)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
@@ -495,14 +499,14 @@ void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
 BENCHMARK(BM_PickupOfTheFullestWholeListReference)->Unit(benchmark::kMillisecond);
 
 // A character whose flow gets an item for ten seconds, on a stage of 10
-// sub-steps: the item's list is the doubling lists with the 1000-term code
-// leaf, got afresh in every sub-step. One frame of it.
+// sub-steps: the item runs the 1000-term code and gets itself twice, got
+// afresh in every sub-step. One frame of it.
 void BM_FlowGettingAnItemEverySubStepFrame(benchmark::State& state) {
   cTestWorld world(cTestWorld::cOptions{.subSteps = 10});
   cCharaSim sim(world);
   sim.AddHero(cTestWorld::Definition(), 2, 5);
   cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-  AddDoublingLists(items, 1, cPickupStage::kLeafLevels, CountingCode(1000));
+  AddSelfDoublingList(items, 1, CountingCode(1000));
   cCharaData getter = cTestWorld::Definition();
   getter.m_Flows.push_back(cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100)));
   getter.m_nActiveRange = 3;

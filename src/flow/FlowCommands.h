@@ -51,12 +51,13 @@ cCommand& StateCommand(cCmdState& state);
 
 // One item or system command for `chara` (the hero): the handler's result.
 int RunItemCommand(cCharaBase& chara, cCommand& command);
-// What running the command costs inside a nested item list, in the units
-// and at the prices of world/Hero.h: code by the bytes of its text, or the
-// price of a change of sight when it stores one; a command that walks the
-// stage's characters by their number; one that makes something kept, waits
-// on the main thread or changes the sight at a fixed price; any other, and a
-// sound that plays nothing, 1.
+// What running the command costs inside an item list that runs inside
+// itself, in the units and at the prices of world/Hero.h: code by the bytes
+// of its text and of its groups' rescans, or the price of a change of sight
+// when it stores one; a command that walks the stage's characters by their
+// number; a change of flows by the commands it installs; one that makes
+// something kept, waits on the main thread or changes the sight at a fixed
+// price; any other, and a sound that plays nothing, 1.
 int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the

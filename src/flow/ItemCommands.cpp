@@ -1,8 +1,10 @@
 #include <algorithm>
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
 
 #include "data/Flow.h"
+#include "flow/Arrange.h"
 #include "flow/FlowCommands.h"
 #include "flow/FlowRuntime.h"
 #include "flow/StatusOperation.h"
@@ -32,9 +34,10 @@ std::string_view WordOperand(std::string_view word) {
 }
 
 // Whether a statement may store into a sight status: a "sight" word followed
-// by the word "=". Only blanks part words, so "my.sight=40" is one word that
-// names nothing, and "C2 = pl.sight" only reads the sight. An assignment that
-// fails as it runs is charged all the same.
+// by an "=" word, whatever prefix the "=" carries (".=" and "my.=" assign as
+// "=" does). Only blanks part words, so "my.sight=40" is one word that names
+// nothing, and "C2 = pl.sight" only reads the sight. An assignment that fails
+// as it runs is charged all the same.
 bool CodeAssignsSight(std::string_view text) {
   bool afterSight = false;
   std::size_t start = 0;
@@ -43,14 +46,26 @@ bool CodeAssignsSight(std::string_view text) {
     const std::string_view word = text.substr(start, end - start);
     start = end + 1;
     if (word.empty()) continue;
-    if (afterSight && word == "=") return true;
+    if (afterSight && WordOperand(word) == "=") return true;
     afterSight = WordOperand(word) == "sight";
   }
   return false;
 }
 
+// A statement's groups are reduced level by level, each level scanning what
+// is left of its group again: every "(" costs as many bytes more as it lies
+// deep.
+std::size_t GroupRescanBytes(std::string_view text) {
+  std::size_t bytes = 0, depth = 0;
+  for (const char c : text) {
+    if (c == '(') bytes += ++depth;
+    if (c == ')' && depth > 0) --depth;
+  }
+  return bytes;
+}
+
 int CodeCharge(const cCommand& command) {
-  const std::size_t units = command.m_strText.size() / kCodeBytesPerCharge;
+  const std::size_t units = (command.m_strText.size() + GroupRescanBytes(command.m_strText)) / kCodeBytesPerCharge;
   // A text past the frame's units never runs nested; its charge need not grow.
   const int charge = static_cast<int>(std::clamp<std::size_t>(units, 1, kNestedItemWorkPerFrame + 1));
   return CodeAssignsSight(command.m_strText) ? std::max(charge, kSightCharge) : charge;
@@ -59,6 +74,33 @@ int CodeCharge(const cCommand& command) {
 // One unit, and one more for every kObjectsPerCharge characters and shots on
 // the stage, which a target search, a vanish or a warp may walk.
 int WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
+
+// At most how many commands a flow holds once its loops are unrolled: each
+// loop adds its block's further copies; a block holding another loop may
+// grow to the unrolling's cap.
+int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands) {
+  const int64_t size = static_cast<int64_t>(commands.size());
+  int64_t bound = size;
+  for (int64_t at = 0; at < size; ++at) {
+    const cCommand& loop = commands[static_cast<int>(at)];
+    if (!IsLoopCommand(loop)) continue;
+    const int64_t block = std::clamp<int64_t>(loop.m_Params.size() > 1 ? loop.m_Params[1] : 0, 0, size - at - 1);
+    const int64_t repeat = std::max<int64_t>(loop.m_Params.empty() ? 0 : loop.m_Params[0], 1);
+    const auto first = commands.begin() + static_cast<std::ptrdiff_t>(at + 1);
+    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(block), IsLoopCommand)) return kMaxExpandedCommands;
+    bound += (repeat - 1) * block;
+    if (bound >= kMaxExpandedCommands) return kMaxExpandedCommands;
+  }
+  return bound;
+}
+
+// Flows made for a character: the making, and a unit for every command they
+// copy and unroll.
+int FlowChangeCharge(const cCommand& command) {
+  int64_t commands = 0;
+  for (const cFlow& flow : command.m_Flows) commands += UnrolledSizeBound(flow.m_Commands);
+  return static_cast<int>(std::min<int64_t>(kMakeCharge + commands, kNestedItemWorkPerFrame + 1));
+}
 
 }  // namespace
 
@@ -73,6 +115,7 @@ int ItemCommandCharge(const cCommand& command) {
     case ItemType(FLOW_CMD_WARP):
       return WalkCharge();
     case ITEM_CMD_CHANGE_FLOW:
+      return FlowChangeCharge(command);
     case ItemType(FLOW_CMD_GAME_WAIT):
     case ItemType(FLOW_CMD_MESSAGE):
     case ItemType(FLOW_CMD_ANIME_SET):

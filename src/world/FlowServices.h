@@ -3,7 +3,7 @@
 // flows and fire them on events, evaluate the condition kinds and key
 // conditions that read characters, convert movement times, aim, apply
 // arranges, unroll loops, run item and change-flow commands, and price an
-// item command run inside a nested item list.
+// item command run inside an item list that runs inside itself.
 //
 // The interpreter (src/flow) sits above the world: the world declares here
 // what it asks of it and reaches it only through FlowServices()
@@ -120,7 +120,7 @@ class cFlowServices {
   // One item or system command run for the hero; non-zero ends the list.
   virtual int RunItemCommand(cHero& hero, cCommand& command) = 0;
   // The price, in units of nested item work (Hero.h), of running an item or
-  // system command inside a list another one got; at least 1.
+  // system command inside a list that runs inside itself; at least 1.
   virtual int ItemCommandCharge(const cCommand& command) = 0;
   // The change-flow command: add, replace or remove flows of the character;
   // inside an item list picked up by the hero it is queued unless `runNow`.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "core/Log.h"
 #include "core/Numeric.h"
@@ -193,19 +194,37 @@ void cHero::ForgetTaken(int32_t key) { std::erase(m_Taken, key); }
 
 namespace {
 
-// How deep item lists run inside one another now: 1 in the list picked up.
-int g_nItemListDepth = 0;
+// The item lists running now, outermost first: the list picked up, then each
+// list a get-item runs inside the one before. A list is charged when it runs
+// inside itself (its commands are already running further out) or inside a
+// list that is charged: from the first list that comes back to itself, all
+// the work below it draws on the frame's units.
+struct cRunningItemList {
+  const cSafeVector<cCommand>* m_pCommands = nullptr;
+  bool m_bCharged = false;
+};
+std::vector<cRunningItemList> g_RunningItemLists;
 
-// One item list running; depth 1 is the list picked up.
+int ItemListDepth() { return static_cast<int>(g_RunningItemLists.size()); }
+
+// One item list running, on the stack of running lists while it runs.
 class cItemListRun {
  public:
-  cItemListRun() { ++g_nItemListDepth; }
-  ~cItemListRun() { --g_nItemListDepth; }
+  explicit cItemListRun(const cSafeVector<cCommand>& commands) {
+    bool charged = false;
+    for (const cRunningItemList& outer : g_RunningItemLists) {
+      if (outer.m_bCharged || outer.m_pCommands == &commands) charged = true;
+    }
+    g_RunningItemLists.push_back({&commands, charged});
+  }
+  ~cItemListRun() { g_RunningItemLists.pop_back(); }
   cItemListRun(const cItemListRun&) = delete;
   cItemListRun& operator=(const cItemListRun&) = delete;
 
-  // The list picked up is not charged, so a stored list always runs whole.
-  bool IsNested() const { return g_nItemListDepth > 1; }
+  // The list picked up and every list nested in it that never comes back to
+  // one running further out run whole.
+  bool IsCharged() const { return g_RunningItemLists.back().m_bCharged; }
+  bool IsNested() const { return g_RunningItemLists.size() > 1; }
 };
 
 // The scene's nested work of the frame being played, started afresh when
@@ -246,21 +265,23 @@ bool TakeNestedCharge(int charge) {
   return false;
 }
 
+bool FrameIsCut() { return g_GameScene != nullptr && FrameWork(*g_GameScene).m_bCut; }
+
 }  // namespace
 
 bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
   reportDepth = false;
-  if (g_nItemListDepth == 0) return true;
+  if (ItemListDepth() == 0) return true;
   cNestedItemWork& work = FrameWork(scene);
   if (work.m_bCut) return false;
-  if (g_nItemListDepth < kMaxItemNesting) return true;
+  if (ItemListDepth() < kMaxItemNesting) return true;
   reportDepth = !work.m_bDepthReported;
   work.m_bDepthReported = true;
   return false;
 }
 
 int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
-  const cItemListRun run;
+  const cItemListRun run(commands);
   // Each pickup's first key-wait message sounds again.
   if (g_GameScene != nullptr) g_GameScene->m_bItemMessage = 0;
   cFlowServices& flows = FlowServices();
@@ -270,8 +291,11 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       flows.ApplyHeroArranges(command, *this);
       m_Arranges.clear();
     }
-    // Charged as it will run, after the arranges.
-    if (run.IsNested() && !TakeNestedCharge(flows.ItemCommandCharge(command))) break;
+    // Charged as it will run, after the arranges. Once the frame is cut,
+    // every nested list stops, charged or not: a list that gets many others
+    // then ends at once instead of asking for each in turn.
+    if (run.IsNested() && FrameIsCut()) break;
+    if (run.IsCharged() && !TakeNestedCharge(flows.ItemCommandCharge(command))) break;
     const int result = flows.RunItemCommand(*this, command);
     if (m_Hp <= 0) return STEP_RESULT_STOP;
     if (result != 0) return result;

@@ -24,18 +24,21 @@ class cKeyInput;
 
 // A pickup runs the item's list and, inside it, the lists of the items its
 // commands get, and theirs. An item that gets itself nests without end, and
-// lists that get others several times multiply the work level by level, even
-// when none comes back to itself. So:
+// one that gets itself several times multiplies the work level by level. So:
 // - Lists nest at most kMaxItemNesting deep; a get-item deeper is refused.
-// - The lists nested in one frame's pickups share kNestedItemWorkPerFrame
-//   units of work: every item touched, item block and get-item of a flow in
-//   the frame, in all its sub-steps, draws on the same units (the game
-//   scene's m_NestedItemWork), and the next frame has them afresh. Each
-//   command of a nested list is charged its price before it runs and runs
-//   only when that much is left; otherwise the frame is cut: the nested list
-//   running stops there and every further get-item of the frame is refused.
-// - The list picked up is not charged: it always runs to its end, however
-//   long, and so do the lists it nests while their prices fit in the frame.
+// - A list that runs inside itself (its item's list is already running
+//   further out), and every list below it, is charged: each of its commands
+//   is charged its price before it runs and runs only when that much is left
+//   of the frame's kNestedItemWorkPerFrame units, which every item touched,
+//   item block and get-item of a flow in the frame, in all its sub-steps,
+//   draws on (the game scene's m_NestedItemWork); the next frame has them
+//   afresh. When a price cannot be paid the frame is cut: every nested list
+//   stops at its next command and every further get-item of the frame is
+//   refused; the list picked up runs on to its end.
+// - The list picked up, and every list it nests that never comes back to one
+//   running further out, is not charged: what the author wrote runs whole,
+//   however long (a bundle of thirty coins, each with its sound), as it would
+//   written out in the item's own list.
 // - A depth refusal and the cut are each reported once in a stage: a cut
 //   recurs in every frame its item is got again (a get-item lasting ten
 //   seconds in a flow is got 600 times), and a line a frame says nothing new.
@@ -44,50 +47,46 @@ class cKeyInput;
 // 0.28 us on the machine these numbers were chosen on). Work of this thread
 // is priced by what it costs in those units or more; waits for the main
 // thread and drawing by their time instead, 2048 units standing for about
-// 1 ms, so the 16 sounds a frame allows fill it. The prices, as
-// cFlowServices::ItemCommandCharge gives them:
-// - code: a unit per kCodeBytesPerCharge bytes of its text, at least one (a
-//   statement costs about a unit per 10 bytes, 47 bytes long or 40000);
+// 1 ms. The prices, as cFlowServices::ItemCommandCharge gives them:
+// - code: a unit per kCodeBytesPerCharge bytes of its text, and of the
+//   rescans of its groups (each "(" counts as many bytes as it lies deep), at
+//   least one;
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them (a search
 //   among 1000 characters costs about 26 units);
 // - a command that makes something the scene or the hero keeps (an effect,
-//   an animation, an animation set, a message, flows, a game wait):
-//   kMakeCharge;
+//   an animation, an animation set, a message, a game wait): kMakeCharge; a
+//   change of flows that one and a unit for each command of the flows it
+//   installs, loops unrolled;
 // - a picture: kPictureCharge flat, for the surface of the screen's size it
-//   may make: 0.1 ms in memory the process had, 3.4 ms under DirectDraw and
-//   4.2 ms under Direct3D in memory it is given anew (pictures shown until
-//   the stage ends keep theirs), so a frame cut among cold pictures lasts
-//   three or four;
+//   may make: 0.1 ms in memory the process had, up to 4.2 ms under Direct3D
+//   in memory it is given anew (pictures shown until the stage ends keep
+//   theirs);
 // - a sound or music request, which waits for the main thread to serve it
 //   between its 1 ms sleeps: kWaitCharge; sound 0, which asks for nothing,
 //   one unit;
 // - a change of sight, by the status operation or by a statement storing a
-//   sight (a "sight" word followed by the word "="; one that only reads it
+//   sight (a "sight" word followed by an "=" word; one that only reads it
 //   pays for its length), after which the hero's darkness is drawn anew:
-//   kSightCharge, 2.5 ms by that measure: the widest sight takes 1.5 ms
-//   under DirectDraw and 2.5 ms under Direct3D;
+//   kSightCharge: the widest sight takes 1.5 ms under DirectDraw and 2.5 ms
+//   under Direct3D;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // Sized with world_bench, each of its pickups cut at the frame's units, at a
-// load of 1.5 to 2.5 on 8 cores: 0.5 to 7.1 ms for lists getting themselves
-// or doubling 21 levels deep, long lists of simple code and of 100-term
-// sums, and 1000-term statements and target searches among 1000 characters
-// under lists doubling 13 levels deep; 16.1 ms for 15 sounds; 8.9 ms
-// (DirectDraw) and 14.1 ms (Direct3D) for 6 of the widest sight; 51 ms
-// (DirectDraw) and 63 ms (Direct3D) for 15 pictures of the screen's size
-// made cold. Beside them 7.4 ms for the fullest pickup that runs whole and
-// 0.15 to 0.35 ms for a busy stage's frame. A frame lasts 16.7 ms.
-// At these prices an item that gets eight others, each with its sound and
-// its message, runs whole, and so do ten coins got at once, each with its
-// sound.
+// load of 3 on 8 cores: 0.4 to 8.6 ms for items getting themselves 100 or
+// 1000 times or twice, long lists of simple code and of 100-term sums,
+// 1000-term statements and target searches among 1000 characters; 16.4 ms
+// for sounds; 7.7 ms (DirectDraw) and 12.2 ms (Direct3D) for the widest
+// sight; 15.9 ms (DirectDraw) and 15.6 ms (Direct3D) for pictures of the
+// screen's size made cold. Beside them 6.8 ms for the fullest pickup that
+// runs whole and 0.15 ms for a busy stage's frame. A frame lasts 16.7 ms.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kNestedItemWorkPerFrame = 32768;
 inline constexpr int kCodeBytesPerCharge = 8;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;
-inline constexpr int kPictureCharge = 2048;
+inline constexpr int kPictureCharge = 8192;
 inline constexpr int kWaitCharge = 2048;
-inline constexpr int kSightCharge = 5120;
+inline constexpr int kSightCharge = 7168;
 
 // One displayed hit area of the hero.
 struct cAreaMark {

@@ -324,13 +324,29 @@ TEST_F(CodeLanguageTest, TheCodeCommandRunsItsTextForTheRunningCharacter) {
 // the hero's darkness anew, exactly when it stores a sight: one that only
 // reads it, or whose "=" is not a word of its own, costs what its length
 // does.
+// A statement's groups are reduced level by level, each level scanning what
+// is left of it again: ten groups 255 deep cost about five times what a flat
+// statement of the same length costs, and their price must say so.
+TEST_F(CodeLanguageTest, ADeeplyGroupedStatementPaysForItsRescans) {
+  std::string deep = "C1 = 0";
+  for (int group = 0; group < 10; ++group) deep += " + " + std::string(255, '(') + "1" + std::string(255, ')');
+  std::string flat = "C1 = 0";
+  while (flat.size() + 4 <= deep.size()) flat += " + 1";
+  const auto charge = [](const std::string& text) {
+    return ItemCommandCharge(cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build());
+  };
+  Run(deep);
+  EXPECT_EQ(cTestWorld::CommonVar(1), 10);
+  EXPECT_GE(charge(deep), 5 * charge(flat));
+}
+
 TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
   m_Chara.m_Operator = OBJ_BY_PLAYER;
   const char* const statements[] = {
       "my.sight = 7",           "sight = 7",     "my.sight   =   7",    "C1 = (my.sight = 7)",
       "C1 = rand(7,sight = 7)", "my.v1 = 1 my.sight = 7", "C2 = my.sight", "my.v1 = my.sight + 7",
       "my.sight=7",             "my.sight == 7", "my.sight\t= 7",       "(my.sight) = 7",
-      "my.sightx = 7",
+      "my.sightx = 7",          "my.sight .= 7", "my.sight x.= 7",      "my.sight my.= 7",
   };
   int storing = 0;
   for (const char* text : statements) {
@@ -342,7 +358,7 @@ TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
     const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
     EXPECT_EQ(ItemCommandCharge(command) >= kSightCharge, stored);
   }
-  EXPECT_EQ(storing, 6);
+  EXPECT_EQ(storing, 9);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -11,6 +12,7 @@
 #include "flow/FlowStep.h"
 #include "support/FlowBuilder.h"
 #include "support/TestWorld.h"
+#include "world/Hero.h"
 
 namespace {
 
@@ -156,6 +158,41 @@ TEST(ChangeFlowTest, ANewFlowWithAKeySequenceWaitsForTheKeysToBeReleasedFirst) {
   CmdChangeFlow(chara, change, 0);
   EXPECT_EQ(chara.m_FlowStates[0].m_KeyEdgeLatch, 1);
   EXPECT_EQ(chara.m_FlowStates[1].m_KeyEdgeLatch, 0);
+}
+
+// A change of flows run nested in an item's list is charged before it runs:
+// its price covers the making and every command it installs, loops
+// unrolled, so that a change unrolling tens of thousands never runs charged.
+TEST(ChangeFlowTest, AChangesPriceCoversTheCommandsItInstalls) {
+  const auto loop = [](int repeat, int block) { return cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, block}).Build(); };
+  const cCommand code = CodeCmd("C1 = C1 + 1").Build();
+  cFlowBuilder tenCommands;
+  for (int i = 0; i < 10; ++i) tenCommands.Cmd(code);
+  struct cCase {
+    const char* name;
+    std::vector<cFlow> flows;
+  };
+  const std::vector<cCase> cases = {
+      {"three flows of ten commands", {tenCommands.Build(), tenCommands.Build(), tenCommands.Build()}},
+      {"a loop of 60000 over one command", {cFlowBuilder().Cmd(loop(60000, 1)).Cmd(code).Build()}},
+      {"a loop of 250 over a loop of 250", {cFlowBuilder().Cmd(loop(250, 2)).Cmd(loop(250, 1)).Cmd(code).Build()}},
+      {"two loops in a row", {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()}},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cTestWorld world;
+    cCharaData data = cTestWorld::Definition();
+    cCharaBase& chara = world.AddChara(data);
+    cCmdBuilder builder = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
+    for (const cFlow& flow : c.flows) builder.Flow(flow);
+    cCommand change = builder.Build();
+    const int charge = ItemCommandCharge(change);
+    CmdChangeFlow(chara, change, 0);
+    std::size_t installed = 0;
+    for (const cFlow& flow : chara.m_Data.m_Flows) installed += flow.m_Commands.size();
+    EXPECT_GE(charge, std::min<std::size_t>(kMakeCharge + installed, kNestedItemWorkPerFrame + 1));
+    EXPECT_LE(charge, kNestedItemWorkPerFrame + 1);
+  }
 }
 
 TEST(ChangeFlowTest, TheHerosOwnFlowsChangeAfterItsFlowsHaveRun) {

@@ -285,45 +285,43 @@ TEST_F(PlayStepTest, AnyDeadlyContactKillsTheHeroInTheSameFrame) {
 // ---- the item work of a frame ----------------------------------------------------
 
 // A character's flow that gets an item for ten seconds gets it in every
-// sub-step, a pickup each time. The item's lists double at every level, so
-// each pickup could run far more than a frame may; the lists nested in all
-// the pickups of a frame share the frame's units of work. Every sub-step
-// still runs the item's own list whole, the next frame has its units afresh,
-// and the cut is said once in a stage. The stage played again from its start
+// sub-step, a pickup each time. The item gets one that gets itself twice, so
+// each pickup could run far more than a frame may; what runs inside itself
+// in all the pickups of a frame shares the frame's units of work. Every
+// sub-step still runs the item's own list whole, the next frame has its units
+// afresh, and the depth refusal and the cut are said once in a stage. The stage played again from its start
 // plays its frames as the first time and says the cut again.
 TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
   recordtest::cTempFolder folder;
   constexpr int kSubSteps = 4;
-  constexpr int kLevels = 13;
   const auto get = [](int item) {
     return cCmdBuilder::Item(FLOW_CMD_ITEM_GET - kItemToFlowCmdOffset).Params({0, item}).Build();
   };
   const auto counter = [](const char* text) {
     return cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
   };
-  // Item 1 counts its runs in C3 and gets item 2 twice; items 2 to 13 each
-  // get the next twice; item 14, the leaf, counts its runs in C1.
+  // Item 1 counts its runs in C3 and gets item 2 twice; item 2 counts its
+  // runs in C1 and gets itself twice.
   cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-  items.resize(kLevels + 2);
+  items.resize(3);
   items[1].m_Commands = {counter("C3 = C3 + 1"), get(2), get(2)};
-  for (int i = 2; i <= kLevels; ++i) items[i].m_Commands = {get(i + 1), get(i + 1)};
-  items[kLevels + 1].m_Commands = {counter("C1 = C1 + 1")};
+  items[2].m_Commands = {counter("C1 = C1 + 1"), get(2), get(2)};
   cStageData stage = MakeStage();
   stage.m_HitLevel = kSubSteps;
   stage.m_PlacedCharas.push_back(Enemy(
       8, kHeroRow, {cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100))}));
   const std::string before = recordtest::ReportText();
-  // One frame: the item's own list ran in every sub-step, and as many leaves
-  // as one frame's units allow: a leaf's list costs a unit, and the lists
-  // above it two units for every leaf under them, less two for each tree of
-  // them a sub-step starts.
+  // One frame: the item's own list ran in every sub-step, item 2 once
+  // uncharged, and inside itself as often as one frame's units allow, each
+  // run paying for its count and its two get-items, but for the second
+  // get-items of the lists still running when the frame is cut.
   const auto playFrame = [&] {
     g_Progress.m_CommonVars[1] = 0;
     g_Progress.m_CommonVars[3] = 0;
     Frame();
     EXPECT_EQ(g_Progress.m_CommonVars[3], kSubSteps);
     EXPECT_GT(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 4);
-    EXPECT_LE(g_Progress.m_CommonVars[1], (kNestedItemWorkPerFrame + 2 * 2 * kSubSteps) / 3);
+    EXPECT_LE(g_Progress.m_CommonVars[1], 1 + (kNestedItemWorkPerFrame + kMaxItemNesting) / 3);
     return g_Progress.m_CommonVars[1];
   };
   Start(stage);
@@ -339,7 +337,7 @@ TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
     ++lines;
     cutLines += added.substr(at, end - at).find("no further item") != std::string::npos ? 1 : 0;
   }
-  EXPECT_EQ(lines, 2) << added;
+  EXPECT_EQ(lines, 4) << added;
   EXPECT_EQ(cutLines, 2) << added;
 }
 

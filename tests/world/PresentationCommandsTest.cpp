@@ -557,16 +557,17 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   using cList = std::vector<cRun>;
   const cCommand count = ItemCode("C1 = C1 + 1"), tail = ItemCode("C2 = C2 + 1");
   const auto get = [](int item) { return ItemGet(0, item); };
-  // Items 1 to `levels` each get the next twice, and the next is `leaf`:
-  // picking up item 1 doubles the work at every level.
-  const auto doublingOver = [&](int levels, const cList& leaf) {
-    std::vector<cList> items;
-    for (int level = 1; level <= levels; ++level) items.push_back({{get(level + 1), 2}});
-    items.push_back(leaf);
-    return items;
+  // Item 1 runs `leaf` and gets itself twice: picking it up doubles the work
+  // at every level, and all it does inside itself is charged.
+  const auto selfDoubling = [&](const cList& leaf) {
+    cList item = leaf;
+    item.push_back({get(1), 2});
+    return std::vector<cList>{item};
   };
+  // Item 1 gets item 2 and adds to C2; items 2 to 11 each get the next twice,
+  // and item 12 counts: none comes back to itself, 1024 counts.
   std::vector<cList> doubling = {{{get(2)}, {tail}}};
-  for (int level = 0; level < 21; ++level) doubling.push_back({{get(static_cast<int>(doubling.size()) + 2), 2}});
+  for (int level = 0; level < 10; ++level) doubling.push_back({{get(static_cast<int>(doubling.size()) + 2), 2}});
   doubling.push_back({{count}});
   // A statement of 1000 terms that counts its runs; a picture shown until
   // the stage ends; a sound.
@@ -626,11 +627,19 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   };
   const int budget = kNestedItemWorkPerFrame;
   // The prices of a sound, music, a picture and a change of sight.
-  constexpr int kSoundPrice = 2048, kPicturePrice = 2048, kSightPrice = 5120;
-  // The fewest leaves lists doubling `levels` deep run, each leaf's list
-  // costing `leafPrice`: every leaf also pays for two get-items above it, and
-  // the first one for those of the path down to it.
-  const auto fewestLeaves = [&](int levels, int leafPrice) { return (budget - 2 * levels) / (leafPrice + 2); };
+  constexpr int kSoundPrice = 2048, kPicturePrice = 8192, kSightPrice = 7168;
+  // Leaves of an item getting itself twice, its leaf costing `leafPrice`:
+  // two run uncharged (the item picked up and its first run inside the list
+  // picked up), the others within the frame's units, each with the two
+  // get-items of its list; the first cut may leave a path of get-items and a
+  // leaf unpaid.
+  const auto fewestLeaves = [&](int leafPrice) {
+    return 2 + (budget - 2 * leafPrice - 2 * kMaxItemNesting) / (leafPrice + 2);
+  };
+  const auto mostLeaves = [&](int leafPrice) { return 2 + budget / leafPrice; };
+  // Whether the charged lists reach the nesting bound before the cut: each
+  // level below the first two pays for its leaf and a get-item.
+  const auto reachesDepth = [&](int leafPrice) { return (kMaxItemNesting - 2) * (leafPrice + 1) <= budget ? 1 : 0; };
   const int heavyCharge = static_cast<int>(thousandTerms.size()) / kCodeBytesPerCharge;
   const int searchCharge = 1 + 100 / kObjectsPerCharge;
   const cCase cases[] = {
@@ -646,38 +655,45 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       {"a list hurting the hero and getting itself", {{{ItemCode("my.hp = my.hp - 1")}, {get(1)}, {count}}}, 5,
        STEP_RESULT_STOP, 0, 0, 0, 0, 0, 0},
       {"one flat list of 70000 commands", {{{count, 70000}}}, 10, STEP_RESULT_NONE, 10, 70000, 70000, 0, 0, 0},
+      // Lists that never come back to themselves run whole, however long.
       {"a list getting one of 40000 commands twice", {{{get(2), 2}, {tail}}, {{count, 40000}}}, 10,
-       STEP_RESULT_NONE, 10, budget, budget, 1, 0, 1},
-      {"lists doubling 21 levels deep", doubling, 10, STEP_RESULT_NONE, 10, 1, budget - 1, 1, 0, 1},
-      // Leaves that cost far more than a command each: as many run as their
-      // charges fit in the frame's units, less the get-items above them.
-      {"a 1000-term statement under lists doubling 13 levels deep", doublingOver(13, {{heavyCount}}), 10,
-       STEP_RESULT_NONE, 10, fewestLeaves(13, heavyCharge), budget / heavyCharge, 0, 0, 1},
-      {"a picture under lists doubling 13 levels deep", doublingOver(13, {{picture}, {count}}), 10,
-       STEP_RESULT_NONE, 10, fewestLeaves(13, kPicturePrice + 1), budget / (kPicturePrice + 1), 0, 0, 1, 1},
-      {"a sound under lists doubling 13 levels deep", doublingOver(13, {{sound}, {count}}), 10, STEP_RESULT_NONE,
-       10, fewestLeaves(13, kSoundPrice + 1), budget / (kSoundPrice + 1), 0, 0, 1, 0, 1},
-      {"music under lists doubling 13 levels deep", doublingOver(13, {{music}, {count}}), 10, STEP_RESULT_NONE, 10,
-       fewestLeaves(13, kSoundPrice + 1), budget / (kSoundPrice + 1), 0, 0, 1, 0, 0, 0, 1},
-      {"a wider sight by code under lists doubling 13 levels deep", doublingOver(13, {{sightByCode}, {count}}), 10,
-       STEP_RESULT_NONE, 10, fewestLeaves(13, kSightPrice + 1), budget / (kSightPrice + 1), 0, 0, 1},
-      {"a wider sight by the status operation under lists doubling 13 levels deep",
-       doublingOver(13, {{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(13, kSightPrice + 1),
-       budget / (kSightPrice + 1), 0, 0, 1},
+       STEP_RESULT_NONE, 10, 80000, 80000, 1, 0, 0},
+      {"lists doubling 10 levels deep", doubling, 10, STEP_RESULT_NONE, 10, 1024, 1024, 1, 0, 0},
+      // An item getting itself twice: as many leaves run as their charges fit
+      // in the frame's units.
+      {"a list getting itself twice", selfDoubling({{count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(1),
+       mostLeaves(1), 0, 1, 1},
+      {"a 1000-term statement in a list getting itself twice", selfDoubling({{heavyCount}}), 10, STEP_RESULT_NONE,
+       10, fewestLeaves(heavyCharge), mostLeaves(heavyCharge), 0, reachesDepth(heavyCharge), 1},
+      {"a picture in a list getting itself twice", selfDoubling({{picture}, {count}}), 10, STEP_RESULT_NONE, 10,
+       fewestLeaves(kPicturePrice + 1), mostLeaves(kPicturePrice + 1), 0, reachesDepth(kPicturePrice + 1), 1, 1},
+      {"a sound in a list getting itself twice", selfDoubling({{sound}, {count}}), 10, STEP_RESULT_NONE, 10,
+       fewestLeaves(kSoundPrice + 1), mostLeaves(kSoundPrice + 1), 0, reachesDepth(kSoundPrice + 1), 1, 0, 1},
+      {"music in a list getting itself twice", selfDoubling({{music}, {count}}), 10, STEP_RESULT_NONE, 10,
+       fewestLeaves(kSoundPrice + 1), mostLeaves(kSoundPrice + 1), 0, reachesDepth(kSoundPrice + 1), 1, 0, 0, 0, 1},
+      {"a wider sight by code in a list getting itself twice", selfDoubling({{sightByCode}, {count}}), 10,
+       STEP_RESULT_NONE, 10, fewestLeaves(kSightPrice + 1), mostLeaves(kSightPrice + 1), 0,
+       reachesDepth(kSightPrice + 1), 1},
+      {"a wider sight by the status operation in a list getting itself twice",
+       selfDoubling({{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(kSightPrice + 1),
+       mostLeaves(kSightPrice + 1), 0, reachesDepth(kSightPrice + 1), 1},
       // Each search walks the hero and 100 characters: 1 + 100 / 32 units.
-      {"a target search among 100 characters under lists doubling 15 levels deep",
-       doublingOver(15, {{nearest}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(15, searchCharge + 1),
-       budget / (searchCharge + 1 + 1), 0, 0, 1, 0, 0, 100},
+      {"a target search among 100 characters in a list getting itself twice", selfDoubling({{nearest}, {count}}),
+       10, STEP_RESULT_NONE, 10, fewestLeaves(searchCharge + 1), mostLeaves(searchCharge + 1), 0,
+       reachesDepth(searchCharge + 1), 1, 0, 0, 100},
       // What an author plainly means runs whole: exactly as many counts.
-      {"a bundle getting a coin ten times, the coin a sound and a count", {{{get(2), 10}}, {{sound}, {count}}}, 10,
-       STEP_RESULT_NONE, 10, 10, 10, 0, 0, 0, 0, 1},
-      {"a bundle getting a coin ten times, the coin a count and a sound", {{{get(2), 10}}, {{count}, {sound}}}, 10,
-       STEP_RESULT_NONE, 10, 10, 10, 0, 0, 0, 0, 1},
+      {"a bundle getting a coin 30 times, the coin a sound and a count", {{{get(2), 30}}, {{sound}, {count}}}, 10,
+       STEP_RESULT_NONE, 10, 30, 30, 0, 0, 0, 0, 1},
+      {"a bundle getting a coin 30 times, the coin a count and a sound", {{{get(2), 30}}, {{count}, {sound}}}, 10,
+       STEP_RESULT_NONE, 10, 30, 30, 0, 0, 0, 0, 1},
+      {"a chest getting 8 items, each a message, a sound, a picture and a count",
+       gettingEach(8, [&](int k) { return cList{{message}, {soundOf(k)}, {picture}, {count}}; }), 10,
+       STEP_RESULT_NONE, 10, 8, 8, 0, 0, 0, 1, 1, 0, 0, 1},
       {"an item getting 8 items, each a sound of its own, a message and a count",
        gettingEach(8, [&](int k) { return cList{{soundOf(k)}, {message}, {count}}; }), 10, STEP_RESULT_NONE, 10, 8, 8,
        0, 0, 0, 0, 1, 0, 0, 1},
-      {"two bundles of 5 coins touched in one frame", {{{get(2), 5}}, {{sound}, {count}}}, 10, STEP_RESULT_NONE, 10,
-       10, 10, 0, 0, 0, 0, 1, 0, 0, 0, 2},
+      {"three bundles of 10 coins touched in one frame", {{{get(2), 10}}, {{sound}, {count}}}, 10, STEP_RESULT_NONE,
+       10, 30, 30, 0, 0, 0, 0, 1, 0, 0, 0, 3},
       {"an item getting 10 items, each reading the hero's sight and counting",
        gettingEach(10, same({{ItemCode("C2 = pl.sight")}, {count}})), 10, STEP_RESULT_NONE, 10, 10, 10, 5, 0, 0},
       {"an item getting 10 items, each a silent sound and a count", gettingEach(10, same({{silence}, {count}})), 10,
