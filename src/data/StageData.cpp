@@ -541,10 +541,16 @@ bool DispatchWhileLoading(cThread& worker) {
   return true;
 }
 
+// Whether the calling thread's last load was ended by the main window's close.
+// It is decided where the load ends: a failed load whose box was up while the
+// close began stays a failed load.
+thread_local bool t_bLastLoadEndedByClose = false;
+
 }  // namespace
 
 int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget, cStageData& stage,
                        cThread& worker) {
+  t_bLastLoadEndedByClose = false;
   std::string strPath(path);
   if (bResolve && !FindLastNumberedFile(strPath, path, g_FileExtensions[EXT_STAGE])) return 0;
   ToRelativePath(strPath);
@@ -557,9 +563,15 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
     delete argument;
     // The player is closing: nothing is read, and nothing is said about it,
     // as when the close ends a load under way.
-    if (worker.StartsRefused()) return 0;
+    if (worker.StartsRefused()) {
+      t_bLastLoadEndedByClose = true;
+      return 0;
+    }
   } else {
-    if (!DispatchWhileLoading(worker)) return 0;
+    if (!DispatchWhileLoading(worker)) {
+      t_bLastLoadEndedByClose = true;
+      return 0;
+    }
     worker.Exit();
   }
 
@@ -582,4 +594,4 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
   return 1;
 }
 
-bool StageLoadEndedByClose(const cThread& worker) { return worker.StartsRefused() || QuitIsWaiting(); }
+bool StageLoadEndedByClose() { return t_bLastLoadEndedByClose; }

@@ -281,11 +281,13 @@ int CheckStageTrailer(std::string_view path);
 int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget, cStageData& stage,
                        cThread& worker);
 
-// Whether a load on `worker` that returned 0 was ended by the main window's
-// close rather than failed: the worker refuses starts, or the quit message
-// waits in the calling thread's queue. Such a load said nothing; its caller
-// says nothing either and records nothing, as the window is going away.
-bool StageLoadEndedByClose(const cThread& worker);
+// Whether the calling thread's last load returned 0 because the main window's
+// close ended it: its worker refused to start, or it took the quit message
+// while loading. Such a load said nothing; its caller says nothing either and
+// records nothing, as the window is going away. A load that failed on its own
+// (no file, a bad file, no hero) stays a failure, even when the close began
+// while its box was up.
+bool StageLoadEndedByClose();
 
 // The player's load: into g_Stage on thWorker2 (every caller passes
 // g_StageInitial as the target).
@@ -294,4 +296,3 @@ bool StageLoadEndedByClose(const cThread& worker);
 inline int LoadStageForPlay(std::string_view path, bool bResolve, cStageData* pTarget) {
   return LoadStageForPlayOn(path, bResolve, pTarget, g_Stage, thWorker2);
 }
-inline bool StageLoadEndedByClose() { return StageLoadEndedByClose(thWorker2); }

@@ -923,7 +923,9 @@ TEST_F(StageLoadTest, AWorkerThatRefusesToStartFailsTheLoadSilently) {
 }
 
 // The callers show their own box for a load that failed, and nothing for one
-// the main window's close ended: the load must let them tell the two apart.
+// the main window's close ended: the load must let them tell the two apart. A
+// load that failed stays a failure when the close begins while its box is up
+// (the close refuses the worker's starts and posts the quit meanwhile).
 TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
   struct sCase {
     const char* name;
@@ -931,16 +933,19 @@ TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
     bool resolve;
     bool refuseStarts;
     bool quitWaits;
+    bool closeDuringTheBox;
     bool endedByClose;
   };
   const sCase cases[] = {
-      {"the worker refuses to start", "data\\stg4\\e.stg4_781", false, true, false, true},
-      // Whether the load takes the quit or its worker ends first, the quit
-      // waits for the caller's loop afterwards.
-      {"the quit comes while loading", "data\\stg4\\e.stg4_781", false, false, true, true},
-      {"no numbered file", "data\\stg4\\none.stg4", true, false, false, false},
-      {"a file that does not read", "data\\stg4\\none.stg4_781", false, false, false, false},
-      {"a stage without a hero", "data\\stg4\\heroless.stg4_781", false, false, false, false},
+      {"the worker refuses to start", "data\\stg4\\e.stg4_781", false, true, false, false, true},
+      {"the quit comes while loading", "data\\stg4\\e.stg4_781", false, false, true, false, true},
+      {"no numbered file", "data\\stg4\\none.stg4", true, false, false, false, false},
+      {"a file that does not read", "data\\stg4\\none.stg4_781", false, false, false, false, false},
+      {"a stage without a hero", "data\\stg4\\heroless.stg4_781", false, false, false, false, false},
+      {"a file that does not read, closed at its box", "data\\stg4\\none.stg4_781", false, false, false, true,
+       false},
+      {"a stage without a hero, closed at its box", "data\\stg4\\heroless.stg4_781", false, false, false, true,
+       false},
   };
   cStageData big = MakeStage("big");
   big.m_PlacedBlocks.resize(20000);
@@ -948,15 +953,26 @@ TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
   cStageData heroless = MakeStage("heroless");
   heroless.m_PlacedCharas.resize(1);
   WriteStage("data/stg4/heroless.stg4_781", heroless);
+  bool closeAtTheBox = false;
+  plat::SetMessageBoxSink([&](const std::string&, const std::string&, UINT) {
+    if (closeAtTheBox) {
+      m_Worker.RefuseStarts();
+      plat::PostQuitMessage(0);
+    }
+    return IDOK;
+  });
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
+    closeAtTheBox = c.closeDuringTheBox;
     if (c.refuseStarts) m_Worker.RefuseStarts();
     if (c.quitWaits) plat::PostQuitMessage(0);
-    const int result = Load(c.path, c.resolve);
-    if (!c.quitWaits) {
-      EXPECT_EQ(result, 0);
+    // On a busy machine the worker may end before the load looks at the
+    // quit: the load then succeeds and there is nothing to tell apart.
+    if (Load(c.path, c.resolve) == 0) {
+      EXPECT_EQ(StageLoadEndedByClose(), c.endedByClose);
+    } else {
+      EXPECT_TRUE(c.quitWaits) << "only the load that races the quit may succeed";
     }
-    EXPECT_EQ(StageLoadEndedByClose(m_Worker), c.endedByClose);
     m_Worker.AllowStarts();
     MSG msg;
     while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

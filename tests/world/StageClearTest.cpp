@@ -17,6 +17,7 @@
 #include "core/SceneManager.h"
 #include "core/Thread.h"
 #include "data/OptionData.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
 #include "world/Hero.h"
 #include "world/Message.h"
@@ -463,6 +464,61 @@ TEST_F(StageClearTest, ANextSeriesStageWhoseLoadTheCloseEndedRecordsNothing) {
     EXPECT_EQ(g_Progress.GetStageResult(g_Progress.m_strResultKey), 0);
     EXPECT_EQ(g_Progress.m_nSeriesNo, 1) << "the shown stage number";
   }
+}
+
+// The next series stage has no hero, and the window's close begins while its
+// box is up (the close refuses the worker's starts and posts the quit). The
+// load failed on its own, so the series ends as with any unloadable next
+// stage: the challenge stage is cleared and the challenge file saved.
+TEST_F(StageClearTest, ANextSeriesStageThatFailsBeforeTheCloseEndsTheSeries) {
+  struct sCase {
+    const char* name;
+    bool refuseStarts;
+    bool postQuit;
+  };
+  const sCase cases[] = {
+      {"the close refuses the worker's starts", true, false},
+      {"the close posts the quit", false, true},
+  };
+  EnterGameFolder();
+  cStageData next;
+  next.m_PlacedCharas.resize(1);
+  ASSERT_TRUE(next.SaveFile("data\\stg4\\run-2.stg4_781"));
+  const sCase* closing = nullptr;
+  plat::SetMessageBoxSink([&](const std::string&, const std::string&, UINT) {
+    if (closing != nullptr && closing->refuseStarts) thWorker2.RefuseStarts();
+    if (closing != nullptr && closing->postQuit) plat::PostQuitMessage(0);
+    return IDOK;
+  });
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove("user_data/challenge/Challenge.dat");
+    g_System.m_nStageCount = 5;
+    g_SceneManager.m_nTitleChoice = 2;
+    g_Progress = cProgress();
+    g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
+    g_Progress.m_bSeries = 1;
+    g_Progress.m_nSeriesNo = 1;
+    g_Progress.m_StageNumbers.assign(5, cIntPair(0, 100));
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nOpenStages = 1;
+    g_Progress.m_nTotal = 1000;
+    g_Progress.m_nScore = 400;
+    m_Scene.m_StageClear.m_nNextStageNo = 2;
+
+    closing = &c;
+    NextStage(m_Scene);
+    closing = nullptr;
+    thWorker2.AllowStarts();
+    MSG msg;
+    while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
+    }
+
+    EXPECT_TRUE(std::filesystem::exists("user_data/challenge/Challenge.dat")) << "the challenge file was not saved";
+    EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nFirst, 1) << "the challenge stage was not cleared";
+    EXPECT_EQ(g_Progress.m_nOpenStages, 2);
+  }
+  plat::SetMessageBoxSink({});
 }
 
 TEST_F(StageClearTest, RankingDisplayStepsTheGenreAndEndsOnDecide) {
