@@ -21,7 +21,8 @@
 //
 // Pickups cut at the frame's units of nested item work, each in a frame of
 // its own: of an item whose list gets itself 100 or 1000 times, of one that
-// gets itself twice, of a long list of simple code and one of 100-term sums,
+// gets itself twice, of items doubling 21 levels deep with none getting
+// itself (cut at the other nested lists' units), of a long list of simple code and one of 100-term sums,
 // and of items getting themselves twice over a leaf of 1000-term code, a
 // picture of the screen's size, a sound (served by a stand-in main thread
 // that sleeps 1 ms between serves, as the player's does), the widest sight of the hero (its darkness drawn anew) and a search
@@ -308,6 +309,15 @@ void AddSelfDoublingList(cSafeVector<cItemData>& items, int index, const cComman
   items[index].m_Commands.push_back(Get(index));
 }
 
+// Items first .. first + levels - 1 each get the next twice, and the last
+// counts its runs in C1: none comes back to itself, and picking up the first
+// doubles the work at every level.
+void AddDoublingTree(cSafeVector<cItemData>& items, int first, int levels) {
+  if (static_cast<int>(items.size()) < first + levels + 1) items.resize(first + levels + 1);
+  for (int i = first; i < first + levels; ++i) items[i].m_Commands = {Get(i + 1), Get(i + 1)};
+  items[first + levels].m_Commands = {CountingCode(1)};
+}
+
 // Stands in for the main thread's message loop: it serves the requests sent
 // to the main window between sleeps of 1 ms, as the player's loop does.
 class cMainThreadStandIn {
@@ -350,7 +360,7 @@ class cPickupStage {
  public:
   static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
   static constexpr int kDoubling = 10, kCodeLeaf = 11, kPictureLeaf = 12, kSoundLeaf = 13, kSightLeaf = 14,
-                       kTargetLeaf = 15;
+                       kTargetLeaf = 15, kTree = 20, kTreeLevels = 21;
   static constexpr int kCrowd = 1000;
 
   explicit cPickupStage(drawtest::eRoad road)
@@ -365,7 +375,7 @@ class cPickupStage {
 
     const cCommand count = CountingCode(1);
     cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-    items.resize(kTargetLeaf + 1);
+    items.resize(kTree + kTreeLevels + 1);
     for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
       items[index].m_Commands = {count};
       items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
@@ -378,6 +388,7 @@ class cPickupStage {
       items[index].m_Commands.insert(items[index].m_Commands.end(), 2 * kNestedItemWorkPerFrame, code);
     }
     AddSelfDoublingList(items, kDoubling, count);
+    AddDoublingTree(items, kTree, kTreeLevels);
     AddSelfDoublingList(items, kCodeLeaf, CountingCode(1000));
     AddSelfDoublingList(items, kPictureLeaf, ShowPicture());
     AddSelfDoublingList(items, kSoundLeaf, PlaySound());
@@ -468,6 +479,8 @@ BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf1
 BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItselfTwice, cPickupStage::kDoubling)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ItemsDoubling21LevelsDeepNoneGettingItself, cPickupStage::kTree)
+    ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfSimpleCode, cPickupStage::kManyCounts)->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManySums)
     ->Unit(benchmark::kMillisecond);

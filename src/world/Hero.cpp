@@ -195,13 +195,13 @@ void cHero::ForgetTaken(int32_t key) { std::erase(m_Taken, key); }
 namespace {
 
 // The item lists running now, outermost first: the list picked up, then each
-// list a get-item runs inside the one before. A list is charged when it runs
-// inside itself (its commands are already running further out) or inside a
-// list that is charged: from the first list that comes back to itself, all
-// the work below it draws on the frame's units.
+// list a get-item runs inside the one before. A list runs inside itself when
+// its commands are already running further out, or when a list it runs in
+// does: from the first list that comes back to itself, all the work below it
+// draws on the frame's units for such lists.
 struct cRunningItemList {
   const cSafeVector<cCommand>* m_pCommands = nullptr;
-  bool m_bCharged = false;
+  bool m_bInsideItself = false;
 };
 std::vector<cRunningItemList> g_RunningItemLists;
 
@@ -211,19 +211,18 @@ int ItemListDepth() { return static_cast<int>(g_RunningItemLists.size()); }
 class cItemListRun {
  public:
   explicit cItemListRun(const cSafeVector<cCommand>& commands) {
-    bool charged = false;
+    bool insideItself = false;
     for (const cRunningItemList& outer : g_RunningItemLists) {
-      if (outer.m_bCharged || outer.m_pCommands == &commands) charged = true;
+      if (outer.m_bInsideItself || outer.m_pCommands == &commands) insideItself = true;
     }
-    g_RunningItemLists.push_back({&commands, charged});
+    g_RunningItemLists.push_back({&commands, insideItself});
   }
   ~cItemListRun() { g_RunningItemLists.pop_back(); }
   cItemListRun(const cItemListRun&) = delete;
   cItemListRun& operator=(const cItemListRun&) = delete;
 
-  // The list picked up and every list nested in it that never comes back to
-  // one running further out run whole.
-  bool IsCharged() const { return g_RunningItemLists.back().m_bCharged; }
+  // Whether the list runs inside itself, or inside one that does.
+  bool RunsInsideItself() const { return g_RunningItemLists.back().m_bInsideItself; }
   bool IsNested() const { return g_RunningItemLists.size() > 1; }
 };
 
@@ -234,6 +233,7 @@ cNestedItemWork& FrameWork(cGameScene& scene) {
   if (work.m_nFrame != scene.m_nFrameCounter) {
     work.m_nFrame = scene.m_nFrameCounter;
     work.m_nSpent = 0;
+    work.m_nWholeSpent = 0;
     work.m_bCut = false;
   }
   return work;
@@ -243,29 +243,31 @@ void ReportCut(cNestedItemWork& work) {
   if (work.m_bCutReported) return;
   work.m_bCutReported = true;
   ReportPrintfLog(
-      "the item lists got in one frame's pickups used up their %d units of work; the list running then is "
-      "stopped and no further item is got in that frame (said once a stage)",
-      kNestedItemWorkPerFrame);
+      "the item lists got in one frame's pickups used up their units of work (%d for lists running inside "
+      "themselves, %d for the others); the list running then is stopped and no further item is got in that frame "
+      "(said once a stage)",
+      kNestedItemWorkPerFrame, kWholeItemWorkPerFrame);
 }
 
-// Takes a nested command's charge from the frame's work; false, cutting the
-// frame, when less is left. Lists nest only through a get-item, which runs
-// nothing without a scene.
-bool TakeNestedCharge(int charge) {
+// Takes a nested command's charge from the frame's work, that of lists
+// running inside themselves or that of the others; false, cutting the frame,
+// when less is left. Lists nest only through a get-item, which runs nothing
+// without a scene.
+bool TakeNestedCharge(int charge, bool insideItself) {
   if (g_GameScene == nullptr) return false;
   cNestedItemWork& work = FrameWork(*g_GameScene);
   if (work.m_bCut) return false;
   const int price = std::max(charge, 1);
-  if (price <= kNestedItemWorkPerFrame - work.m_nSpent) {
-    work.m_nSpent += price;
+  int32_t& spent = insideItself ? work.m_nSpent : work.m_nWholeSpent;
+  const int units = insideItself ? kNestedItemWorkPerFrame : kWholeItemWorkPerFrame;
+  if (price <= units - spent) {
+    spent += price;
     return true;
   }
   work.m_bCut = true;
   ReportCut(work);
   return false;
 }
-
-bool FrameIsCut() { return g_GameScene != nullptr && FrameWork(*g_GameScene).m_bCut; }
 
 }  // namespace
 
@@ -291,11 +293,8 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       flows.ApplyHeroArranges(command, *this);
       m_Arranges.clear();
     }
-    // Charged as it will run, after the arranges. Once the frame is cut,
-    // every nested list stops, charged or not: a list that gets many others
-    // then ends at once instead of asking for each in turn.
-    if (run.IsNested() && FrameIsCut()) break;
-    if (run.IsCharged() && !TakeNestedCharge(flows.ItemCommandCharge(command))) break;
+    // Charged as it will run, after the arranges.
+    if (run.IsNested() && !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself())) break;
     const int result = flows.RunItemCommand(*this, command);
     if (m_Hp <= 0) return STEP_RESULT_STOP;
     if (result != 0) return result;

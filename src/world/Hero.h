@@ -26,19 +26,22 @@ class cKeyInput;
 // commands get, and theirs. An item that gets itself nests without end, and
 // one that gets itself several times multiplies the work level by level. So:
 // - Lists nest at most kMaxItemNesting deep; a get-item deeper is refused.
-// - A list that runs inside itself (its item's list is already running
-//   further out), and every list below it, is charged: each of its commands
-//   is charged its price before it runs and runs only when that much is left
-//   of the frame's kNestedItemWorkPerFrame units, which every item touched,
-//   item block and get-item of a flow in the frame, in all its sub-steps,
-//   draws on (the game scene's m_NestedItemWork); the next frame has them
-//   afresh. When a price cannot be paid the frame is cut: every nested list
-//   stops at its next command and every further get-item of the frame is
-//   refused; the list picked up runs on to its end.
-// - The list picked up, and every list it nests that never comes back to one
-//   running further out, is not charged: what the author wrote runs whole,
-//   however long (a bundle of thirty coins, each with its sound), as it would
-//   written out in the item's own list.
+// - Every command of a nested list is charged its price before it runs, and
+//   runs only when that much is left of the frame's units; the units are
+//   shared by every item touched, item block and get-item of a flow in the
+//   frame, in all its sub-steps (the game scene's m_NestedItemWork), and the
+//   next frame has them afresh. A list that runs inside itself (its item's
+//   list is already running further out) and every list below it draw on
+//   kNestedItemWorkPerFrame units, half a frame's time; the other nested
+//   lists on kWholeItemWorkPerFrame, room for far more than an author writes
+//   out (thirty coins got at once, each with its sound, take 61500; a chest
+//   of eight items, each with a message, a sound and a picture, 86000),
+//   while a tree of items that get others several times, level by level,
+//   still ends within a few frames' time. When a price cannot be paid the
+//   frame is cut: the nested list running stops there, and every further
+//   get-item of the frame is refused.
+// - The list picked up is not charged: it always runs to its end, however
+//   long.
 // - A depth refusal and the cut are each reported once in a stage: a cut
 //   recurs in every frame its item is got again (a get-item lasting ten
 //   seconds in a flow is got 600 times), and a line a frame says nothing new.
@@ -72,15 +75,17 @@ class cKeyInput;
 //   under Direct3D;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // Sized with world_bench, each of its pickups cut at the frame's units, at a
-// load of 3 on 8 cores: 0.4 to 8.6 ms for items getting themselves 100 or
+// load of 10 on 8 cores: 0.3 to 6.2 ms for items getting themselves 100 or
 // 1000 times or twice, long lists of simple code and of 100-term sums,
-// 1000-term statements and target searches among 1000 characters; 16.4 ms
-// for sounds; 7.7 ms (DirectDraw) and 12.2 ms (Direct3D) for the widest
-// sight; 15.9 ms (DirectDraw) and 15.6 ms (Direct3D) for pictures of the
-// screen's size made cold. Beside them 6.8 ms for the fullest pickup that
-// runs whole and 0.15 ms for a busy stage's frame. A frame lasts 16.7 ms.
+// 1000-term statements and target searches among 1000 characters; 8.7 ms
+// for sounds; 5.3 ms (DirectDraw) and 10.1 ms (Direct3D) for the widest
+// sight; 12.2 ms on either road for pictures of the screen's size made cold;
+// 19.5 ms for items doubling 21 levels deep, none getting itself. Beside
+// them 6.9 ms for 16384 get-items of a one-command item in the list picked
+// up and 0.25 ms for a busy stage's frame. A frame lasts 16.7 ms.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kNestedItemWorkPerFrame = 32768;
+inline constexpr int kNestedItemWorkPerFrame = 16384;
+inline constexpr int kWholeItemWorkPerFrame = 131072;
 inline constexpr int kCodeBytesPerCharge = 8;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;

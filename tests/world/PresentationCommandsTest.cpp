@@ -564,11 +564,15 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     item.push_back({get(1), 2});
     return std::vector<cList>{item};
   };
-  // Item 1 gets item 2 and adds to C2; items 2 to 11 each get the next twice,
-  // and item 12 counts: none comes back to itself, 1024 counts.
-  std::vector<cList> doubling = {{{get(2)}, {tail}}};
-  for (int level = 0; level < 10; ++level) doubling.push_back({{get(static_cast<int>(doubling.size()) + 2), 2}});
-  doubling.push_back({{count}});
+  // Item 1 gets item 2 and adds to C2; items 2 to levels + 1 each get the
+  // next twice, and the last counts: none comes back to itself, 2^levels
+  // counts.
+  const auto doubling = [&](int levels) {
+    std::vector<cList> items = {{{get(2)}, {tail}}};
+    for (int level = 0; level < levels; ++level) items.push_back({{get(static_cast<int>(items.size()) + 2), 2}});
+    items.push_back({{count}});
+    return items;
+  };
   // A statement of 1000 terms that counts its runs; a picture shown until
   // the stage ends; a sound.
   std::string thousandTerms = "C1 = C1 + 1";
@@ -658,7 +662,12 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       // Lists that never come back to themselves run whole, however long.
       {"a list getting one of 40000 commands twice", {{{get(2), 2}, {tail}}, {{count, 40000}}}, 10,
        STEP_RESULT_NONE, 10, 80000, 80000, 1, 0, 0},
-      {"lists doubling 10 levels deep", doubling, 10, STEP_RESULT_NONE, 10, 1024, 1024, 1, 0, 0},
+      {"lists doubling 10 levels deep", doubling(10), 10, STEP_RESULT_NONE, 10, 1024, 1024, 1, 0, 0},
+      // Two million lists are more than an author writes out: they stop at
+      // the other nested lists' units, each count paying for itself and, as
+      // the tree's lists are one fewer than its counts, two get-items.
+      {"lists doubling 21 levels deep", doubling(21), 10, STEP_RESULT_NONE, 10, kWholeItemWorkPerFrame / 4,
+       (kWholeItemWorkPerFrame + 2 * kMaxItemNesting) / 3 + 1, 1, 0, 1},
       // An item getting itself twice: as many leaves run as their charges fit
       // in the frame's units.
       {"a list getting itself twice", selfDoubling({{count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(1),
