@@ -574,6 +574,8 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
     }
     worker.Exit();
   }
+  // A message the load dispatched may have run a load of its own.
+  t_bLastLoadEndedByClose = false;
 
   if (job->m_nLoaded == 0) {
     ErrorBoxf("ステージファイル %s の読み込みに失敗しました！", strPath.c_str());

@@ -954,8 +954,10 @@ TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
   heroless.m_PlacedCharas.resize(1);
   WriteStage("data/stg4/heroless.stg4_781", heroless);
   bool closeAtTheBox = false;
+  int closesAtABox = 0;
   plat::SetMessageBoxSink([&](const std::string&, const std::string&, UINT) {
     if (closeAtTheBox) {
+      ++closesAtABox;
       m_Worker.RefuseStarts();
       plat::PostQuitMessage(0);
     }
@@ -964,6 +966,7 @@ TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
     closeAtTheBox = c.closeDuringTheBox;
+    closesAtABox = 0;
     if (c.refuseStarts) m_Worker.RefuseStarts();
     if (c.quitWaits) plat::PostQuitMessage(0);
     // On a busy machine the worker may end before the load looks at the
@@ -973,6 +976,7 @@ TEST_F(StageLoadTest, ALoadEndedByTheCloseIsToldApartFromAFailedOne) {
     } else {
       EXPECT_TRUE(c.quitWaits) << "only the load that races the quit may succeed";
     }
+    EXPECT_EQ(closesAtABox, c.closeDuringTheBox ? 1 : 0) << "the close did not begin at the load's box";
     m_Worker.AllowStarts();
     MSG msg;
     while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {

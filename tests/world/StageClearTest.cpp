@@ -467,34 +467,45 @@ TEST_F(StageClearTest, ANextSeriesStageWhoseLoadTheCloseEndedRecordsNothing) {
 }
 
 // The next series stage has no hero, and the window's close begins while its
-// box is up (the close refuses the worker's starts and posts the quit). The
+// box is up (the close refuses the worker's starts or posts the quit). The
 // load failed on its own, so the series ends as with any unloadable next
-// stage: the challenge stage is cleared and the challenge file saved.
+// stage: a challenge stage is cleared with its best and the challenge file
+// saved, a story stage gets its cleared flag and its result, and the shown
+// stage number goes back.
 TEST_F(StageClearTest, ANextSeriesStageThatFailsBeforeTheCloseEndsTheSeries) {
   struct sCase {
     const char* name;
+    int titleChoice;
     bool refuseStarts;
-    bool postQuit;
+    int scene;
   };
   const sCase cases[] = {
-      {"the close refuses the worker's starts", true, false},
-      {"the close posts the quit", false, true},
+      {"a challenge series, the close refusing the worker's starts", 2, true, SCENE_STAGE_SELECT},
+      {"a challenge series, the close posting the quit", 2, false, SCENE_STAGE_SELECT},
+      {"a story series, the close refusing the worker's starts", 0, true, SCENE_WORLD_MAP},
+      {"a story series, the close posting the quit", 0, false, SCENE_WORLD_MAP},
   };
   EnterGameFolder();
   cStageData next;
   next.m_PlacedCharas.resize(1);
   ASSERT_TRUE(next.SaveFile("data\\stg4\\run-2.stg4_781"));
   const sCase* closing = nullptr;
+  int closesAtABox = 0;
   plat::SetMessageBoxSink([&](const std::string&, const std::string&, UINT) {
-    if (closing != nullptr && closing->refuseStarts) thWorker2.RefuseStarts();
-    if (closing != nullptr && closing->postQuit) plat::PostQuitMessage(0);
+    if (closing == nullptr) return IDOK;
+    ++closesAtABox;
+    if (closing->refuseStarts) {
+      thWorker2.RefuseStarts();
+    } else {
+      plat::PostQuitMessage(0);
+    }
     return IDOK;
   });
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
     std::filesystem::remove("user_data/challenge/Challenge.dat");
     g_System.m_nStageCount = 5;
-    g_SceneManager.m_nTitleChoice = 2;
+    g_SceneManager.m_nTitleChoice = c.titleChoice;
     g_Progress = cProgress();
     g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
     g_Progress.m_bSeries = 1;
@@ -507,16 +518,27 @@ TEST_F(StageClearTest, ANextSeriesStageThatFailsBeforeTheCloseEndsTheSeries) {
     m_Scene.m_StageClear.m_nNextStageNo = 2;
 
     closing = &c;
-    NextStage(m_Scene);
+    closesAtABox = 0;
+    const int scene = NextStage(m_Scene);
     closing = nullptr;
     thWorker2.AllowStarts();
     MSG msg;
     while (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) {
     }
 
-    EXPECT_TRUE(std::filesystem::exists("user_data/challenge/Challenge.dat")) << "the challenge file was not saved";
-    EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nFirst, 1) << "the challenge stage was not cleared";
-    EXPECT_EQ(g_Progress.m_nOpenStages, 2);
+    EXPECT_EQ(closesAtABox, 1) << "the close did not begin at the load's box";
+    EXPECT_EQ(scene, c.scene);
+    EXPECT_EQ(g_Progress.m_nSeriesNo, 1) << "the shown stage number";
+    if (c.titleChoice == 2) {
+      EXPECT_TRUE(std::filesystem::exists("user_data/challenge/Challenge.dat")) << "the challenge file was not saved";
+      EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nFirst, 1) << "the challenge stage was not cleared";
+      EXPECT_EQ(g_Progress.m_StageNumbers[0].m_nSecond, 400);
+      EXPECT_EQ(g_Progress.m_nTotal, 1300);
+      EXPECT_EQ(g_Progress.m_nOpenStages, 2);
+    } else {
+      EXPECT_EQ(g_Progress.m_StageFlags[1], 1) << "the story stage was not cleared";
+      EXPECT_EQ(g_Progress.GetStageResult(g_Progress.m_strResultKey), 400);
+    }
   }
   plat::SetMessageBoxSink({});
 }
