@@ -25,7 +25,10 @@
 // picture caches, no surface memory kept, the heap not grown yet) beside the
 // later ones of the same process (warm), on both roads. Each iteration runs
 // the whole-game script in a new process of this program, as the player
-// starts; the load average is reported beside the figures. The headline
+// starts; the load average is reported beside the figures. Beside them, the
+// first start of a test play: the player started with the sample's first
+// stage named, which start-up loads before the game scene's first frame
+// sets it up, with no menu run before it. The headline
 // figure of a start is the frame's own time on the clock, waits and page
 // faults included but not the pacing between frames; the processor time of
 // the thread that ran it stands beside it.
@@ -436,20 +439,24 @@ void PrintStageStarts(const std::vector<sStageStart>& starts) {
   }
 }
 
-// The child: the whole-game script in `dir` on one road, every frame in
-// which the game scene came to be (none at its top, one at the next frame's)
-// printed as "frame wall_ms thread_ms". The frames of the menus are paced
-// as the player paces them, before their top; the game's frames run unpaced.
-// The runner paces nothing itself, so a frame's wall time runs from its top
-// to the next frame's.
-int RunStageStartsChild(const std::string& dir, int direct3D) {
+// A test play's run: its first start and a second of play after it.
+constexpr int kTestPlayFrames = 60;
+
+// The child: the whole-game script in `dir` on one road, or a test play of
+// `stage` when one is named, every frame in which the game scene came to be
+// (none at its top, one at the next frame's) printed as "frame wall_ms
+// thread_ms". The frames of the menus are paced as the player paces them,
+// before their top; the game's frames run unpaced. The runner paces nothing
+// itself, so a frame's wall time runs from its top to the next frame's.
+int RunStageStartsChild(const std::string& dir, int direct3D, const std::string& stage) {
   ::setenv("SDL_VIDEODRIVER", "dummy", 1);
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   const fs::path script = fs::path(KESTROVA_TEST_KEYS) / "game.keys";
   runner::sRunOptions options;
   options.dir = dir;
-  options.keys = script.string();
-  options.frames = LastScriptFrame(script) + 1;
+  options.stage = stage;
+  if (stage.empty()) options.keys = script.string();
+  options.frames = stage.empty() ? LastScriptFrame(script) + 1 : kTestPlayFrames;
   options.direct3D = direct3D;
   std::vector<sStageStart> starts;
   double threadTop = 0, wallTop = 0;
@@ -486,15 +493,17 @@ int RunStageStartsChild(const std::string& dir, int direct3D) {
 // player's own shell, main thread, game thread, presenter and pacing, with
 // the whole-game script's keys held through a scripted key source at the
 // top of each frame in place of a keyboard, and the first-start question
-// answered yes. It ends the player once the script has started `starts`
-// stages, and prints them as the headless child does. Here the pacing falls
+// answered yes; or the player started with `stage` named on its command
+// line for a test play, when one is named. It ends the player once the
+// script has started `starts` stages, and prints them as the headless child
+// does. Here the pacing falls
 // inside the frames (the frame gate at their top, the present at their end),
 // so a start's wall time is the scene manager's own time of the frame, from
 // its top past the gate to its present, in whole milliseconds.
 const char* const kWindowedStageStartsChild = "--windowed-stage-starts-child";
 constexpr int kWindowedStarts = 3;  // the first start, the second stage's, and the third's (new backgrounds)
 
-int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wantedStarts) {
+int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wantedStarts, std::string stage) {
   ::setenv("SDL_AUDIODRIVER", "dummy", 1);
   if (::chdir(dir.c_str()) != 0) return 1;
   std::string ini = "Direct3D=" + std::to_string(direct3D) + "\nWindowMode=1\nBpp=0\nVSync=2\nShowFps=1\nExit\n";
@@ -544,22 +553,25 @@ int RunWindowedStageStartsChild(const std::string& dir, int direct3D, int wanted
       },
       &watch);
   char program[] = "kestrova4";
-  char* argv[] = {program, nullptr};
-  WinMain(plat::ParseCommandLine(1, argv));
+  char* argv[] = {program, stage.empty() ? nullptr : stage.data(), nullptr};
+  WinMain(plat::ParseCommandLine(stage.empty() ? 1 : 2, argv));
   SetFrameObserver(nullptr, nullptr);
   PrintStageStarts(watch.starts);
   return static_cast<int>(watch.starts.size()) >= wantedStarts ? 0 : 2;
 }
 
 // Runs the child in a new process of this program on a folder as a first
-// start finds it (no data folder yet, no saves) and reads its stage starts.
-bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageStart>& starts, std::string& error) {
+// start finds it (no data folder yet, no saves) and reads its stage starts:
+// at least two of the whole game, the one of a test play of `stage`.
+bool SpawnStageStarts(const char* childFlag, int direct3D, const std::string& stage, std::vector<sStageStart>& starts,
+                      std::string& error) {
   std::error_code ec;
   fs::remove_all(GameCopy().Folder() / "data", ec);
   fs::remove_all(GameCopy().Folder() / "user_data", ec);
   const std::string self = plat::ThisProgramPath();
-  const plat::sProgramRun run =
-      plat::RunProgram(self, {self, childFlag, GameCopy().Folder().string(), std::to_string(direct3D)});
+  std::vector<std::string> args = {self, childFlag, GameCopy().Folder().string(), std::to_string(direct3D)};
+  if (!stage.empty()) args.push_back(stage);
+  const plat::sProgramRun run = plat::RunProgram(self, args);
   if (run.exitStatus != 0) {
     error = std::string("the stage-start run failed: ") + childFlag;
     return false;
@@ -572,8 +584,9 @@ bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageSta
     start.frame = frame;
     starts.push_back(start);
   }
-  if (starts.size() < 2) {
-    error = "the run started fewer than two stages";
+  const std::size_t wanted = stage.empty() ? 2 : 1;
+  if (starts.size() < wanted) {
+    error = stage.empty() ? "the run started fewer than two stages" : "the test play started no stage";
     return false;
   }
   return true;
@@ -585,15 +598,15 @@ bool SpawnStageStarts(const char* childFlag, int direct3D, std::vector<sStageSta
 // start by the clock (cold_ms, warm_ms) and by the thread's processor time
 // (the _thread_ms figures), the worst of all iterations by the clock, and
 // the machine's load average over the last minute, read before the first
-// run and after the last.
-void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D) {
+// run and after the last. A test play of `stage` has its cold start alone.
+void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D, const std::string& stage = {}) {
   double loads[3] = {0, 0, 0};
   const double loadBefore = ::getloadavg(loads, 1) == 1 ? loads[0] : -1;
   double cold = 0, coldThread = 0, coldWorst = 0, warm = 0, warmThread = 0, warmWorst = 0, starts = 0;
   for (auto _ : state) {
     std::vector<sStageStart> run;
     std::string error;
-    if (!SpawnStageStarts(childFlag, direct3D, run, error)) {
+    if (!SpawnStageStarts(childFlag, direct3D, stage, run, error)) {
       state.SkipWithError(error.c_str());
       break;
     }
@@ -617,9 +630,11 @@ void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D
   state.counters["cold_ms"] = cold / n;
   state.counters["cold_thread_ms"] = coldThread / n;
   state.counters["cold_worst_ms"] = coldWorst;
-  state.counters["warm_ms"] = warm / n;
-  state.counters["warm_thread_ms"] = warmThread / n;
-  state.counters["warm_worst_ms"] = warmWorst;
+  if (stage.empty()) {
+    state.counters["warm_ms"] = warm / n;
+    state.counters["warm_thread_ms"] = warmThread / n;
+    state.counters["warm_worst_ms"] = warmWorst;
+  }
   state.counters["starts"] = starts / n;
   state.counters["load_before"] = loadBefore;
   state.counters["load_after"] = loadAfter;
@@ -627,18 +642,30 @@ void RunStageStarts(benchmark::State& state, const char* childFlag, int direct3D
 
 void BM_StageStart_Direct3D(benchmark::State& state) { RunStageStarts(state, kStageStartsChild, kDirect3D); }
 void BM_StageStart_DirectDraw(benchmark::State& state) { RunStageStarts(state, kStageStartsChild, kDirectDraw); }
+void BM_TestPlayStart_Direct3D(benchmark::State& state) {
+  RunStageStarts(state, kStageStartsChild, kDirect3D, kFirstStage);
+}
+void BM_TestPlayStart_DirectDraw(benchmark::State& state) {
+  RunStageStarts(state, kStageStartsChild, kDirectDraw, kFirstStage);
+}
 
 // The same in the windowed player, when there is a display to open its
 // window on (bench/windowed_stage_starts.sh runs these under Xvfb).
-void RunWindowedStageStarts(benchmark::State& state, int direct3D) {
+void RunWindowedStageStarts(benchmark::State& state, int direct3D, const std::string& stage = {}) {
   if (std::getenv("DISPLAY") == nullptr) {
     state.SkipWithError("no X display: run under Xvfb (bench/windowed_stage_starts.sh)");
     return;
   }
-  RunStageStarts(state, kWindowedStageStartsChild, direct3D);
+  RunStageStarts(state, kWindowedStageStartsChild, direct3D, stage);
 }
 void BM_WindowedStageStart_Direct3D(benchmark::State& state) { RunWindowedStageStarts(state, kDirect3D); }
 void BM_WindowedStageStart_DirectDraw(benchmark::State& state) { RunWindowedStageStarts(state, kDirectDraw); }
+void BM_WindowedTestPlayStart_Direct3D(benchmark::State& state) {
+  RunWindowedStageStarts(state, kDirect3D, kFirstStage);
+}
+void BM_WindowedTestPlayStart_DirectDraw(benchmark::State& state) {
+  RunWindowedStageStarts(state, kDirectDraw, kFirstStage);
+}
 
 void BM_BossStageFrame_Direct3D(benchmark::State& state) { RunStageFrames(state, kBossStagePath, kDirect3D); }
 void BM_BossStageFrame_DirectDraw(benchmark::State& state) { RunStageFrames(state, kBossStagePath, kDirectDraw); }
@@ -732,8 +759,12 @@ void BM_StageStartBitmapsReadReference(benchmark::State& state) {
 
 BENCHMARK(BM_StageStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_StageStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestPlayStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TestPlayStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowedStageStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_WindowedStageStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedTestPlayStart_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WindowedTestPlayStart_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BossStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BossStageFrame_DirectDraw)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_CrowdedStageFrame_Direct3D)->UseManualTime()->Iterations(3)->Unit(benchmark::kMillisecond);
@@ -750,9 +781,14 @@ BENCHMARK(BM_StageStartBitmapsReadReference)->Unit(benchmark::kMillisecond);
 }  // namespace
 
 int main(int argc, char** argv) {
-  if (argc == 4 && std::string(argv[1]) == kStageStartsChild) return RunStageStartsChild(argv[2], std::atoi(argv[3]));
-  if (argc == 4 && std::string(argv[1]) == kWindowedStageStartsChild) {
-    return RunWindowedStageStartsChild(argv[2], std::atoi(argv[3]), kWindowedStarts);
+  // A child's arguments: its flag, the folder, the road, and a stage to
+  // test-play when there is one.
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == kStageStartsChild) {
+    return RunStageStartsChild(argv[2], std::atoi(argv[3]), argc == 5 ? argv[4] : "");
+  }
+  if ((argc == 4 || argc == 5) && std::string(argv[1]) == kWindowedStageStartsChild) {
+    if (argc == 5) return RunWindowedStageStartsChild(argv[2], std::atoi(argv[3]), 1, argv[4]);
+    return RunWindowedStageStartsChild(argv[2], std::atoi(argv[3]), kWindowedStarts, "");
   }
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;

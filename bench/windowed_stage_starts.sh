@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# The stage starts of the game-frame bench, headless and in the windowed
-# player side by side in one run: the windowed cases open the player's real
+# The stage starts of the game-frame bench (the whole game's and a test
+# play's), headless and in the windowed player side by side in one run: the windowed cases open the player's real
 # window on a virtual X display (Xvfb, Debian's xvfb package) started here
 # and stopped again at the end. The load average is printed before and
 # after, and each case reports it too.
@@ -22,5 +22,5 @@ trap 'kill "$xvfb" 2>/dev/null || true' EXIT
 for _ in $(seq 50); do [ -e "/tmp/.X11-unix/X$display" ] && break; sleep 0.1; done
 
 echo "load before: $(uptime)"
-DISPLAY=":$display" "$bench" --benchmark_filter='StageStart_' --benchmark_counters_tabular=true
+DISPLAY=":$display" "$bench" --benchmark_filter='StageStart_|TestPlayStart_' --benchmark_counters_tabular=true
 echo "load after: $(uptime)"

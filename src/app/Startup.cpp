@@ -38,6 +38,7 @@
 #include "graphics/Palette.h"
 #include "graphics/SurfaceDef.h"
 #include "graphics/SurfaceTable.h"
+#include "graphics/SurfaceWarmer.h"
 #include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/PathResolver.h"
@@ -47,6 +48,7 @@
 #include "world/KeyConfig.h"
 #include "world/KeyInput.h"
 #include "world/Ranking.h"
+#include "world/StageGraphics.h"
 
 const std::array<const char*, kWorkingFolderCount> kWorkingFolders = {
     "user_data",      "user_data\\story", "user_data\\challenge", "user_data\\free", "user_data\\rpl4",
@@ -238,6 +240,11 @@ bool StartNamedStage() {
   g_SceneManager.m_nTitleChoice = 3;
   g_SceneManager.m_nCurScene = SCENE_GAME;
   g_SceneManager.m_nPrevScene = SCENE_TITLE;
+  // No menu runs before this start to warm it: its sheets, backgrounds and
+  // surface memory are made here, before the game thread's first frame, so
+  // that the frame takes them instead of reading and decoding every file.
+  WarmGameSceneStart();
+  g_SurfaceWarmer.Wait();
   return true;
 }
 

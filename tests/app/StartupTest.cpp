@@ -22,6 +22,7 @@
 #include "core/AppMessages.h"
 #include "core/MainWindow.h"
 #include "core/SafeAccess.h"
+#include "data/BgLayer.h"
 #include "data/CharaData.h"
 #include "data/Database.h"
 #include "data/OptionData.h"
@@ -37,9 +38,12 @@
 #include "graphics/Blit.h"
 #include "graphics/DigitSurface.h"
 #include "graphics/DrawContext.h"
+#include "graphics/FileSurfacePool.h"
 #include "graphics/Font.h"
+#include "graphics/PictureCache.h"
 #include "graphics/SurfaceFill.h"
 #include "graphics/SurfaceTable.h"
+#include "graphics/SurfaceWarmer.h"
 #include "platform/BmpDecoder.h"
 #include "platform/CommandLine.h"
 #include "platform/PathResolver.h"
@@ -48,8 +52,10 @@
 #include "sound/AudioOutput.h"
 #include "sound/BgmManager.h"
 #include "sound/SoundSlot.h"
+#include "world/GameScene.h"
 #include "world/KeyConfig.h"
 #include "world/KeyInput.h"
+#include "world/StageGraphics.h"
 
 namespace {
 
@@ -605,6 +611,57 @@ TEST_F(StartupTest, CommandLineStageStartsTheNewestVersionAsATestPlay) {
   EXPECT_EQ(2, g_SceneManager.m_nPlayMode);
   EXPECT_EQ(1, g_SceneManager.m_bRanking);
   EXPECT_EQ(3, g_SceneManager.m_nTitleChoice);
+}
+
+// A test play runs no menu that would make the game scene's surfaces ahead:
+// start-up makes them once the stage is loaded, so that the first frame's
+// start reads and decodes no file, on either road (each loads in its own
+// order, the backgrounds first under DirectDraw).
+TEST_F(StartupTest, TestPlaysFirstStartFindsItsSurfacesMadeAtStartUp) {
+  const auto writeBitmap = [this](const std::string& path, int width, int height) {
+    WriteFile(path, AsString(plat::EncodeBmp24(width, height, std::vector<std::uint32_t>(width * height, 0x406080))));
+  };
+  // Every sheet the game scene loads, and the stage's background.
+  for (int row : SceneSurfaceRows()) {
+    std::string file = g_SurfaceDef[row].szFile;
+    if (file.empty() || file == kEmptySurfaceFile) continue;
+    std::replace(file.begin(), file.end(), '\\', '/');
+    writeBitmap(file, 256, 128);
+  }
+  writeBitmap("bg/Sky.bmp", 1024, 480);
+  cStageData stage;
+  stage.m_BgLayers.assign(1, cBgLayer());
+  stage.m_BgLayers[0].m_strPicture = "bg\\Sky.bmp";
+  cCharaData hero;
+  hero.m_nOperator = CHARA_BY_PLAYER;
+  hero.m_nGraphic = 1;
+  stage.m_PlacedCharas.push_back(hero);
+  WriteFile("data/stg4/Test.stg4_781", AsString(stage.MakeFileBytes()));
+
+  for (const char* ini : {"Direct3D=0\nWindowMode=1\nExit\n", "Direct3D=1\nWindowMode=1\nExit\n"}) {
+    SCOPED_TRACE(ini);
+    UnInitGame();
+    ResetAppGlobalsForTests();
+    // Each road from empty caches, as a process starts.
+    g_SurfacePictures.Clear();
+    g_FileSurfaces.Clear();
+    WriteFile("System.ini", ini);
+    ASSERT_TRUE(InitGame("data\\stg4\\Test.stg4", plat::SW_SHOWNORMAL));
+    EXPECT_FALSE(g_SurfaceWarmer.Busy());
+
+    // The loads of the game scene's start, with its stage's background.
+    g_SurfaceDef[SURF_BACKGROUND_FIRST].szFile = StageBackgroundPicture(g_Stage, 0);
+    const std::vector<int> rows = SceneSurfaceRows();
+    for (int row : rows) DDReleaseSurface(&g_SurfaceData[row]);
+    const std::size_t pictures = g_SurfacePictures.Count();
+    const std::size_t kept = g_FileSurfaces.Count();
+    ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows.data(), static_cast<int>(rows.size())));
+    EXPECT_EQ(g_SurfacePictures.Count(), pictures) << "a file was read and decoded in the start";
+    EXPECT_LT(g_FileSurfaces.Count(), kept) << "the start made its pixels anew";
+    EXPECT_NE(g_SurfaceData[SURF_BACKGROUND_FIRST].Pixels(), nullptr);
+    for (int row : rows) DDReleaseSurface(&g_SurfaceData[row]);
+    g_SurfaceDef[SURF_BACKGROUND_FIRST].szFile.clear();
+  }
 }
 
 TEST_F(StartupTest, KeyInputGetsItsTimingMasksAndConfiguration) {
