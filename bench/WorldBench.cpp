@@ -22,7 +22,9 @@
 // Pickups cut at the frame's units of nested item work, each in a frame of
 // its own: of an item whose list gets itself 100 or 1000 times, of one that
 // gets itself twice, of items doubling 21 levels deep with none getting
-// itself (cut at the other nested lists' units), of a long list of simple code and one of 100-term sums,
+// itself and of items doubling 7 levels deep over a cold picture (both
+// roads), a sound or the widest sight (Direct3D), all cut at the other
+// nested lists' units, of a long list of simple code and one of 100-term sums,
 // and of items getting themselves twice over a leaf of 1000-term code, a
 // picture of the screen's size, a sound (served by a stand-in main thread
 // that sleeps 1 ms between serves, as the player's does), the widest sight of the hero (its darkness drawn anew) and a search
@@ -310,12 +312,14 @@ void AddSelfDoublingList(cSafeVector<cItemData>& items, int index, const cComman
 }
 
 // Items first .. first + levels - 1 each get the next twice, and the last
-// counts its runs in C1: none comes back to itself, and picking up the first
-// doubles the work at every level.
-void AddDoublingTree(cSafeVector<cItemData>& items, int first, int levels) {
+// runs `leaf` and counts its runs in C1 (unless the leaf counts them itself):
+// none comes back to itself, and picking up the first doubles the work at
+// every level.
+void AddDoublingTree(cSafeVector<cItemData>& items, int first, int levels, const cCommand& leaf) {
   if (static_cast<int>(items.size()) < first + levels + 1) items.resize(first + levels + 1);
   for (int i = first; i < first + levels; ++i) items[i].m_Commands = {Get(i + 1), Get(i + 1)};
-  items[first + levels].m_Commands = {CountingCode(1)};
+  items[first + levels].m_Commands = {leaf};
+  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[first + levels].m_Commands.push_back(CountingCode(1));
 }
 
 // Stands in for the main thread's message loop: it serves the requests sent
@@ -360,7 +364,8 @@ class cPickupStage {
  public:
   static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
   static constexpr int kDoubling = 10, kCodeLeaf = 11, kPictureLeaf = 12, kSoundLeaf = 13, kSightLeaf = 14,
-                       kTargetLeaf = 15, kTree = 20, kTreeLevels = 21;
+                       kTargetLeaf = 15, kTree = 20, kTreeLevels = 21, kPictureTree = 50, kSoundTree = 60,
+                       kSightTree = 70, kLeafTreeLevels = 7;
   static constexpr int kCrowd = 1000;
 
   explicit cPickupStage(drawtest::eRoad road)
@@ -375,7 +380,7 @@ class cPickupStage {
 
     const cCommand count = CountingCode(1);
     cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-    items.resize(kTree + kTreeLevels + 1);
+    items.resize(kSightTree + kLeafTreeLevels + 1);
     for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
       items[index].m_Commands = {count};
       items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
@@ -388,7 +393,10 @@ class cPickupStage {
       items[index].m_Commands.insert(items[index].m_Commands.end(), 2 * kNestedItemWorkPerFrame, code);
     }
     AddSelfDoublingList(items, kDoubling, count);
-    AddDoublingTree(items, kTree, kTreeLevels);
+    AddDoublingTree(items, kTree, kTreeLevels, count);
+    AddDoublingTree(items, kPictureTree, kLeafTreeLevels, ShowPicture());
+    AddDoublingTree(items, kSoundTree, kLeafTreeLevels, PlaySound());
+    AddDoublingTree(items, kSightTree, kLeafTreeLevels, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
     AddSelfDoublingList(items, kCodeLeaf, CountingCode(1000));
     AddSelfDoublingList(items, kPictureLeaf, ShowPicture());
     AddSelfDoublingList(items, kSoundLeaf, PlaySound());
@@ -457,9 +465,9 @@ class cPickupStage {
 // DirectDraw road unless another is named. The pictures start cold.
 void BM_PickupCut(benchmark::State& state, int item, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
   cPickupStage stage(road);
-  const bool cold = item == cPickupStage::kPictureLeaf;
+  const bool cold = item == cPickupStage::kPictureLeaf || item == cPickupStage::kPictureTree;
   std::optional<cMainThreadStandIn> mainThread;
-  if (item == cPickupStage::kSoundLeaf) mainThread.emplace();
+  if (item == cPickupStage::kSoundLeaf || item == cPickupStage::kSoundTree) mainThread.emplace();
   if (item == cPickupStage::kTargetLeaf) stage.Crowd();
   stage.ClearShown(cold);
   double counted = 0;
@@ -502,6 +510,18 @@ BENCHMARK_CAPTURE(BM_PickupCut, WidestSightGettingItselfTwiceOnDirect3D, cPickup
                   drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
 BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000GettingItselfTwice, cPickupStage::kTargetLeaf)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesInItemsDoubling7DeepOnDirectDraw, cPickupStage::kPictureTree,
+                  drawtest::eRoad::DirectDraw)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesInItemsDoubling7DeepOnDirect3D, cPickupStage::kPictureTree,
+                  drawtest::eRoad::Direct3D)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_PickupCut, SoundsInItemsDoubling7Deep, cPickupStage::kSoundTree)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_PickupCut, WidestSightInItemsDoubling7DeepOnDirect3D, cPickupStage::kSightTree,
+                  drawtest::eRoad::Direct3D)
     ->Unit(benchmark::kMillisecond);
 
 void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {

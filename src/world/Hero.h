@@ -33,11 +33,14 @@ class cKeyInput;
 //   next frame has them afresh. A list that runs inside itself (its item's
 //   list is already running further out) and every list below it draw on
 //   kNestedItemWorkPerFrame units, half a frame's time; the other nested
-//   lists on kWholeItemWorkPerFrame, room for far more than an author writes
-//   out (thirty coins got at once, each with its sound, take 61500; a chest
-//   of eight items, each with a message, a sound and a picture, 86000),
-//   while a tree of items that get others several times, level by level,
-//   still ends within a few frames' time. When a price cannot be paid the
+//   lists on kWholeItemWorkPerFrame, room for what an author writes out
+//   (thirty coins got at once, each with its sound, take 61500; a chest of
+//   eight items, each with a message, a sound and a picture, 86000), which
+//   itself may take more than a frame: its sounds wait for the main thread
+//   and its pictures may be made cold. A tree of items that get others
+//   several times, level by level, ends there: in about a frame over simple
+//   code, in up to six when every leaf is a cold picture of the screen's
+//   size, a sound or the widest sight. When a price cannot be paid the
 //   frame is cut: the nested list running stops there, and every further
 //   get-item of the frame is refused.
 // - The list picked up is not charged: it always runs to its end, however
@@ -75,14 +78,17 @@ class cKeyInput;
 //   under Direct3D;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // Sized with world_bench, each of its pickups cut at the frame's units, at a
-// load of 10 on 8 cores: 0.3 to 6.2 ms for items getting themselves 100 or
-// 1000 times or twice, long lists of simple code and of 100-term sums,
-// 1000-term statements and target searches among 1000 characters; 8.7 ms
-// for sounds; 5.3 ms (DirectDraw) and 10.1 ms (Direct3D) for the widest
-// sight; 12.2 ms on either road for pictures of the screen's size made cold;
-// 19.5 ms for items doubling 21 levels deep, none getting itself. Beside
-// them 6.9 ms for 16384 get-items of a one-command item in the list picked
-// up and 0.25 ms for a busy stage's frame. A frame lasts 16.7 ms.
+// load of 3 on 8 cores. Inside themselves: 0.2 to 4 ms for items getting
+// themselves 100 or 1000 times or twice, long lists of simple code and of
+// 100-term sums, 1000-term statements and target searches among 1000
+// characters; 8 ms for sounds; 4.5 ms (DirectDraw) and 8.2 ms (Direct3D) for
+// the widest sight; 8.7 ms (DirectDraw) and 7.5 ms (Direct3D) for pictures
+// of the screen's size made cold. The others: 12.8 ms for items doubling 21
+// levels deep over a count; over 7 levels, 99.7 ms (DirectDraw) and 61.2 ms
+// (Direct3D) for cold pictures of the screen's size, 65 ms for sounds and
+// 47 ms (Direct3D) for the widest sight. Beside them 3.9 ms for 16384
+// get-items of a one-command item in the list picked up. A frame lasts
+// 16.7 ms.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kNestedItemWorkPerFrame = 16384;
 inline constexpr int kWholeItemWorkPerFrame = 131072;
