@@ -28,10 +28,10 @@
 // starts; the load average is reported beside the figures. Beside them, the
 // first start of a test play: the player started with the sample's first
 // stage named, which start-up loads before the game scene's first frame
-// sets it up, with no menu run before it. The headline
-// figure of a start is the frame's own time on the clock, waits and page
-// faults included but not the pacing between frames; the processor time of
-// the thread that ran it stands beside it.
+// sets it up, with no menu run before it. The headline figure of a start is
+// the frame's own time on the clock, waits and page faults included but not
+// the pacing between frames; the processor time of the thread that ran it
+// stands beside it.
 //
 // And the load of a stage file of 1 MB (the boss room grown until its file
 // holds a megabyte), beside the plain read of the same file's bytes; and the

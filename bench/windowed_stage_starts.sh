@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # The stage starts of the game-frame bench (the whole game's and a test
-# play's), headless and in the windowed player side by side in one run: the windowed cases open the player's real
-# window on a virtual X display (Xvfb, Debian's xvfb package) started here
-# and stopped again at the end. The load average is printed before and
+# play's), headless and in the windowed player side by side in one run: the
+# windowed cases open the player's real window on a virtual X display (Xvfb,
+# Debian's xvfb package) started here and stopped again at the end. The load average is printed before and
 # after, and each case reports it too.
 #
 #   bench/windowed_stage_starts.sh [BUILD_DIR]   (default: build)

@@ -656,8 +656,9 @@ TEST_F(StartupTest, TestPlaysFirstStartFindsItsSurfacesMadeAtStartUp) {
     const std::size_t pictures = g_SurfacePictures.Count();
     const std::size_t kept = g_FileSurfaces.Count();
     ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows.data(), static_cast<int>(rows.size())));
-    EXPECT_EQ(g_SurfacePictures.Count(), pictures) << "a file was read and decoded in the start";
-    EXPECT_LT(g_FileSurfaces.Count(), kept) << "the start made its pixels anew";
+    EXPECT_EQ(g_SurfacePictures.Count(), pictures) << "the start added pictures of its own";
+    EXPECT_GT(kept, 0u) << "start-up made no pixels for the start";
+    EXPECT_EQ(g_FileSurfaces.Count(), 0u) << "the start left pixels made for it and made its own";
     EXPECT_NE(g_SurfaceData[SURF_BACKGROUND_FIRST].Pixels(), nullptr);
     for (int row : rows) DDReleaseSurface(&g_SurfaceData[row]);
     g_SurfaceDef[SURF_BACKGROUND_FIRST].szFile.clear();
