@@ -270,8 +270,7 @@ int RunMessageLoop(HWND window) {
 // window's destruction posted: the main loop must still end.
 bool RepostSwallowedQuit(HWND window) {
   if (window == nullptr || plat::IsWindow(window)) return false;
-  MSG msg;
-  if (plat::PeekMessage(&msg, nullptr, WM_QUIT, WM_QUIT, PM_NOREMOVE) && msg.message == WM_QUIT) return false;
+  if (QuitIsWaiting()) return false;
   LogPuts("WM_QUIT again");
   plat::PostQuitMessage(0);
   return true;

@@ -306,10 +306,10 @@ struct cLoopUnroll {
 
 cLoopUnroll UnrollOf(const cCommand& loop, int64_t size, int following) {
   cLoopUnroll unroll;
-  unroll.block = std::clamp<int32_t>(ParamOrZero(loop, 1), 0, following);
+  const cLoopShape shape = LoopShape(loop, following);
+  unroll.block = shape.block;
   if (unroll.block == 0) return unroll;
-  const int64_t wanted = std::max<int64_t>(ParamOrZero(loop, 0), 1) - 1;
-  unroll.copies = CopiesWithinCap(size, unroll.block, wanted);
+  unroll.copies = CopiesWithinCap(size, unroll.block, shape.times - 1);
   return unroll;
 }
 
@@ -414,15 +414,18 @@ bool IsLoopCommand(const cCommand& command) {
   return command.m_nSet == 0 ? command.m_nType == FLOW_CMD_LOOP : command.m_nType == FLOW_CMD_LOOP - kItemToFlowCmdOffset;
 }
 
+cLoopShape LoopShape(const cCommand& loop, int following) {
+  return {std::clamp<int32_t>(ParamOrZero(loop, 1), 0, following), std::max<int64_t>(ParamOrZero(loop, 0), 1)};
+}
+
 int ExpandFirstLoop(cSafeVector<cCommand>& commands) {
   const auto loop = std::find_if(commands.begin(), commands.end(), IsLoopCommand);
   if (loop == commands.end()) return 0;
   const int at = static_cast<int>(loop - commands.begin());
-  const int32_t repeat = ParamOrZero(*loop, 0);
-  const int following = static_cast<int>(commands.size()) - at - 1;
-  const int block = std::clamp<int32_t>(ParamOrZero(*loop, 1), 0, following);
+  const cLoopShape shape = LoopShape(*loop, static_cast<int>(commands.size()) - at - 1);
+  const int block = shape.block;
   if (block > 0) {
-    const int64_t wanted = std::max<int64_t>(repeat, 1) - 1;
+    const int64_t wanted = shape.times - 1;
     const int64_t copies = CopiesWithinCap(static_cast<int64_t>(commands.size()) - 1, block, wanted);
     if (copies < wanted) ReportLoopCut(LOOPS_CAPPED, "a command list", commands);
     cSafeVector<cCommand> repeated;
@@ -473,8 +476,9 @@ void ExpandLoopCommands(cSafeVector<cCommand>& commands, const std::string& owne
       outcome = std::max(outcome, LOOPS_ENDLESS);
       continue;
     }
-    const int32_t repeat = ParamOrZero(*command, 0);
-    if (unroll.block > 0 && unroll.copies < std::max<int64_t>(repeat, 1) - 1) outcome = std::max(outcome, LOOPS_CAPPED);
+    if (unroll.block > 0 && unroll.copies < LoopShape(*command, following).times - 1) {
+      outcome = std::max(outcome, LOOPS_CAPPED);
+    }
     if (unroll.copies == 0) continue;
     const std::vector<const cCommand*> blockCommands(pending.begin(), pending.begin() + unroll.block);
     for (int64_t i = 0; i < unroll.copies; ++i) {

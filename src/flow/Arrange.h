@@ -69,6 +69,14 @@ void ApplyArrange(cCommand& command, const cArrangeEntry& entry, cCharaBase& cha
 
 // A loop command of either set.
 bool IsLoopCommand(const cCommand& command);
+// What a loop repeats: its block, parameter 1 commands of the `following`
+// ones after it (0: none), and how many times in all, parameter 0 and at
+// least once.
+struct cLoopShape {
+  int block = 0;
+  int64_t times = 1;
+};
+cLoopShape LoopShape(const cCommand& loop, int following);
 // Unrolls the first loop command: 1 when there was one, else 0.
 int ExpandFirstLoop(cSafeVector<cCommand>& commands);
 // Unrolls every loop command, as ExpandFirstLoop would repeatedly, within

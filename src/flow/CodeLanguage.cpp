@@ -538,8 +538,6 @@ int32_t EvalStatement(std::string_view text, cCharaBase& chara) {
   // Taken, not shared: a statement evaluated inside another gets lists of its own.
   std::vector<cCodeToken> tokens = std::exchange(t_KeptTokens, {});
   std::vector<cCodeToken> rest = std::exchange(t_KeptRest, {});
-  tokens.clear();
-  rest.clear();
   const int32_t value = EvalTokens(text, chara, tokens, rest);
   KeepTokenList(tokens, t_KeptTokens);
   KeepTokenList(rest, t_KeptRest);

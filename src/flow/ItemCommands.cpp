@@ -84,11 +84,10 @@ int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands) {
   for (int64_t at = 0; at < size; ++at) {
     const cCommand& loop = commands[static_cast<int>(at)];
     if (!IsLoopCommand(loop)) continue;
-    const int64_t block = std::clamp<int64_t>(loop.m_Params.size() > 1 ? loop.m_Params[1] : 0, 0, size - at - 1);
-    const int64_t repeat = std::max<int64_t>(loop.m_Params.empty() ? 0 : loop.m_Params[0], 1);
+    const cLoopShape shape = LoopShape(loop, static_cast<int>(size - at - 1));
     const auto first = commands.begin() + static_cast<std::ptrdiff_t>(at + 1);
-    if (std::any_of(first, first + static_cast<std::ptrdiff_t>(block), IsLoopCommand)) return kMaxExpandedCommands;
-    bound += (repeat - 1) * block;
+    if (std::any_of(first, first + shape.block, IsLoopCommand)) return kMaxExpandedCommands;
+    bound += (shape.times - 1) * shape.block;
     if (bound >= kMaxExpandedCommands) return kMaxExpandedCommands;
   }
   return bound;

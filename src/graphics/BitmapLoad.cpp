@@ -42,6 +42,15 @@ std::shared_ptr<const plat::sBmpImage> LoadSurfaceBitmap(const std::string& file
 
 namespace {
 
+// Whether whole mirror cells cover the picture: a last, partial cell keeps
+// the surface's creation fill, the display's colour 0.
+bool CoversMirrorCells(const plat::sBmpImage& image, int mirrorW, int mirrorH) {
+  return (mirrorW <= 0 || image.width % mirrorW == 0) && (mirrorH <= 0 || image.height % mirrorH == 0);
+}
+
+bool IsTrueColour(const plat::sBmpImage& image) { return image.bitsPerPixel == 24 || image.bitsPerPixel == 32; }
+
+
 constexpr int kOutOfMemoryResult = static_cast<int>(0x8007000Eu);
 
 // The bitmap's colours into a fresh texture: the loader's key colour becomes
@@ -252,7 +261,7 @@ std::uint32_t ConvertedAtSixteenBits(std::uint32_t rgb) {
 // Only true-colour bitmaps are converted at 16 bits; a bitmap with a colour
 // table keeps its colours exactly, its key colour included.
 bool ConvertsAtSixteenBits(const plat::sBmpImage& image) {
-  return g_DrawLayer.nBpp == 16 && lpDDCon != nullptr && (image.bitsPerPixel == 24 || image.bitsPerPixel == 32);
+  return g_DrawLayer.nBpp == 16 && lpDDCon != nullptr && IsTrueColour(image);
 }
 
 // Writes the picture into pixels of its depth, whole mirror cells turned
@@ -340,7 +349,7 @@ int LoadDD(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std::
   const plat::sBmpImage& image = *loaded;
   // A picture of the surface's size covers it unless a last, partial mirror
   // cell is left as the surface was made (filled with palette colour 0).
-  const bool covered = (mirrorW <= 0 || image.width % mirrorW == 0) && (mirrorH <= 0 || image.height % mirrorH == 0);
+  const bool covered = CoversMirrorCells(image, mirrorW, mirrorH);
   const cFileSurfacePool::sRecipe recipe = FileLoadRecipe(CurrentFileLoadRoad(), loaded, mirrorW, mirrorH, copy != 0);
   // Pixels kept from an earlier load by the same recipe (only a covered
   // picture has one) are the surface's instead of new ones.
@@ -452,11 +461,8 @@ cFileSurfacePool::sRecipe FileLoadRecipe(const sFileLoadRoad& road,
     AdjustTextureSize(road.bTexturePow2, road.bTextureSquare, width, height);
     return TextureRecipe(picture, road.keyRgb, width, height);
   }
-  // A last, partial mirror cell keeps the creation fill, which is the
-  // display's colour 0.
-  const bool covered =
-      (mirrorW <= 0 || picture->width % mirrorW == 0) && (mirrorH <= 0 || picture->height % mirrorH == 0);
-  const bool trueColour = picture->bitsPerPixel == 24 || picture->bitsPerPixel == 32;
+  const bool covered = CoversMirrorCells(*picture, mirrorW, mirrorH);
+  const bool trueColour = IsTrueColour(*picture);
   // Pixels of the picture alone: its colours at 32 bits unless they are
   // converted for the display, its own indices at 8 (deep pictures there
   // take the display palette's nearest colours).

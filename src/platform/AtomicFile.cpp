@@ -61,10 +61,9 @@ std::string TemporaryNameFor(const std::string& target) {
   return target + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
 }
 
-// The process id in a temporary name of `targetName` ("<target>.tmp<pid>_<n>"),
-// or 0 when `name` is not one.
-pid_t TemporaryOwner(std::string_view name, std::string_view targetName) {
-  const std::string prefix = std::string(targetName) + kTemporaryMark;
+// The process id in a temporary name ("<target>.tmp<pid>_<n>") whose part
+// before the pid is `prefix`, or 0 when `name` is not one.
+pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
   if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
   const std::string_view rest = name.substr(prefix.size());
   const std::size_t underscore = rest.find('_');
@@ -85,13 +84,13 @@ bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
 // another running process may still be renamed.
 void RemoveLeftTemporaries(const std::string& target) {
   const fs::path targetPath(target);
-  const std::string targetName = targetPath.filename().string();
+  const std::string prefix = targetPath.filename().string() + kTemporaryMark;
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
   const pid_t self = ::getpid();
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
     const std::string name = it->path().filename().string();
-    const pid_t owner = TemporaryOwner(name, targetName);
+    const pid_t owner = TemporaryOwner(name, prefix);
     if (owner <= 0) continue;
     const bool left = owner == self ? !TemporariesInFlight().Has(name) : ProcessIsGone(owner);
     if (left) ::unlink(it->path().c_str());
