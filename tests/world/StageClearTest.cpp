@@ -123,6 +123,26 @@ class StageClearTest : public worldtest::cWorldFixture {
     }
   }
 
+  // The first of a five-stage series run-1, run-2, ... cleared with 400
+  // points, its next stage to come, on the title's choice `titleChoice`
+  // (0 story, 2 challenge: a best of 100 and 1000 in total so far, one stage
+  // open, no challenge file yet).
+  void ClearFirstStageOfASeries(int titleChoice) {
+    std::filesystem::remove("user_data/challenge/Challenge.dat");
+    g_System.m_nStageCount = 5;
+    g_SceneManager.m_nTitleChoice = titleChoice;
+    g_Progress = cProgress();
+    g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
+    g_Progress.m_bSeries = 1;
+    g_Progress.m_nSeriesNo = 1;
+    g_Progress.m_StageNumbers.assign(5, cIntPair(0, 100));
+    g_Progress.m_nStageNo = 1;
+    g_Progress.m_nOpenStages = 1;
+    g_Progress.m_nTotal = 1000;
+    g_Progress.m_nScore = 400;
+    m_Scene.m_StageClear.m_nNextStageNo = 2;
+  }
+
   static void Touch(const std::string& path) { std::ofstream(path) << "x"; }
 
   static int Count(const std::vector<int>& sounds, int slot) {
@@ -436,19 +456,7 @@ TEST_F(StageClearTest, ANextSeriesStageWhoseLoadTheCloseEndedRecordsNothing) {
   ASSERT_TRUE(next.SaveFile("data\\stg4\\run-2.stg4_781"));
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove("user_data/challenge/Challenge.dat");
-    g_System.m_nStageCount = 5;
-    g_SceneManager.m_nTitleChoice = c.titleChoice;
-    g_Progress = cProgress();
-    g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
-    g_Progress.m_bSeries = 1;
-    g_Progress.m_nSeriesNo = 1;
-    g_Progress.m_StageNumbers.assign(5, cIntPair(0, 100));
-    g_Progress.m_nStageNo = 1;
-    g_Progress.m_nOpenStages = 1;
-    g_Progress.m_nTotal = 1000;
-    g_Progress.m_nScore = 400;
-    m_Scene.m_StageClear.m_nNextStageNo = 2;
+    ClearFirstStageOfASeries(c.titleChoice);
 
     thWorker2.RefuseStarts();
     const int scene = NextStage(m_Scene);
@@ -503,19 +511,7 @@ TEST_F(StageClearTest, ANextSeriesStageThatFailsBeforeTheCloseEndsTheSeries) {
   });
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
-    std::filesystem::remove("user_data/challenge/Challenge.dat");
-    g_System.m_nStageCount = 5;
-    g_SceneManager.m_nTitleChoice = c.titleChoice;
-    g_Progress = cProgress();
-    g_Progress.SetStageName("data\\stg4\\run-1.stg4", 0, 0, 0);
-    g_Progress.m_bSeries = 1;
-    g_Progress.m_nSeriesNo = 1;
-    g_Progress.m_StageNumbers.assign(5, cIntPair(0, 100));
-    g_Progress.m_nStageNo = 1;
-    g_Progress.m_nOpenStages = 1;
-    g_Progress.m_nTotal = 1000;
-    g_Progress.m_nScore = 400;
-    m_Scene.m_StageClear.m_nNextStageNo = 2;
+    ClearFirstStageOfASeries(c.titleChoice);
 
     closing = &c;
     closesAtABox = 0;
