@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <memory>
 #include <mutex>
+#include <optional>
+#include <string_view>
+#include <vector>
 
 #include "dialog/Dlg.h"
 #include "platform/FontEngine.h"
@@ -23,6 +26,8 @@ constexpr std::uint32_t kCaptionText = 0xFFFFFFFFu;
 constexpr std::uint32_t kHighlight = 0xFF0A246Au;
 constexpr std::uint32_t kHighlightText = 0xFFFFFFFFu;
 constexpr int kBoxSize = 12;
+// Wrapped lines of a static, a little apart for the kanji.
+constexpr int kStaticLineHeight = kFontHeight + 2;
 
 // The dialog font: one face for the whole process, drawn from the main thread.
 plat::cFontFace& DialogFace() {
@@ -119,6 +124,109 @@ class cPainter {
 };
 
 RECT Offset(const RECT& r, int x, int y) { return RECT{r.left + x, r.top + y, r.right + x, r.bottom + y}; }
+
+// ---- wrapping a static's text ----------------------------------------------
+
+enum class eCharClass { Space, Narrow, Wide };
+
+// Double-byte and half-width kana characters may be broken between; ASCII
+// words only at their spaces.
+eCharClass ClassOf(std::uint32_t code) {
+  if (code == ' ') return eCharClass::Space;
+  if (code > 0xFF || (code >= 0xA1 && code <= 0xDF)) return eCharClass::Wide;
+  return eCharClass::Narrow;
+}
+
+// Marks that never begin a line: closing brackets, stops and commas, the
+// long vowel mark.
+bool ClosesText(std::uint32_t code) {
+  switch (code) {
+    case 0x8141: case 0x8142: case 0x8143: case 0x8144: case 0x8148: case 0x8149:  // 、。，．？！
+    case 0x815B: case 0x816A: case 0x8176: case 0x8178:                            // ー）」』
+    case ')': case ']': case '.': case ',': case '!': case '?': case ':': case ';':
+      return true;
+    default:
+      return false;
+  }
+}
+
+// Marks that never end a line: opening brackets.
+bool OpensText(std::uint32_t code) {
+  return code == 0x8169 || code == 0x8175 || code == 0x8177 || code == '(' || code == '[';
+}
+
+bool MayBreakBetween(std::uint32_t before, std::uint32_t after) {
+  if (ClosesText(after) || OpensText(before)) return false;
+  const eCharClass a = ClassOf(before);
+  const eCharClass b = ClassOf(after);
+  return a == eCharClass::Space || b == eCharClass::Space || a == eCharClass::Wide || b == eCharClass::Wide;
+}
+
+// The byte length of the first line of `text` that fits in `width` pixels:
+// up to the last place a line may break, or, in one unbroken word, as many
+// characters as fit (at least one).
+std::size_t FittingLineLength(std::string_view text, int width) {
+  plat::cFontFace& face = DialogFace();
+  int x = 0;
+  std::uint32_t previous = 0;
+  std::size_t lastBreak = 0;
+  std::size_t overflow = std::string_view::npos;
+  ForEachChar(text, [&](std::uint32_t code, std::size_t at, int) {
+    if (overflow != std::string_view::npos) return;
+    if (at > 0 && MayBreakBetween(previous, code)) lastBreak = at;
+    x += face.Measure(code).width;
+    if (at > 0 && x > width) overflow = at;
+    previous = code;
+  });
+  if (overflow == std::string_view::npos) return text.size();
+  return lastBreak > 0 ? lastBreak : overflow;
+}
+
+// `text` in lines that fit in `width` pixels; the spaces a line breaks at
+// are dropped.
+std::vector<std::string_view> WrapText(std::string_view text, int width) {
+  std::vector<std::string_view> lines;
+  do {
+    const std::size_t length = FittingLineLength(text, width);
+    std::string_view line = text.substr(0, length);
+    while (!line.empty() && line.back() == ' ') line.remove_suffix(1);
+    lines.push_back(line);
+    text.remove_prefix(length);
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+  } while (!text.empty());
+  return lines;
+}
+
+bool TopLeftInside(const RECT& outer, const RECT& inner) {
+  return inner.left >= outer.left && inner.top >= outer.top && inner.left < outer.right && inner.top < outer.bottom;
+}
+
+// A static's text may run past its own item (the font is a little wider
+// than the one the templates were laid out for), but not out of the group
+// box that holds it: there it keeps the same margin on the right as on the
+// left, and wraps. Elsewhere it has no limit.
+std::optional<int> StaticTextRight(const plat::cWidgetForm& form, const plat::sWidget& text) {
+  const plat::sWidget* holder = nullptr;
+  for (const plat::sWidget& w : form.Widgets()) {
+    if (w.kind != plat::eWidgetKind::GroupBox || !TopLeftInside(w.rect, text.rect)) continue;
+    if (holder == nullptr || TopLeftInside(holder->rect, w.rect)) holder = &w;
+  }
+  if (holder == nullptr) return std::nullopt;
+  return holder->rect.right - (text.rect.left - holder->rect.left);
+}
+
+void PaintStatic(cPainter& p, const RECT& r, const plat::sWidget& w, std::optional<int> right) {
+  const std::uint32_t colour = w.enabled ? kText : kGreyText;
+  if (!right) {
+    p.Text(r.left, r.top, w.text, colour);
+    return;
+  }
+  int y = r.top;
+  for (const std::string_view line : WrapText(w.text, *right - r.left)) {
+    p.Text(r.left, y, line, colour);
+    y += kStaticLineHeight;
+  }
+}
 
 int CentredTextY(const RECT& r) { return r.top + (r.bottom - r.top - kFontHeight) / 2; }
 
@@ -227,12 +335,15 @@ void PaintList(cPainter& p, const RECT& r, const plat::sWidget& w, bool focused)
   }
 }
 
-void PaintWidget(cPainter& p, const plat::sWidget& w, int x, int y, bool focused, bool showCaret) {
+void PaintWidget(cPainter& p, const plat::cWidgetForm& form, const plat::sWidget& w, int x, int y, bool focused,
+                 bool showCaret) {
   const RECT r = Offset(w.rect, x, y);
   switch (w.kind) {
-    case plat::eWidgetKind::Static:
-      p.Text(r.left, r.top, w.text, w.enabled ? kText : kGreyText);
+    case plat::eWidgetKind::Static: {
+      const std::optional<int> right = StaticTextRight(form, w);
+      PaintStatic(p, r, w, right ? std::optional<int>(*right + x) : std::nullopt);
       break;
+    }
     case plat::eWidgetKind::Picture:
       break;  // a picture item without an image shows nothing
     case plat::eWidgetKind::GroupBox: {
@@ -285,6 +396,6 @@ void PaintDialog(plat::cPixelSurface& frame, const sPaintedDialog& dialog) {
   }
   const int clientY = dialog.y + captionHeight;
   for (const plat::sWidget& widget : form.Widgets()) {
-    PaintWidget(p, widget, dialog.x, clientY, widget.id == form.FocusedId(), dialog.showCaret);
+    PaintWidget(p, form, widget, dialog.x, clientY, widget.id == form.FocusedId(), dialog.showCaret);
   }
 }

@@ -2,7 +2,8 @@
 // Draws open dialogs over a frame: the window of each dialog (its caption bar
 // when it has one) and its widgets, in the look of ordinary dialogs. Text is
 // drawn with the proportional Gothic face the templates ask for (12 pixels);
-// when no font can be opened, boxes stand for the characters.
+// when no font can be opened, boxes stand for the characters. A static text
+// inside a group box wraps before the box's edge.
 
 #include "platform/PixelSurface.h"
 #include "platform/WidgetForm.h"

@@ -4,6 +4,7 @@
 
 #include "DialogTestSupport.h"
 #include "dialog/BootDialog.h"
+#include "dialog/DialogPainter.h"
 #include "dialog/NameEntryDlg.h"
 #include "platform/TextCodec.h"
 #include "platform/VirtualKeys.h"
@@ -16,6 +17,9 @@ namespace {
 using namespace dialogtest;
 using testsupport::ByteBuilder;
 using testsupport::I32;
+
+constexpr std::uint16_t kBootNote = 1005;
+constexpr std::uint16_t kDrawingModeBox = 1006;
 
 std::string Bytes(const std::vector<std::uint8_t>& bytes) { return std::string(bytes.begin(), bytes.end()); }
 
@@ -116,6 +120,74 @@ TEST_F(BootDialogTest, EnglishTextsAndTheGameTitleAsCaption) {
     EXPECT_EQ(english ? "Start" : "ゲーム開始", start);
     EXPECT_EQ(english ? "Cancel" : "ゲーム中止", cancel);
     EXPECT_EQ("Sample Quest", caption);
+  }
+}
+
+// The start-up dialog's items laid out in pixels as its window lays them
+// out, with `note` as the text of the note under the drawing modes.
+void LayOutBootDialog(plat::cWidgetForm& form, const std::string& note) {
+  const sDlgTemplate& layout = BootTemplate();
+  form.SetSize(DialogUnitsToPixels(layout.width), DialogUnitsToPixels(layout.height));
+  for (const sDlgItem& item : layout.items) {
+    plat::sWidget widget;
+    widget.id = item.id;
+    widget.kind = item.kind;
+    widget.text = item.id == kBootNote ? note : item.text;
+    widget.rect = RECT{DialogUnitsToPixels(item.x), DialogUnitsToPixels(item.y), DialogUnitsToPixels(item.x + item.width),
+                       DialogUnitsToPixels(item.y + item.height)};
+    form.Add(widget);
+  }
+}
+
+// The pixels that differ between two frames of one size.
+std::vector<POINT> ChangedPixels(const plat::cPixelSurface& a, const plat::cPixelSurface& b) {
+  std::vector<POINT> changed;
+  for (int y = 0; y < a.Height(); ++y) {
+    for (int x = 0; x < a.Width(); ++x) {
+      if (a.GetPixel(x, y) != b.GetPixel(x, y)) changed.push_back(POINT{x, y});
+    }
+  }
+  return changed;
+}
+
+// The note of the start-up dialog, in either language, is drawn inside the
+// drawing-mode group box, off its frame, and whole: it has as many pixels as
+// the same text drawn on one line with nothing around it.
+TEST(BootDialogLayoutTest, TheNoteStaysInsideTheDrawingModeBox) {
+  constexpr int kAt = 10;  // the dialog's place in the frame
+  for (const char* note : {"詳細な設定は環境設定ファイル「System.ini」で行って下さい。",
+                           "Configure the detail settings at \"System.ini\"."}) {
+    SCOPED_TRACE(plat::Cp932ToUtf8(note));
+    const auto paint = [](const plat::cWidgetForm& form) {
+      plat::cPixelSurface frame;
+      frame.Create(400, 300, plat::ePixelDepth::Argb32);
+      PaintDialog(frame, sPaintedDialog{&form, kAt, kAt, false, false});
+      return frame;
+    };
+    plat::cWidgetForm withNote, withoutNote;
+    LayOutBootDialog(withNote, note);
+    LayOutBootDialog(withoutNote, "");
+    const std::vector<POINT> noteInk = ChangedPixels(paint(withNote), paint(withoutNote));
+    ASSERT_FALSE(noteInk.empty());
+
+    const RECT box = withNote.Find(kDrawingModeBox)->rect;
+    const RECT inside{kAt + box.left + 2, kAt + box.top + 2, kAt + box.right - 2, kAt + box.bottom - 2};
+    for (const POINT& p : noteInk) {
+      ASSERT_TRUE(p.x >= inside.left && p.x < inside.right && p.y >= inside.top && p.y < inside.bottom)
+          << "(" << p.x << ", " << p.y << ") is outside the box " << inside.left << ".." << inside.right << " x "
+          << inside.top << ".." << inside.bottom;
+    }
+
+    plat::cWidgetForm alone, empty;
+    for (plat::cWidgetForm* form : {&alone, &empty}) {
+      form->SetSize(390, 290);
+      plat::sWidget text;
+      text.kind = plat::eWidgetKind::Static;
+      text.text = form == &alone ? note : "";
+      text.rect = RECT{4, 4, 380, 20};
+      form->Add(text);
+    }
+    EXPECT_EQ(ChangedPixels(paint(alone), paint(empty)).size(), noteInk.size());
   }
 }
 
