@@ -143,9 +143,9 @@ void ConnectDialogs(sMainThreadPlatform& platform) {
   sDialogRuntime runtime;
   runtime.pumpEvents = [] { PumpPlatform(); };
   runtime.copyLastFrame = [presenter](plat::cPixelSurface& frame) { return presenter->CopyLastFrame(frame); };
-  // A dialog may open before start-up shows the window (the question of the
-  // first start, the start-up dialog): it shows the window, or nobody would
-  // see the dialog or could answer it.
+  // A dialog may open before start-up shows the window (the question of a
+  // second start, the question of the first start, the start-up dialog): it
+  // shows the window, or nobody would see the dialog or could answer it.
   runtime.showFrame = [presenter, window](const plat::cPixelSurface& frame) {
     if (!window->IsShown()) window->Show(plat::SW_SHOWNORMAL);
     presenter->Present(frame);
@@ -307,10 +307,6 @@ int WinMain(const plat::sCommandLine& commandLine) {
   g_LaunchedByEditor.store(commandLine.showCommand == plat::SW_SHOW ? 1 : 0);
 
   plat::SetMainThread(plat::CurrentThreadId());
-  plat::cInstanceLock lock(plat::InstanceLockFileName());
-  if (!GuardSingleInstance(lock)) return 0;
-  plat::InstallCloseRequestHandler();
-
   sMainThreadPlatform platform;
   g_Platform = &platform;
   if (!CreateMainWindow(platform)) {
@@ -319,12 +315,22 @@ int WinMain(const plat::sCommandLine& commandLine) {
     return 0;
   }
   g_MainWnd.CenterOnDesktop();
+  ConnectMainWindowServices(platform);
+  ConnectDialogs(platform);
+
+  // The question of a second start is one of the player's boxes, so the
+  // window it is drawn in comes first; it stays hidden unless the box shows.
+  plat::cInstanceLock lock(plat::InstanceLockFileName());
+  if (!GuardSingleInstance(lock)) {
+    DestroyMainWindowPlatform(platform);
+    g_Platform = nullptr;
+    return 0;
+  }
+  plat::InstallCloseRequestHandler();
   LogPuts("G");
   if (g_LaunchedByEditor.load() != 0) g_MainWnd.NotifyEditorStarted();
 
   LogPuts("H");
-  ConnectMainWindowServices(platform);
-  ConnectDialogs(platform);
   if (!InitGame(commandLine.stagePath, commandLine.showCommand)) {
     UnInitGame();
     if (g_LaunchedByEditor.load() != 0) g_MainWnd.NotifyEditor(0);

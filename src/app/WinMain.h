@@ -1,6 +1,6 @@
 #pragma once
 // The process entry of the player, after the command line was read: the
-// report, the single-instance guard, the main window, start-up, the game
+// report, the main window, the single-instance guard, start-up, the game
 // thread, the message loop and shut-down.
 
 #include "platform/CommandLine.h"

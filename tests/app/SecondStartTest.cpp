@@ -1,0 +1,117 @@
+// A second start beside a running player asks whether to restart in one of
+// the player's own boxes, drawn in its window, which the keys answer as any
+// other box of the player: Return presses the chosen button, the arrow keys
+// move the choice between Yes and No.
+
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <memory>
+#include <vector>
+
+#include "AppTestSupport.h"
+#include "app/MainWnd.h"
+#include "app/WinMain.h"
+#include "platform/CommandLine.h"
+#include "platform/SingleInstance.h"
+#include "platform/VirtualKeys.h"
+
+namespace {
+
+using plat::sDialogInput;
+
+class SecondStartTest : public apptest::cAppFixture {
+ protected:
+  void SetUp() override {
+    cAppFixture::SetUp();
+    // The question must reach the box the player draws, not a recorder.
+    plat::SetMessageBoxSink({});
+  }
+  void TearDown() override {
+    EndHolder(SIGKILL);
+    cAppFixture::TearDown();
+  }
+
+  // Another process holds the working folder's instance lock, as a running
+  // player does, until it is asked to close (SIGTERM): then it lets the lock
+  // go and ends with 0.
+  void StartHolder() {
+    // Made before the fork: the child only takes the lock and waits.
+    auto lock = std::make_unique<plat::cInstanceLock>(plat::InstanceLockFileName());
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    m_Holder = ::fork();
+    ASSERT_GE(m_Holder, 0);
+    if (m_Holder == 0) {
+      ::close(ready[0]);
+      if (!lock->TryAcquire()) ::_exit(2);
+      plat::InstallCloseRequestHandler();
+      if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+      while (!plat::TakeCloseRequest()) ::usleep(1000);
+      lock->Release();
+      ::_exit(0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_EQ(::read(ready[0], &byte, 1), 1) << "the holder did not take the lock";
+    ::close(ready[0]);
+  }
+
+  bool HolderRuns() const { return m_Holder > 0 && ::waitpid(m_Holder, nullptr, WNOHANG) == 0; }
+
+  // The holder's exit status once it ended by itself; -1 when it still runs
+  // or a signal ended it.
+  int HolderExitStatus() {
+    int status = 0;
+    if (m_Holder <= 0 || ::waitpid(m_Holder, &status, WNOHANG) != m_Holder) return -1;
+    m_Holder = -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  }
+
+  void EndHolder(int signal) {
+    if (m_Holder <= 0) return;
+    ::kill(m_Holder, signal);
+    ::waitpid(m_Holder, nullptr, 0);
+    m_Holder = -1;
+  }
+
+  pid_t m_Holder = -1;
+};
+
+TEST_F(SecondStartTest, TheArrowKeysChooseInThePlayersOwnBox) {
+  struct sCase {
+    const char* name;
+    std::vector<int> keys;  // virtual-key codes, pressed in turn
+    bool restart;           // Yes: the running player is asked to close
+  };
+  const sCase cases[] = {
+      {"Return takes Yes, the first button", {plat::VK_RETURN}, true},
+      {"Right moves to No", {plat::VK_RIGHT, plat::VK_RETURN}, false},
+      {"Right and Left come back to Yes", {plat::VK_RIGHT, plat::VK_LEFT, plat::VK_RETURN}, true},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    StartHolder();
+    for (const int key : c.keys) plat::PushDialogInput(sDialogInput::KeyPress(key));
+
+    EXPECT_EQ(0, WinMain(plat::sCommandLine{}));  // after No, or start-up stops at the missing data
+
+    EXPECT_FALSE(plat::HasDialogInput()) << "the box took every key";
+    if (c.restart) {
+      EXPECT_EQ(0, HolderExitStatus()) << "the running player was asked to close";
+    } else {
+      EXPECT_TRUE(HolderRuns()) << "the running player was left alone";
+      plat::cInstanceLock probe(plat::InstanceLockFileName());
+      EXPECT_FALSE(probe.TryAcquire());
+      EXPECT_TRUE(probe.HeldByOther()) << "and keeps its lock";
+    }
+    EXPECT_EQ(nullptr, g_MainWnd.GetHandle()) << "the second start's window is gone";
+    EndHolder(SIGKILL);
+    plat::ClearDialogScript();
+    plat::SetDialogScriptOnly(true);
+  }
+}
+
+}  // namespace
