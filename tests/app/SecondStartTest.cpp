@@ -22,6 +22,8 @@ namespace {
 
 using plat::sDialogInput;
 
+constexpr int kHolderLifeMs = 300000;
+
 class SecondStartTest : public apptest::cAppFixture {
  protected:
   void SetUp() override {
@@ -49,9 +51,16 @@ class SecondStartTest : public apptest::cAppFixture {
       if (!lock->TryAcquire()) ::_exit(2);
       plat::InstallCloseRequestHandler();
       if (::write(ready[1], "r", 1) != 1) ::_exit(4);
-      while (!plat::TakeCloseRequest()) ::usleep(1000);
-      lock->Release();
-      ::_exit(0);
+      // Never asked: it goes by itself after a few minutes, so that a test
+      // that waits for it cannot hang.
+      for (int ms = 0; ms < kHolderLifeMs; ++ms) {
+        if (plat::TakeCloseRequest()) {
+          lock->Release();
+          ::_exit(0);
+        }
+        ::usleep(1000);
+      }
+      ::_exit(3);
     }
     ::close(ready[1]);
     char byte = 0;
@@ -61,11 +70,11 @@ class SecondStartTest : public apptest::cAppFixture {
 
   bool HolderRuns() const { return m_Holder > 0 && ::waitpid(m_Holder, nullptr, WNOHANG) == 0; }
 
-  // The holder's exit status once it ended by itself; -1 when it still runs
-  // or a signal ended it.
+  // Waits for the holder to end: its exit status, or -1 when a signal ended
+  // it.
   int HolderExitStatus() {
     int status = 0;
-    if (m_Holder <= 0 || ::waitpid(m_Holder, &status, WNOHANG) != m_Holder) return -1;
+    if (m_Holder <= 0 || ::waitpid(m_Holder, &status, 0) != m_Holder) return -1;
     m_Holder = -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
   }
