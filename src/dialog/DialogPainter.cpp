@@ -204,25 +204,26 @@ bool TopLeftInside(const RECT& outer, const RECT& inner) {
 // A static's text may run past its own item (the font is a little wider
 // than the one the templates were laid out for), but not out of the group
 // box that holds it: there it keeps the same margin on the right as on the
-// left, and wraps. Elsewhere it has no limit.
-std::optional<int> StaticTextRight(const plat::cWidgetForm& form, const plat::sWidget& text) {
+// left, and wraps at that width. Elsewhere it does not wrap.
+std::optional<int> StaticWrapWidth(const plat::cWidgetForm& form, const plat::sWidget& text) {
   const plat::sWidget* holder = nullptr;
   for (const plat::sWidget& w : form.Widgets()) {
     if (w.kind != plat::eWidgetKind::GroupBox || !TopLeftInside(w.rect, text.rect)) continue;
     if (holder == nullptr || TopLeftInside(holder->rect, w.rect)) holder = &w;
   }
   if (holder == nullptr) return std::nullopt;
-  return holder->rect.right - (text.rect.left - holder->rect.left);
+  const int margin = text.rect.left - holder->rect.left;
+  return holder->rect.right - margin - text.rect.left;
 }
 
-void PaintStatic(cPainter& p, const RECT& r, const plat::sWidget& w, std::optional<int> right) {
+void PaintStatic(cPainter& p, const RECT& r, const plat::sWidget& w, std::optional<int> wrapWidth) {
   const std::uint32_t colour = w.enabled ? kText : kGreyText;
-  if (!right) {
+  if (!wrapWidth) {
     p.Text(r.left, r.top, w.text, colour);
     return;
   }
   int y = r.top;
-  for (const std::string_view line : WrapText(w.text, *right - r.left)) {
+  for (const std::string_view line : WrapText(w.text, *wrapWidth)) {
     p.Text(r.left, y, line, colour);
     y += kStaticLineHeight;
   }
@@ -339,11 +340,9 @@ void PaintWidget(cPainter& p, const plat::cWidgetForm& form, const plat::sWidget
                  bool showCaret) {
   const RECT r = Offset(w.rect, x, y);
   switch (w.kind) {
-    case plat::eWidgetKind::Static: {
-      const std::optional<int> right = StaticTextRight(form, w);
-      PaintStatic(p, r, w, right ? std::optional<int>(*right + x) : std::nullopt);
+    case plat::eWidgetKind::Static:
+      PaintStatic(p, r, w, StaticWrapWidth(form, w));
       break;
-    }
     case plat::eWidgetKind::Picture:
       break;  // a picture item without an image shows nothing
     case plat::eWidgetKind::GroupBox: {
