@@ -209,6 +209,8 @@ LRESULT cMainWnd::WndProc(HWND window, UINT message, WPARAM wParam, LPARAM lPara
     case WM_APP_MUSIC:
       OnMusic(wParam, lParam);
       return 0;
+    case WM_APP_MUSIC_SWITCH:
+      return CallOr(g_Services.switchMusic, false, wParam != 0) ? 1 : 0;
     case WM_APP_RESTORE_DISPLAY:
       if (g_Services.restoreDisplay) g_Services.restoreDisplay();
       return 0;

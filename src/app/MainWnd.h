@@ -132,6 +132,8 @@ struct cMainWndServices {
   std::function<void()> stopAllMusic;
   std::function<void(int slot, const std::string& file)> setMusicFile;
   std::function<void(int channel, int slot, int loop, int stopMode, int force)> playMusic;
+  // The options' music switch: true when the manager was started or released.
+  std::function<bool(bool on)> switchMusic;
 };
 
 // The services in use. The shell wires them at start; tests replace them.

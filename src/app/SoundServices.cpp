@@ -21,4 +21,5 @@ void ConnectSoundServices(cMainWndServices& services) {
   services.playMusic = [](int channel, int slot, int loop, int stopMode, int force) {
     g_BgmManager.Play(channel, slot, loop, stopMode, force);
   };
+  services.switchMusic = [](bool on) { return SwitchMusic(g_BgmManager, on); };
 }

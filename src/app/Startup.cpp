@@ -21,6 +21,7 @@
 #include "core/MainWindow.h"
 #include "core/PathUtil.h"
 #include "core/SystemReport.h"
+#include "core/Thread.h"
 #include "data/DataRecord.h"
 #include "data/Database.h"
 #include "data/DefaultData.h"
@@ -439,6 +440,13 @@ bool InitGame(std::string_view commandLine, int showCommand) {
 }
 
 void UnInitGame() {
+  // A thread the close gave up may still be inside a frame: it draws, plays
+  // the cursor sound and runs the scenes. Released under it, any of them
+  // would fail it mid-work, so all stay as they are for the process's end.
+  if (AbandonedThreadCount() > 0) {
+    ReportPrintf("%s", "UnInitGame: a thread given up at the close still runs; nothing is released");
+    return;
+  }
   if (lpDTCon || lpDDCon) {
     if (g_Font[0].m_lpFastFont_FullAdd) ReportPrintf("Font10 : %d", g_Font[0].FullCacheCount());
     if (g_Font[1].m_lpFastFont_FullAdd) ReportPrintf("Font16 : %d", g_Font[1].FullCacheCount());

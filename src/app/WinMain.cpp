@@ -1,6 +1,7 @@
 #include "app/WinMain.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <memory>
 #include <string>
 
@@ -264,6 +265,18 @@ int RunMessageLoop(HWND window) {
   }
 }
 
+// Ends the process while a thread the close gave up still runs: it may be
+// showing a frame in the window's presenter or using anything UnInitGame
+// kept, so nothing more is released and no destructor runs. What the close
+// saves is written by now, and the logs are written line by line; the lock
+// lets the next start in.
+[[noreturn]] void EndBesideAThreadGivenUp(plat::cInstanceLock& lock, int exitCode) {
+  LogPuts("a thread given up at the close still runs: the process ends");
+  lock.Release();
+  std::fflush(nullptr);
+  std::_Exit(exitCode);
+}
+
 }  // namespace
 
 // A wait loop inside a request may have taken the quit message that the
@@ -354,6 +367,7 @@ int WinMain(const plat::sCommandLine& commandLine) {
 
   UnInitGame();
   LogPuts("UnInitGame後");
+  if (AbandonedThreadCount() > 0) EndBesideAThreadGivenUp(lock, exitCode);
   DestroyMainWindowPlatform(platform);
   g_Platform = nullptr;
   lock.Release();

@@ -16,3 +16,7 @@ void PlayDataSound(std::int16_t number) {
   if (number == 0) return;
   PlaySystemSound(number + kFirstDataSoundSlot);
 }
+
+bool RequestMusicSwitch(bool on) {
+  return plat::SendMessage(g_hMainWnd.load(), WM_APP_MUSIC_SWITCH, on ? 1 : 0, 0) != 0;
+}

@@ -13,3 +13,9 @@ void PlaySystemSound(int slot);
 // Asks for sound `number` of the sound database (slot number + 16); 0 is the
 // "none" entry and asks for nothing.
 void PlayDataSound(std::int16_t number);
+
+// Asks for the options' music switch: on starts the music manager when it is
+// off, off releases it when it runs (WM_APP_MUSIC_SWITCH). True when the
+// manager changed; false when it already matched, or when nobody served the
+// request (no main window, or one that is closing).
+bool RequestMusicSwitch(bool on);

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "core/SceneManager.h"
+#include "core/SoundRequest.h"
 #include "core/StringUtil.h"
 #include "data/OptionData.h"
 #include "data/PathTable.h"
@@ -14,7 +15,6 @@
 #include "graphics/Font.h"
 #include "graphics/SurfaceTable.h"
 #include "scene/TitleScene.h"
-#include "sound/BgmManager.h"
 #include "sound/SoundSlot.h"
 #include "world/KeyInput.h"
 #include "world/MainWindowRequest.h"
@@ -58,12 +58,9 @@ int32_t StepOptionValue(int32_t value, std::uint16_t direction, int32_t low, int
 }
 
 void UpdateTitleBgm() {
-  const bool running = g_BgmManager.m_bEnabled != 0;
-  const bool wanted = g_OptionData.m_bMusic != 0;
-  if (running == wanted) return;
-  g_BgmManager.Release();
-  if (wanted) g_BgmManager.Init(1, g_BgmOggNames.data(), g_BgmMidiNames.data(), kBgmSlotCount);
-  g_SceneManager.m_nSceneBgm = 0;
+  // The main thread owns the music manager; a close may be stopping it right
+  // now, so the switch is asked for, never made here.
+  if (RequestMusicSwitch(g_OptionData.m_bMusic != 0)) g_SceneManager.m_nSceneBgm = 0;
 }
 
 cOptionScene::cOptionScene() : cScreenMenuScene(SCENE_OPTION, kMenuMaskTwoButtons) {

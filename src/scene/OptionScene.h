@@ -60,9 +60,10 @@ bool OptionValueRange(int option, int32_t*& value, int32_t& low, int32_t& high);
 // bound to the other. The new value.
 int32_t StepOptionValue(int32_t value, std::uint16_t direction, int32_t low, int32_t high);
 
-// The music switch of the options applied to the music manager: off releases
-// a running manager, on starts a stopped one with the title tunes. Either
-// change makes the next menu scene ask for its tune again.
+// The music switch of the options applied to the music manager by the main
+// thread, which owns it: off releases a running manager, on starts a stopped
+// one with the title tunes. Either change makes the next menu scene ask for
+// its tune again; a closing player serves no request and changes nothing.
 void UpdateTitleBgm();
 
 // Layout of the options screen.

@@ -119,6 +119,13 @@ void cBgmManager::Release() {
   m_bEnabled = 0;
 }
 
+bool SwitchMusic(cBgmManager& manager, bool on) {
+  if ((manager.m_bEnabled != 0) == on) return false;
+  manager.Release();
+  if (on) manager.Init(1, g_BgmOggNames.data(), g_BgmMidiNames.data(), kBgmSlotCount);
+  return true;
+}
+
 void ResetMusicForTests() {
   g_BgmManager.Release();
   g_BgmManager.m_pOggNames = nullptr;

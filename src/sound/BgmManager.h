@@ -82,6 +82,12 @@ class cBgmManager {
 // Defined with every global object.
 extern cBgmManager g_BgmManager;
 
+// The options' music switch applied to `manager`: off releases it when it
+// runs, on starts it when it is off, with the default tables, one channel and
+// every slot. True when either was done (even a start that failed), false
+// when the manager already matched the switch.
+bool SwitchMusic(cBgmManager& manager, bool on);
+
 // The manager released and emptied, the default tables and the built-in Ogg
 // library back. Tests only.
 void ResetMusicForTests();

@@ -33,6 +33,11 @@
 #include "platform/EditorLink.h"
 #include "data/OptionData.h"
 #include "data/SystemData.h"
+#include "app/SoundServices.h"
+#include "data/PathTable.h"
+#include "scene/OptionScene.h"
+#include "sound/BgmManager.h"
+#include "sound/VoxPlayer.h"
 #include "world/GameScene.h"
 #include "world/MainWindowRequest.h"
 #include "world/ModalLoop.h"
@@ -1056,6 +1061,91 @@ TEST_F(MainWndTest, ACloseThatEndsAPauseClosesTheWindowThoughTheFrameThenLeavesT
   g_SceneManager.DeleteScenes();
   g_PauseRun = nullptr;
   g_Progress.ResetFreeRun();
+}
+
+// ---- a close on the options' last fade-out frame ------------------------------
+
+// Ogg player objects in place of the library's. The close's stop of the one
+// that plays is held until the options have made their music switch, so the
+// close meets the fade-out's last frame; an object destroyed while it was
+// being stopped is counted.
+struct sHeldStop {
+  std::atomic<bool> hold{false};
+  std::atomic<bool> stopping{false};  // the close is inside the held stop
+  std::atomic<bool> switched{false};  // the fade-out's last frame is over
+  std::atomic<int> destroyedWhileStopping{0};
+};
+sHeldStop g_HeldStop;
+
+class cHeldStopVox final : public IVox {
+ public:
+  ~cHeldStopVox() override {
+    if (g_HeldStop.stopping.load()) g_HeldStop.destroyedWhileStopping.fetch_add(1);
+  }
+  bool Load(std::string_view) override { return true; }
+  void Play() override {}
+  void Close() override {}
+  void SetLoop(std::int32_t) override {}
+  void Stop() override {
+    if (!g_HeldStop.hold.exchange(false)) return;
+    g_HeldStop.stopping.store(true);
+    for (int waited = 0; waited < 10000 && !g_HeldStop.switched.load(); ++waited) plat::SleepRaw(1);
+    g_HeldStop.stopping.store(false);
+  }
+};
+
+std::unique_ptr<IVox> CreateHeldStopVox() { return std::make_unique<cHeldStopVox>(); }
+
+// The options with the music switched off, leaving: each frame is a step of
+// the fade-out, the first one once the close is stopping the music.
+class cOptionsLeavingAsTheCloseComes : public cOptionScene {
+ public:
+  void Update() override {
+    if (g_SceneManager.m_nCurScene != SCENE_OPTION) return;
+    for (int waited = 0; waited < 10000 && !g_HeldStop.stopping.load(); ++waited) plat::SleepRaw(1);
+    g_SceneManager.m_nNextScene = SCENE_TITLE;
+    FadeOut();
+    if (g_SceneManager.m_nCurScene != SCENE_OPTION) g_HeldStop.switched.store(true);
+  }
+};
+
+cScene* OptionsLeavingFactory(int type) {
+  return type == SCENE_OPTION ? new cOptionsLeavingAsTheCloseComes : new cScene;
+}
+
+// The close stops the music on the main thread while the game thread still
+// runs. The options' last fade-out frame switches the music off then: that
+// switch must not release the players the close is stopping, and the
+// options are saved with the music off.
+TEST_F(MainWndTest, ACloseOnTheOptionsLastFadeOutFrameStopsMusicThatTheFrameDoesNotRelease) {
+  cMainWndServices services = MainWndServices();
+  ConnectSoundServices(services);
+  SetMainWndServices(std::move(services));
+  SetVoxLibrary(&CreateHeldStopVox);
+  ASSERT_TRUE(g_BgmManager.Init(1, g_BgmOggNames.data(), g_BgmMidiNames.data(), kBgmSlotCount));
+  ASSERT_TRUE(g_BgmManager.Play(0, 0, 1, 0, 1)) << "the title tune plays";
+  g_HeldStop.hold.store(true);
+  g_HeldStop.switched.store(false);
+  g_HeldStop.destroyedWhileStopping.store(0);
+  g_OptionData.m_bMusic = 0;
+  cSceneManager::SetFactory(&OptionsLeavingFactory);
+  g_SceneManager.m_nCurScene = SCENE_OPTION;
+  g_SceneManager.m_nFps = 1000;
+  g_SceneManager.m_nFadeStep = 90;  // a fade-out of two frames
+  g_AppActive.store(1);
+  ASSERT_TRUE(thGame.Start(GameLoop, nullptr));
+
+  Send(WM_CLOSE);
+  EXPECT_FALSE(plat::IsWindow(m_Window));
+  EXPECT_FALSE(thGame.IsHeld());
+  EXPECT_TRUE(g_HeldStop.switched.load()) << "the close did not meet the fade-out's last frame";
+  EXPECT_EQ(g_HeldStop.destroyedWhileStopping.load(), 0) << "the fade-out released the music the close was stopping";
+  cOptionData saved;
+  ASSERT_TRUE(saved.Load(g_PathTable[PATH_OPTION]));
+  EXPECT_EQ(saved.m_bMusic, 0);
+
+  g_SceneManager.DeleteScenes();
+  g_OptionData = cOptionData();
 }
 
 }  // namespace

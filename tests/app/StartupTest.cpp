@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <filesystem>
 #include <string>
@@ -22,6 +23,7 @@
 #include "core/AppMessages.h"
 #include "core/MainWindow.h"
 #include "core/SafeAccess.h"
+#include "core/Thread.h"
 #include "data/BgLayer.h"
 #include "data/CharaData.h"
 #include "data/Database.h"
@@ -45,6 +47,7 @@
 #include "graphics/SurfaceTable.h"
 #include "graphics/SurfaceWarmer.h"
 #include "platform/BmpDecoder.h"
+#include "platform/Clock.h"
 #include "platform/CommandLine.h"
 #include "platform/PathResolver.h"
 #include "platform/VirtualKeys.h"
@@ -246,6 +249,45 @@ TEST_F(StartupTest, UnInitGameTakesTheLayerAndTheScenesDownAndMayRunTwice) {
 TEST_F(StartupTest, UnInitGameIsSafeWithoutAnyStart) {
   UnInitGame();
   EXPECT_EQ(nullptr, lpDDCon);
+}
+
+// A thread that never reads its queue: the close gives it up after its polls,
+// and it runs on until the test lets it end.
+std::atomic<bool> g_LetTheThreadEnd{false};
+
+std::uint32_t RunsUntilLetEnd(void*) {
+  while (!g_LetTheThreadEnd.load()) plat::SleepRaw(1);
+  return 1;
+}
+
+// A thread the close gave up may still be in a frame, drawing, playing and
+// running the scenes: the shut-down leaves all of it alone. Once no such
+// thread runs, the shut-down takes everything down as usual.
+TEST_F(StartupTest, UnInitGameReleasesNothingWhileAThreadTheCloseGaveUpStillRuns) {
+  ASSERT_TRUE(InitGame("", plat::SW_SHOWNORMAL));
+  cSceneManager::SetFactory([](int) { return new cScene; });
+  g_SceneManager.ChangeScene(SCENE_OPTION);
+  ASSERT_EQ(g_BgmManager.m_bEnabled, 1) << "the music option is on";
+  const std::size_t givenUpBefore = AbandonedThreadCount();
+  g_LetTheThreadEnd.store(false);
+  ASSERT_TRUE(thWorker1.Start(&RunsUntilLetEnd, nullptr));
+  thWorker1.Exit();
+  ASSERT_EQ(AbandonedThreadCount(), givenUpBefore + 1) << "the close gave the thread up";
+
+  UnInitGame();
+  EXPECT_NE(nullptr, g_SceneManager.Scene(SCENE_OPTION));
+  EXPECT_NE(nullptr, lpDDCon) << "the drawing layer stays";
+  EXPECT_TRUE(g_Font[1].IsCreated());
+  EXPECT_EQ(g_BgmManager.m_bEnabled, 1);
+  EXPECT_NE(ReadFile("Report_Game.txt").find("nothing is released"), std::string::npos);
+
+  g_LetTheThreadEnd.store(true);
+  while (AbandonedThreadCount() > givenUpBefore) plat::SleepRaw(1);
+  UnInitGame();
+  EXPECT_EQ(nullptr, g_SceneManager.Scene(SCENE_OPTION));
+  EXPECT_EQ(nullptr, lpDDCon);
+  EXPECT_FALSE(g_Font[1].IsCreated());
+  EXPECT_EQ(g_BgmManager.m_bEnabled, 0);
 }
 
 TEST_F(StartupTest, FailingDirect3DFallsBackToDirectDrawAndShowsTheWindowMaximisedFirst) {

@@ -11,6 +11,7 @@
 #include "scene/MapMenuScene.h"
 #include "scene/OptionScene.h"
 #include "scene/StageSelectScene.h"
+#include "sound/BgmManager.h"
 
 namespace scenetest {
 namespace {
@@ -287,6 +288,11 @@ TEST_F(OptionSceneTest, TheBackEntryAlsoSaves) {
 }
 
 TEST_F(OptionSceneTest, MusicSwitchedOffMakesTheNextSceneAskForItsTuneAgain) {
+  // The main thread serves the switch with the music manager it owns.
+  cMainWindowRecorder window;
+  window.SetHandler([](UINT message, WPARAM wParam, LPARAM) -> LRESULT {
+    return message == WM_APP_MUSIC_SWITCH && SwitchMusic(g_BgmManager, wParam != 0) ? 1 : 0;
+  });
   g_SceneManager.m_nSceneBgm = 3;
   Edit(OPTION_MUSIC);
   Press(kUp);
@@ -296,9 +302,24 @@ TEST_F(OptionSceneTest, MusicSwitchedOffMakesTheNextSceneAskForItsTuneAgain) {
   ASSERT_TRUE(RunToScene(SCENE_TITLE));
   // The manager was off already (no music in tests): nothing changed.
   EXPECT_EQ(g_SceneManager.m_nSceneBgm, 3);
+  const auto asked = window.MessagesOf(WM_APP_MUSIC_SWITCH);
+  ASSERT_EQ(asked.size(), 1u) << "the fade-out asks the main thread for the switch";
+  EXPECT_EQ(asked[0].wParam, 0u);
+  EXPECT_EQ(g_BgmManager.m_bEnabled, 0);
   g_OptionData.m_bMusic = 1;
   UpdateTitleBgm();
   EXPECT_EQ(g_SceneManager.m_nSceneBgm, 0);
+  EXPECT_NE(g_BgmManager.m_bEnabled, 0);
+}
+
+// A player that no longer serves requests (closing) changes nothing.
+TEST_F(OptionSceneTest, AMusicSwitchNobodyServesKeepsTheRememberedTune) {
+  cMainWindowRecorder window;  // answers 0, as a closing main window does
+  g_SceneManager.m_nSceneBgm = 3;
+  g_OptionData.m_bMusic = 1;
+  UpdateTitleBgm();
+  EXPECT_EQ(g_SceneManager.m_nSceneBgm, 3);
+  EXPECT_EQ(g_BgmManager.m_bEnabled, 0) << "the scene never starts the manager itself";
 }
 
 }  // namespace

@@ -147,6 +147,36 @@ TEST_F(BgmManagerTest, WithoutTheOggLibraryThereIsNoMusicAtAll) {
   EXPECT_FALSE(Listen().midi) << "not even MIDI";
 }
 
+// The options' music switch: it starts or releases the manager only when
+// the manager differs from it, and says so; a manager left as it was plays on.
+TEST_F(BgmManagerTest, TheMusicSwitchChangesTheManagerOnlyWhenItDiffers) {
+  WriteFile("bgm/Title.ogg", OggTune());
+  struct sCase {
+    const char* label;
+    bool running;
+    bool on;
+    bool changed;
+    bool heardAfter;
+  };
+  const sCase cases[] = {
+      {"off, switched off", false, false, false, false},
+      {"off, switched on", false, true, true, false},
+      {"playing, switched off", true, false, true, false},
+      {"playing, switched on", true, true, false, true},
+  };
+  for (const sCase& test : cases) {
+    ResetMusicForTests();
+    if (test.running) {
+      InitManager();
+      ASSERT_TRUE(g_BgmManager.Play(0, 0, 1, 0, 1)) << test.label;
+    }
+    EXPECT_EQ(SwitchMusic(g_BgmManager, test.on), test.changed) << test.label;
+    EXPECT_EQ(g_BgmManager.m_bEnabled, test.on ? 1 : 0) << test.label;
+    EXPECT_EQ(Listen().ogg, test.heardAfter) << test.label;
+  }
+  EXPECT_TRUE(m_Boxes.empty());
+}
+
 TEST_F(BgmManagerTest, SetFileNamesTheSlotAndGivesItsKind) {
   struct sCase {
     const char* path;
