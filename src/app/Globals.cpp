@@ -34,6 +34,7 @@
 #include "graphics/SurfaceDef.h"
 #include "graphics/SurfaceTable.h"
 #include "scene/MenuScene.h"
+#include "scene/WorldMapScene.h"
 #include "sound/BgmManager.h"
 #include "sound/SoundSlot.h"
 #include "sound/SoundState.h"
@@ -226,6 +227,7 @@ cGameScene* g_GameScene;           // the game scene while it exists
 cPromptPos g_PromptPos[3] = {{320, 272}, {320, 272}, {184, 64}};  // pause menu, retry prompt, ranking board
 int g_ReplayWarnCooldown;          // frames until the empty-replay sound may sound again
 int g_CodeError;                   // the code language's error flag
+uint32_t g_WorldFigureFrames;      // the world map figure's walk, frames drawn
 
 void ResetAppGlobalsForTests() {
   g_SceneManager.DeleteScenes();
@@ -244,6 +246,7 @@ void ResetAppGlobalsForTests() {
   g_SceneManager.m_nFadeStep = 0;
   g_SceneManager.m_nSceneBgm = 0;
   g_MenuCursor.Reset();
+  g_WorldFigureFrames = 0;
   DDReleaseSurfaceVector(g_SceneSurfaces);
   g_SceneSurfaces.clear();
   g_SceneSurfaceDefs.clear();

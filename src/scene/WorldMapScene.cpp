@@ -219,7 +219,7 @@ void cWorldMapScene::DrawFrame(bool withInfo) {
   DDBlt(&BackBuffer, 0, 0, kScreenWidth, kScreenHeight, &map, 0, 0, 0);
 
   static constexpr int kFigureCells[4][2] = {{0, 64}, {64, 64}, {64, 96}, {0, 96}};
-  const int step = (m_nFigureFrames++ % kFigureCycle) >= kFigureHalf ? kWorldCell : 0;
+  const int step = (g_WorldFigureFrames++ % kFigureCycle) >= kFigureHalf ? kWorldCell : 0;
   DrawCell(SURF_ACCESSORY, kFigureCells[m_nFacing & 3][0] + step, kFigureCells[m_nFacing & 3][1], kWorldCell,
            kWorldCell, kFigureX, kFigureY);
 

@@ -22,6 +22,11 @@
 
 class cProgress;
 
+// The figure's walk counter: the frames the map has been drawn in this
+// process, so that the walk goes on where it was when the map is shown
+// again. Defined with every global object in app/Globals.cpp.
+extern uint32_t g_WorldFigureFrames;
+
 class cWorldMapScene : public cMenuScene {
  public:
   cWorldMapScene();
@@ -61,10 +66,9 @@ class cWorldMapScene : public cMenuScene {
   cMenuCursorPos m_InfoPos;
   int32_t m_nBest = 0;
 
-  // Whether the prompt's stage loaded, the figure's frame counter, and the
-  // scroll the map surface was last drawn at.
+  // Whether the prompt's stage loaded, and the scroll the map surface was
+  // last drawn at.
   int32_t m_bStageLoaded = 0;
-  uint32_t m_nFigureFrames = 0;
   int32_t m_nDrawnScrollX = -1;
   int32_t m_nDrawnScrollY = -1;
 

@@ -180,6 +180,10 @@ void UnlinkChara(cCharaBase& chara) {
     if (link.m_nKind == kLinkChild) link.m_pShot->m_Owner = nullptr;
   }
   chara.m_ShotLinks.clear();
+  // The next character made may take this one's memory: no sword or piercing
+  // shot may count it as hit already.
+  const cGameObj* hit = &chara;
+  for (cShot& shot : g_ShotList.m_Shots) EraseLink(shot.m_HitList, hit);
 }
 
 void RemoveChara(cChara& chara) {

@@ -46,7 +46,7 @@ bool IsNoHit(const cCharaBase& chara);
 bool IsNoHitAgainst(const cCharaBase& chara, int32_t key);
 
 // Drops every reference between the character and other objects (target
-// slots both ways, parent, shots' owners and targets).
+// slots both ways, parent, shots' owners and targets, shots' hit lists).
 void UnlinkChara(cCharaBase& chara);
 // Removal of a character from the stage without a death: unlinked and out of
 // g_CharaList.

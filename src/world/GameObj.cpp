@@ -337,11 +337,13 @@ int cGameObj::IsOutsideRemovalArea(const cStageArea& area) const {
   return 0;
 }
 
-int cGameObj::CornersHitBlock() const {
+int cGameObj::CornersHitBlock() const { return CornersHitBlock(&CellContactKindAt); }
+
+int cGameObj::CornersHitBlock(tCellKindAt kindAt) const {
   const int rowBits = ScrollX().m_RowBits;
   const int corners[4][2] = {{m_CellL, m_CellT}, {m_CellL, m_CellB}, {m_CellR, m_CellT}, {m_CellR, m_CellB}};
   for (const auto& corner : corners) {
-    if (CellContactKindAt(MapCellIndex(corner[0], corner[1], rowBits), m_PassNo) != 0) return 1;
+    if (kindAt(MapCellIndex(corner[0], corner[1], rowBits), m_PassNo) != 0) return 1;
   }
   return 0;
 }

@@ -193,8 +193,11 @@ class cGameObj {
   // +1 facing right, -1 facing left.
   int FacingSign() const { return m_Facing != 0 ? 1 : -1; }
   // 1 when a corner cell of the box ((left, top), (left, bottom), (right,
-  // top), (right, bottom)) has a contact kind for m_PassNo.
+  // top), (right, bottom)) has a contact kind for m_PassNo, read through the
+  // checked access (CellContactKindAt) or through `kindAt`.
   int CornersHitBlock() const;
+  using tCellKindAt = int (*)(int index, int passNo);
+  int CornersHitBlock(tCellKindAt kindAt) const;
 
   // ---- members, in order ----
   int32_t m_Key = 0;

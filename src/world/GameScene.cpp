@@ -137,7 +137,7 @@ bool ChallengeStageCleared(const cProgress& progress) {
 std::vector<int> SceneSurfaceRows() {
   std::vector<int> rows;
   for (int row = SURF_BLOCK; row < kSurfaceTableRows; ++row) {
-    if (row == SURF_TITLE || row == SURF_GAME_MODE || row == SURF_WORLD_MAP_CHIP || row == SURF_WORLD_EVENT) continue;
+    if (row == SURF_GAME_MODE || (row >= SURF_WORLD_MAP_CHIP && row <= SURF_WORLD_BACK)) continue;
     rows.push_back(row);
   }
   return rows;

@@ -281,8 +281,9 @@ class cGameScene : public cScene {
 };
 
 // The rows of the fixed surface table the game scene creates and releases:
-// every sheet, the status bar, the captions, the backgrounds and the work
-// surfaces; not the palette, the debug font or the menus' own pictures.
+// every sheet, the status bar, the title picture, the captions, the
+// backgrounds and the work surfaces; not the palette, the debug font, the
+// game-mode menu or the world map's chips, symbols and background.
 std::vector<int> SceneSurfaceRows();
 
 // The game scene while it exists, else null. Defined with every global object

@@ -3,6 +3,7 @@
 #include <cstdlib>
 
 #include "core/Numeric.h"
+#include "core/SafeAccess.h"
 #include "data/StageData.h"
 #include "graphics/Blit.h"
 #include "graphics/SurfaceDef.h"
@@ -97,6 +98,10 @@ int CellContactKind(cMapCell& cell, int passNo) {
 }
 
 int CellContactKindAt(int index, int passNo) { return CellContactKind(g_MapGrid[index], passNo); }
+
+int CellContactKindOrMargin(int index, int passNo) {
+  return IsInList(index, g_MapGrid.size()) ? CellContactKindAt(index, passNo) : 0;
+}
 
 int ProbeVerticalEdge(int x, int y1, int baseBoxH, int scale, int passNo, int rowBits) {
   cProbeWinner winner(passNo, nullptr);

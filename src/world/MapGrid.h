@@ -67,6 +67,10 @@ int MapCellIndex(int column, int row, int rowBits);
 int CellContactKind(cMapCell& cell, int passNo);
 // The same for the element at `index` of g_MapGrid.
 int CellContactKindAt(int index, int passNo);
+// The same where `index` may lie outside the grid, for objects the grid does
+// not hold in (shots): such a cell reads as the empty margin around the stage
+// (0), with no report.
+int CellContactKindOrMargin(int index, int passNo);
 
 // ---- probes along an object's edges ----
 // Each probe tests cells of g_MapGrid with CellContactKind and `passNo`, and

@@ -343,7 +343,11 @@ int cShot::ConstrainX() {
 
 int cShot::HitsBlock() const {
   if (m_EdShot.m_bPassBlocks == 1) return 0;
-  if (m_GfxW <= 32) return CornersHitBlock();
+  // Nothing holds a shot inside the grid vertically: the area test that
+  // removes one at its top or bottom runs on a frame's first sub-step only,
+  // and never while the shot is on screen. Beyond the grid it meets the
+  // empty margin until that test takes it.
+  if (m_GfxW <= 32) return CornersHitBlock(&CellContactKindOrMargin);
   const int rowBits = g_GameScene->m_ScrollX.m_RowBits;
   const int x = TruncToI32(m_X);
   const int y = TruncToI32(m_Y);
@@ -352,7 +356,7 @@ int cShot::HitsBlock() const {
     const int rowY = std::min(dy, m_GfxH - 1);
     for (int dx = 0;; dx += 32) {
       const int colX = std::min(dx, m_GfxW - 1);
-      if (CellContactKindAt(MapCellIndex((x + colX) >> 5, (y + rowY) >> 5, rowBits), m_PassNo) != 0) return 1;
+      if (CellContactKindOrMargin(MapCellIndex((x + colX) >> 5, (y + rowY) >> 5, rowBits), m_PassNo) != 0) return 1;
       if (colX >= m_GfxW - 1) break;
     }
     if (rowY >= m_GfxH - 1) break;

@@ -30,19 +30,6 @@ namespace {
 
 class GameStartWarmingTest : public cSceneRoadTest {
  protected:
-  // The sheets every game scene start loads (the optional character sheets
-  // left out), beside the front end's bitmaps of the fixture.
-  void WriteGameSheets() {
-    WriteCellBitmap("bmp/Block.bmp", 256, 64, 32);
-    WriteCellBitmap("bmp/Character1.bmp", 256, 96, 32);
-    WriteCellBitmap("bmp/Shot.bmp", 128, 480, 16);
-    WriteCellBitmap("bmp/Item.bmp", 256, 64, 32);
-    WriteCellBitmap("bmp/Item_Mini.bmp", 128, 32, 16);
-    WriteCellBitmap("bmp/Mark.bmp", 128, 64, 32);
-    WriteCellBitmap("bmp/StatusWindow.bmp", 640, 32, 32);
-    WriteCellBitmap("bmp/Word.bmp", 256, 160, 32);
-  }
-
   // The loads among `rows` whose pixels are kept by a recipe on this road.
   static std::size_t LoadsKeptByRecipe(const std::vector<int>& rows) {
     std::size_t count = 0;

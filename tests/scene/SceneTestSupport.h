@@ -209,6 +209,18 @@ class cSceneFixture : public ::testing::Test {
     WriteCellBitmap("bmp/WorldEvent.bmp", 64, 128, 32);
     WriteCellBitmap("bmp/WorldBack.bmp", 960, 720, 120);
   }
+  // The sheets every game scene start loads (the optional character sheets
+  // left out), beside the front end's bitmaps.
+  void WriteGameSheets() {
+    WriteCellBitmap("bmp/Block.bmp", 256, 64, 32);
+    WriteCellBitmap("bmp/Character1.bmp", 256, 96, 32);
+    WriteCellBitmap("bmp/Shot.bmp", 128, 480, 16);
+    WriteCellBitmap("bmp/Item.bmp", 256, 64, 32);
+    WriteCellBitmap("bmp/Item_Mini.bmp", 128, 32, 16);
+    WriteCellBitmap("bmp/Mark.bmp", 128, 64, 32);
+    WriteCellBitmap("bmp/StatusWindow.bmp", 640, 32, 32);
+    WriteCellBitmap("bmp/Word.bmp", 256, 160, 32);
+  }
 
   std::filesystem::path m_Dir;
   std::filesystem::path m_OldDir;

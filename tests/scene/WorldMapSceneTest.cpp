@@ -256,6 +256,43 @@ TEST_P(WorldMapCloseTest, ABlockingStageStartingAfterTheFadeInSaysNothingOfALoad
 
 INSTANTIATE_TEST_SUITE_P(Roads, WorldMapCloseTest, ::testing::Bool(), RoadName);
 
+// The figure's two-frame walk counts the frames the map is drawn: 40 of its
+// standing cell, then 40 of the cell beside it. Leaving the map does not
+// start it over: the next visit goes on where the last one left it.
+TEST_P(WorldMapSceneTest, TheFiguresWalkGoesOnAcrossVisits) {
+  const auto figure = [] { return BackBuffer.Pixels()->GetPixel(kFigureX + 8, kFigureY + 8); };
+  struct sVisit {
+    int frames = 0;  // drawn until the figure changed cell, that frame too
+    std::uint32_t before = 0, after = 0;
+  };
+  // A new visit, walked on once its fade-in is over, until the cell changes.
+  const auto visit = [&] {
+    g_SceneManager.DeleteScenes();
+    sVisit v;
+    while (v.frames < 200 && (Map() == nullptr || Map()->m_nStep != 1)) {
+      Frame();
+      ++v.frames;
+    }
+    Frame();
+    ++v.frames;
+    v.before = figure();
+    while (v.frames < 200 && figure() == v.before) {
+      Frame();
+      ++v.frames;
+    }
+    v.after = figure();
+    return v;
+  };
+  const sVisit first = visit();
+  EXPECT_EQ(first.frames, 41);
+  ASSERT_NE(first.after, first.before);
+  Frames(9);  // 50 frames drawn in all
+  const sVisit second = visit();
+  EXPECT_EQ(second.frames, 31) << "the 81st frame drawn stands again";
+  EXPECT_EQ(second.before, first.after);
+  EXPECT_EQ(second.after, first.before);
+}
+
 TEST_P(WorldMapSceneTest, PositionOffTheMapStartsAtTheStartCell) {
   g_Progress.m_nMapX = 400;
   g_Progress.m_nMapY = -3;

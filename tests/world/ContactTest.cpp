@@ -137,6 +137,40 @@ TEST_F(ContactTest, ASwordHitsEachCharacterOnceAndStays) {
   EXPECT_EQ(ShotCount(), 1);
 }
 
+// A sword or a piercing shot remembers whom it hit. A character that leaves
+// the stage (removed, or killed and taken by the death check) leaves its
+// memory to the next one made, most often at the same address: that one is a
+// new character, and the shot hits it.
+TEST_F(ContactTest, ACharacterMadeWhereARemovedOneWasIsHitAnew) {
+  struct Case {
+    const char* name;
+    int isShot;   // 0 a sword, 1 a piercing shot
+    int firstHp;  // 2: the hit kills it
+  };
+  const Case cases[] = {{"sword, removed", 0, 10}, {"sword, killed", 0, 2}, {"piercing shot, killed", 1, 2}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    g_CharaList.Clear();
+    ClearShots();
+    cChara& first = AddChara(1, 400, 400, c.firstHp);
+    cShot& shot = AddShot(0, 2, 400, 400, c.isShot);
+    shot.m_EdShot.m_bPierceCharas = 1;
+    CheckContacts();
+    const cGameObj* address = &first;
+    if (first.m_Hp > 0) {
+      RemoveChara(first);
+    } else {
+      EXPECT_EQ(CheckDeaths(), 0);
+    }
+    ASSERT_EQ(g_CharaList.Count(), 0);
+    for (const cGameObj* hit : shot.m_HitList) EXPECT_NE(hit, address);
+
+    cChara& next = AddChara(1);
+    CheckContacts();
+    EXPECT_EQ(next.m_Hp, 8) << (&next == address ? "at the address of the one removed" : "elsewhere");
+  }
+}
+
 TEST_F(ContactTest, AShotOfTheSameFactionOrThroughInvincibilityTwoPassesUntouched) {
   cChara& friendly = AddChara(0);
   cChara& ghost = AddChara(1);

@@ -10,6 +10,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/SafeAccess.h"
 #include "data/Database.h"
 #include "data/SwordType.h"
 #include "world/FlowState.h"
@@ -247,6 +248,62 @@ TEST_F(ShotTest, ABlockStopsAShotUnlessItPassesBlocks) {
   ASSERT_EQ(ShotCount(), 1);
   EXPECT_EQ(g_ShotList.m_Shots.Nth(0)->m_EdShot.m_bPassBlocks, 1);
 }
+
+// Nothing holds a shot inside the grid vertically, and the area test that
+// removes one at the grid's top or bottom runs on a frame's first sub-step
+// only, never while it is on screen. A shot past the grid's top or bottom row
+// meets the empty margin there: it flies on, with no error, until the area
+// test of a later frame takes it.
+struct sOffGridCase {
+  const char* name;
+  int subSteps;
+  double y;          // the shot's top before the frame, in world dots
+  double vy;         // dots per sub-step (the stage's cap is 6)
+  int scale;         // 3: a 48-dot shot, probed every 32 dots
+  double cameraY;    // the camera's top
+  bool goesNextFrame;  // off screen: the next frame's area test takes it
+};
+
+class ShotOffTheGridTest : public ShotTest, public ::testing::WithParamInterface<sOffGridCase> {
+ protected:
+  ShotOffTheGridTest() : ShotTest(GetParam().subSteps) { ClearFatalPendingForTests(); }
+  ~ShotOffTheGridTest() override { ClearFatalPendingForTests(); }
+};
+
+TEST_P(ShotOffTheGridTest, MeetsTheEmptyMarginUntilTheAreaTestTakesIt) {
+  const sOffGridCase& c = GetParam();
+  cChara& shooter = AddShooter();
+  cEdShot settings = Settings(FORMATION_STRAIGHT_A, 1);
+  settings.m_bPassBlocks = 0;
+  settings.m_nScale = static_cast<uint8_t>(c.scale);
+  Fire(shooter, settings);
+  ASSERT_EQ(ShotCount(), 1);
+  cShot& shot = Shot();
+  shot.m_MotionVX = 0;
+  shot.m_MotionVY = c.vy;
+  shot.m_Y = c.y;
+  g_GameScene->m_ScrollY.m_Position = c.cameraY;
+  const int gridBottom = g_GameScene->m_ScrollY.GridExtent();
+
+  for (int subStep = 1; subStep <= c.subSteps; ++subStep) ShotSubStep(subStep);
+  EXPECT_FALSE(IsFatalPending());
+  ASSERT_EQ(ShotCount(), 1) << "an empty cell stops no shot";
+  EXPECT_TRUE(shot.m_Y < 0 || shot.m_Bottom >= gridBottom) << shot.m_Y;
+
+  ShotSubStep(1);
+  EXPECT_FALSE(IsFatalPending());
+  EXPECT_EQ(ShotCount(), c.goesNextFrame ? 0 : 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, ShotOffTheGridTest,
+    ::testing::Values(
+        // On screen at the grid's top: the area test leaves it in sub-step 1.
+        sOffGridCase{"UpOnScreenInTheFirstSubStep", 1, 4, -6, 1, 0, false},
+        sOffGridCase{"UpPastTheTopInSubStepTwo", 2, 8, -6, 1, 320, true},
+        sOffGridCase{"DownPastTheLastRowInSubStepTwo", 2, 1280 - 16 - 8, 6, 1, 644, true},
+        sOffGridCase{"WideUpPastTheTopInSubStepTwo", 2, 8, -6, 3, 320, true}),
+    [](const ::testing::TestParamInfo<sOffGridCase>& info) { return info.param.name; });
 
 // A lightning pass makes count x rows shots, whole up to the editor's largest
 // (127 x 50). A row count past 50 can only be damage: it fires, and is
