@@ -82,6 +82,18 @@ void RemoveLeftTemporaries(const std::string& target) {
   }
 }
 
+// Takes the lock on a new temporary without waiting. False when another
+// holds it: a clean-up is looking at the file. Where the file system has no
+// locks the write goes on without one; no clean-up can lock the file then
+// either, so none removes it.
+bool LockNewTemporary(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
 // Creates a new temporary file beside `target` and locks it. A name that is
 // taken (a leftover that could not be removed, or another player's file)
 // passes to the next, and so does one a clean-up is looking at before our
@@ -95,7 +107,7 @@ int CreateTemporary(const std::string& target, std::string& temporary) {
       if (errno == EEXIST) continue;
       return -1;
     }
-    if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamedBy(fd, temporary)) return fd;
+    if (LockNewTemporary(fd) && StillNamedBy(fd, temporary)) return fd;
     ::close(fd);
   }
   errno = EEXIST;
