@@ -115,7 +115,8 @@ bool cInstanceLock::TryAcquire() {
   // system which process holds the file (as that start sees it) instead of
   // trusting the id written inside. Where the record lock cannot be had the
   // exclusive one still guards the folder; a second start then cannot name
-  // the holder and closes nothing.
+  // the holder and closes nothing. A record lock goes when its process closes
+  // any descriptor of the file, so the holder never opens it again.
   struct flock whole = WholeFileLock(F_WRLCK);
   ::fcntl(fd, F_SETLK, &whole);
   char digits[16];
