@@ -415,31 +415,21 @@ namespace {
 // is refused before memory is taken for it.
 constexpr std::uintmax_t kMaxDataFileSize = 256u << 20;
 
-enum class eFileRead { Read, Missing, TooLarge };
-
-eFileRead ReadWholeFile(std::string_view path, std::vector<std::uint8_t>& bytes) {
-  switch (plat::ReadFileBytes(path, kMaxDataFileSize, bytes)) {
-    case plat::eReadFile::Read: return eFileRead::Read;
-    case plat::eReadFile::TooLarge: return eFileRead::TooLarge;
-    default: return eFileRead::Missing;
-  }
-}
-
 }  // namespace
 
 bool OpenDataRead(std::string_view path, cByteReader& in) {
   const std::string_view name = path.empty() ? std::string_view("err") : path;
   std::vector<std::uint8_t> bytes;
-  switch (ReadWholeFile(name, bytes)) {
-    case eFileRead::Missing:
-      return false;
-    case eFileRead::TooLarge:
-      in.Reset(std::span<const std::uint8_t>());
-      in.Fail("the file is far too large to be a data file");
-      ReportDataReadFailure(in, name);
-      return false;
-    case eFileRead::Read:
-      break;
+  const plat::eReadFile result = plat::ReadFileBytes(name, kMaxDataFileSize, bytes);
+  if (result == plat::eReadFile::Missing) return false;
+  if (result != plat::eReadFile::Read) {
+    // A folder, a pipe or a device where the file should be is damage like
+    // an empty file, not a file that is missing: the same report line.
+    in.Reset(std::span<const std::uint8_t>());
+    in.Fail(result == plat::eReadFile::TooLarge ? "the file is far too large to be a data file"
+                                                : plat::ReadFailureReason(result));
+    ReportDataReadFailure(in, name);
+    return false;
   }
   in.Reset(std::move(bytes));
   return BeginDataRead(in, name);

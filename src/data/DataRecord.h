@@ -347,9 +347,10 @@ class cDataRecord {
 // ---- data files --------------------------------------------------------------
 
 // Opens a data file for reading: reads it whole into `in` and takes its version
-// word (see BeginDataRead). False when there is no such regular file or it
-// cannot be read (no report line), or when it is far too large for a data file
-// (256 MiB) or its version word is refused (with one). An empty name reads the
+// word (see BeginDataRead). False with no report line when nothing has the
+// name; false with one when a folder, a named pipe or a device is in the
+// file's place, when it cannot be read, when it is far too large for a data
+// file (256 MiB) or when its version word is refused. An empty name reads the
 // file "err".
 bool OpenDataRead(std::string_view path, cByteReader& in);
 

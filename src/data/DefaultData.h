@@ -3,7 +3,9 @@
 // start-up, the player offers to create it from default\, a complete fresh
 // copy of it. The copy is all or nothing: it is made in a scratch folder beside
 // data\ and renamed into place only when whole; on any failure the scratch
-// folder is removed and no data\ appears.
+// folder is removed and no data\ appears. A link in default\ is followed only
+// to what lies in the game folder; one leading out of it or looping back fails
+// the copy with a report line.
 
 #include "platform/WinTypes.h"
 

@@ -359,7 +359,7 @@ bool cProgress::LoadStory(int nSlot) {
   }
   if (!cDataRecord::LoadFile(*this, path)) {
     // A damaged file was reported by the loader; a missing one is reported here.
-    if (!plat::FileExists(path)) ReportPrintfLog("Load %s : the file does not exist", path.c_str());
+    if (!plat::NameExists(path)) ReportPrintfLog("Load %s : the file does not exist", path.c_str());
     return false;
   }
   ApplyLoadedLives(PLAY_MODE_STORY);

@@ -32,13 +32,19 @@ void ScanStorySlots(cSafeVector<cSlotInfo>& slots) {
   for (int n = 0; n < count; ++n) {
     cSlotInfo& slot = slots[n];
     const std::string path = MakeStoryFileName(n);
-    if (path.empty() || !plat::FileExists(path)) {
+    if (path.empty() || !plat::NameExists(path)) {
       slot.m_bUsed = 0;
       continue;
     }
     scratch.m_SaveTime = cSaveTime{};
-    if (!cDataRecord::LoadFile(scratch, path))
+    if (!cDataRecord::LoadFile(scratch, path)) {
       ReportPrintfLog("Story slot %d : %s cannot be read", n + 1, path.c_str());
+      // Only a file holds a save: a folder, a pipe or a device is no used slot.
+      if (!plat::FileExists(path)) {
+        slot.m_bUsed = 0;
+        continue;
+      }
+    }
     slot.SetFromProgress(scratch);
   }
 }

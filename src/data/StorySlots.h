@@ -48,7 +48,8 @@ std::string MakeStoryFileName(int nSlot);
 // unused (its save time kept); a readable file makes it used with the file's
 // save time; a file that exists but cannot be read (damaged) makes it used
 // with a zero save time, and a report line names it, so the player sees the
-// slot is taken and is told why it does not load.
+// slot is taken and is told why it does not load. A folder, a named pipe or a
+// device in a slot file's place is reported too, and leaves the slot unused.
 void ScanStorySlots(cSafeVector<cSlotInfo>& slots);
 
 // The save date of a used slot as the list shows it, "%04d/%02d/%02d %02d:%02d\n"

@@ -1,7 +1,8 @@
 #include "platform/AtomicFile.h"
 
 #include <fcntl.h>
-#include <signal.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -10,8 +11,6 @@
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
-#include <mutex>
-#include <set>
 #include <string_view>
 
 namespace plat {
@@ -24,94 +23,92 @@ constexpr const char* kTemporaryMark = ".tmp";
 // Names tried when a temporary name is taken by a file nobody can remove.
 constexpr int kTemporaryNameTries = 1000;
 
-// The temporaries this process is writing now. A process has the pid of
-// an earlier one that was killed while saving whenever pids come round
-// again (in a fresh pid namespace the player has the same pid at every
-// start), so a temporary with our own pid is in flight only when it is named
-// here; any other is a leftover. The names are file names without their
-// folder: the counter alone keeps them apart.
-class cTemporariesInFlight {
- public:
-  void Add(const std::string& temporary) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Names.insert(fs::path(temporary).filename().string());
-  }
-  void Remove(const std::string& temporary) {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    m_Names.erase(fs::path(temporary).filename().string());
-  }
-  bool Has(const std::string& fileName) const {
-    std::lock_guard<std::mutex> lock(m_Mutex);
-    return m_Names.count(fileName) != 0;
-  }
-
- private:
-  mutable std::mutex m_Mutex;
-  std::set<std::string> m_Names;
-};
-
-cTemporariesInFlight& TemporariesInFlight() {
-  static cTemporariesInFlight inFlight;
-  return inFlight;
-}
-
-// Unique within the process; the process id makes it unique beside other players.
+// Unique within the process; the process id keeps it apart from other
+// players' names in most cases, and where two players share an id (each in a
+// pid namespace of its own) the exclusive create passes to the next number.
 std::string TemporaryNameFor(const std::string& target) {
   static std::atomic<unsigned> counter{0};
   return target + kTemporaryMark + std::to_string(static_cast<long>(::getpid())) + "_" + std::to_string(counter++);
 }
 
-// The process id in a temporary name ("<target>.tmp<pid>_<n>") whose part
-// before the pid is `prefix`, or 0 when `name` is not one.
-pid_t TemporaryOwner(std::string_view name, std::string_view prefix) {
-  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return 0;
+// True when `name` is a temporary name ("<target>.tmp<pid>_<n>") whose part
+// before the pid is `prefix`.
+bool IsTemporaryName(std::string_view name, std::string_view prefix) {
+  if (name.size() <= prefix.size() || name.substr(0, prefix.size()) != prefix) return false;
   const std::string_view rest = name.substr(prefix.size());
   const std::size_t underscore = rest.find('_');
-  if (underscore == std::string_view::npos || underscore == 0 || underscore + 1 == rest.size()) return 0;
+  if (underscore == std::string_view::npos || underscore == 0 || underscore + 1 == rest.size()) return false;
   const auto allDigits = [](std::string_view text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; });
   };
-  const std::string_view pid = rest.substr(0, underscore);
-  if (!allDigits(pid) || !allDigits(rest.substr(underscore + 1)) || pid.size() > 9) return 0;
-  return static_cast<pid_t>(std::stol(std::string(pid)));
+  return allDigits(rest.substr(0, underscore)) && allDigits(rest.substr(underscore + 1));
 }
 
-bool ProcessIsGone(pid_t pid) { return ::kill(pid, 0) != 0 && errno == ESRCH; }
+bool SameFile(const struct stat& a, const struct stat& b) { return a.st_dev == b.st_dev && a.st_ino == b.st_ino; }
+
+// True when `fd` is still the file named `path`: nobody removed or replaced
+// the name since it was opened.
+bool StillNamedBy(int fd, const std::string& path) {
+  struct stat opened {};
+  struct stat named {};
+  return ::fstat(fd, &opened) == 0 && ::lstat(path.c_str(), &named) == 0 && SameFile(opened, named);
+}
+
+// A writer holds an exclusive lock on its temporary from just after creating
+// it until it is renamed or removed; the kernel drops the lock when the
+// writer dies, however it dies. A temporary whose lock can be taken is
+// therefore a leftover. The process id in the name says nothing here: a
+// player in another pid namespace may run under the same id, and a live
+// player's id may be one no process of ours can see.
+void RemoveIfLeftOver(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) return;
+  // Once the lock is ours the name cannot change hands: a writer renames
+  // only while it holds its lock, and one that created the file but did not
+  // lock it yet gives the name up.
+  if (::flock(fd, LOCK_EX | LOCK_NB) == 0 && StillNamedBy(fd, path)) ::unlink(path.c_str());
+  ::close(fd);
+}
 
 // A player killed between writing a temporary file and renaming it leaves
-// the temporary behind. Those of processes that no longer run are removed,
-// and so are those with this process's id that it is not writing; those of
-// another running process may still be renamed.
+// the temporary behind; the next save of the same target removes it.
 void RemoveLeftTemporaries(const std::string& target) {
   const fs::path targetPath(target);
   const std::string prefix = targetPath.filename().string() + kTemporaryMark;
   const fs::path folder = targetPath.has_parent_path() ? targetPath.parent_path() : fs::path(".");
-  const pid_t self = ::getpid();
   std::error_code ec;
   for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    const pid_t owner = TemporaryOwner(name, prefix);
-    if (owner <= 0) continue;
-    const bool left = owner == self ? !TemporariesInFlight().Has(name) : ProcessIsGone(owner);
-    if (left) ::unlink(it->path().c_str());
+    if (IsTemporaryName(it->path().filename().string(), prefix)) RemoveIfLeftOver(it->path().string());
   }
 }
 
-// Creates a new temporary file beside `target` and names it in flight;
-// a name that is taken (a leftover that could not be removed) passes to the
-// next. The descriptor, or -1 with errno set.
+// Takes the lock on a new temporary without waiting. False when another
+// holds it: a clean-up is looking at the file. Where the file system has no
+// locks the write goes on without one; no clean-up can lock the file then
+// either, so none removes it.
+bool LockNewTemporary(int fd) {
+  while (::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+    if (errno == EINTR) continue;
+    return errno != EWOULDBLOCK;
+  }
+  return true;
+}
+
+// Creates a new temporary file beside `target` and locks it. A name that is
+// taken (a leftover that could not be removed, or another player's file)
+// passes to the next, and so does one a clean-up is looking at before our
+// lock is on it: the clean-up removes that file, or a later one does. The
+// descriptor, or -1 with errno set.
 int CreateTemporary(const std::string& target, std::string& temporary) {
   for (int tries = 0; tries < kTemporaryNameTries; ++tries) {
     temporary = TemporaryNameFor(target);
-    TemporariesInFlight().Add(temporary);
     const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-    if (fd >= 0) return fd;
-    const int code = errno;
-    TemporariesInFlight().Remove(temporary);
-    if (code != EEXIST) {
-      errno = code;
+    if (fd < 0) {
+      if (errno == EEXIST) continue;
       return -1;
     }
+    if (LockNewTemporary(fd) && StillNamedBy(fd, temporary)) return fd;
+    ::close(fd);
   }
   errno = EEXIST;
   return -1;
@@ -161,6 +158,16 @@ bool WriteFileAtomically(const std::string& nativePath, std::span<const std::uin
   std::string temporary;
   const int fd = CreateTemporary(nativePath, temporary);
   if (fd < 0) return fail("cannot create a temporary file for", errno);
+  // The lock lasts while any descriptor of the open file does: this second
+  // one keeps it over the checked close until the rename is done, so no
+  // clean-up takes the finished temporary for a leftover.
+  const int lockHolder = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+  if (lockHolder < 0) {
+    const int code = errno;
+    ::unlink(temporary.c_str());
+    ::close(fd);
+    return fail("cannot create a temporary file for", code);
+  }
 
   const char* failed = nullptr;
   int code = 0;
@@ -176,7 +183,7 @@ bool WriteFileAtomically(const std::string& nativePath, std::span<const std::uin
     code = errno;
   }
   if (failed != nullptr) ::unlink(temporary.c_str());
-  TemporariesInFlight().Remove(temporary);
+  ::close(lockHolder);
   if (failed != nullptr) return fail(failed, code);
   SyncFolderOf(nativePath);
   return true;

@@ -73,6 +73,15 @@ eReadFile ReadFileBytes(std::string_view programPath, std::uintmax_t maxBytes, s
   return eReadFile::Read;
 }
 
+const char* ReadFailureReason(eReadFile result) {
+  switch (result) {
+    case eReadFile::NotRegular: return "a folder, a named pipe or a device is in the file's place";
+    case eReadFile::TooLarge: return "the file is far too large to be read";
+    case eReadFile::Failed: return "the file cannot be read";
+    default: return "";
+  }
+}
+
 eReadFile ReadFileStart(std::string_view programPath, std::size_t count, std::vector<std::uint8_t>& bytes) {
   bytes.clear();
   const cOpenFile file(NativePath(programPath));

@@ -24,6 +24,10 @@ enum class eReadFile {
 // empty unless the result is Read.
 eReadFile ReadFileBytes(std::string_view programPath, std::uintmax_t maxBytes, std::vector<std::uint8_t>& bytes);
 
+// Why a read gave `result`, for a report line; "" for Read and Missing (no
+// file is not a fault of the file).
+const char* ReadFailureReason(eReadFile result);
+
 // Reads the first `count` bytes of the regular file at the program path, or
 // the whole file when it is shorter, into `bytes`; what follows is not read.
 // `bytes` is empty unless the result is Read.

@@ -109,6 +109,12 @@ bool DirectoryExists(std::string_view programPath) {
   return fs::is_directory(NativePath(programPath), ec);
 }
 
+bool NameExists(std::string_view programPath) {
+  if (programPath.empty()) return false;
+  std::error_code ec;
+  return fs::exists(fs::symlink_status(NativePath(programPath), ec));
+}
+
 int FirstExistingFile(const std::vector<std::string>& candidates) {
   if (candidates.empty()) return -1;
   auto oneByOne = [&] {

@@ -32,6 +32,9 @@ std::string CurrentDirectory();
 // True when the program path names an existing regular file / folder.
 bool FileExists(std::string_view programPath);
 bool DirectoryExists(std::string_view programPath);
+// True when anything has the name: a file, a folder, a named pipe, a device
+// or a link, even one that leads nowhere.
+bool NameExists(std::string_view programPath);
 
 // The index of the first of `candidates` that names an existing regular file,
 // as FileExists would answer for each in turn, or -1. The candidates must

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <sys/file.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
 #include <time.h>
 #include <unistd.h>
@@ -50,7 +51,43 @@ bool WriteAll(int fd, std::string_view text) {
   return true;
 }
 
-bool ProcessExists(int pid) { return ::kill(pid, 0) == 0 || errno == EPERM; }
+// The whole file, as a record lock sees it.
+struct flock WholeFileLock(short type) {
+  struct flock range {};
+  range.l_type = type;
+  range.l_whence = SEEK_SET;
+  range.l_start = 0;
+  range.l_len = 0;
+  return range;
+}
+
+// The holder's process, held through a process descriptor where the system
+// has them, so that a signal never reaches another process that was given
+// the same id after the holder ended.
+class cHolderProcess {
+ public:
+  explicit cHolderProcess(int pid)
+      : m_Pid(pid), m_Fd(static_cast<int>(::syscall(SYS_pidfd_open, pid, 0))), m_OpenError(m_Fd < 0 ? errno : 0) {}
+  ~cHolderProcess() {
+    if (m_Fd >= 0) ::close(m_Fd);
+  }
+  cHolderProcess(const cHolderProcess&) = delete;
+  cHolderProcess& operator=(const cHolderProcess&) = delete;
+
+  // False with errno set when it cannot be signalled (ESRCH: it has ended).
+  bool Signal(int signal) const {
+    if (m_Fd >= 0) return ::syscall(SYS_pidfd_send_signal, m_Fd, signal, nullptr, 0) == 0;
+    // Only a system without process descriptors falls back to the bare id.
+    if (m_OpenError == ENOSYS) return ::kill(m_Pid, signal) == 0;
+    errno = m_OpenError;
+    return false;
+  }
+
+ private:
+  int m_Pid;
+  int m_Fd;
+  int m_OpenError;
+};
 
 }  // namespace
 
@@ -74,6 +111,14 @@ bool cInstanceLock::TryAcquire() {
     ::close(fd);
     return false;
   }
+  // A record lock on top of the exclusive one lets a second start ask the
+  // system which process holds the file (as that start sees it) instead of
+  // trusting the id written inside. Where the record lock cannot be had the
+  // exclusive one still guards the folder; a second start then cannot name
+  // the holder and closes nothing. A record lock goes when its process closes
+  // any descriptor of the file, so the holder never opens it again.
+  struct flock whole = WholeFileLock(F_WRLCK);
+  ::fcntl(fd, F_SETLK, &whole);
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof(digits), static_cast<int>(::getpid())).ptr;
   // The id is a hint for a second start; the lock itself is what counts, so a
@@ -123,17 +168,35 @@ int cInstanceLock::OwnerPid() const {
   return pid;
 }
 
+int cInstanceLock::HolderPid() const {
+  const int fd = OpenRegularFile(m_Path, eOpenRegular::Read);
+  if (fd < 0) return 0;
+  struct flock probe = WholeFileLock(F_WRLCK);
+  const bool asked = ::fcntl(fd, F_GETLK, &probe) == 0;
+  ::close(fd);
+  if (!asked || probe.l_type == F_UNLCK) return 0;
+  // The system gives 0 for a holder in a pid namespace this process cannot see.
+  return probe.l_pid > 0 ? static_cast<int>(probe.l_pid) : 0;
+}
+
 eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs, std::uint32_t killWaitMs) {
-  const int pid = lock.OwnerPid();
-  // Never 0, -1 or below (process groups, every process) and never ourselves.
-  if (pid <= 1 || pid == static_cast<int>(::getpid()) || !ProcessExists(pid)) {
-    return eCloseOther::kNotRunning;
+  // Only the process the lock itself names is signalled, never the id the
+  // file holds: from another pid namespace that number is some other
+  // process of ours, or our own.
+  const int pid = lock.HolderPid();
+  if (pid <= 0 || pid == static_cast<int>(::getpid())) {
+    // Nobody we can see holds it: it came free, or its holder cannot be named.
+    return lock.TryAcquire() ? eCloseOther::kNotRunning : eCloseOther::kFailed;
   }
-  if (::kill(pid, SIGTERM) != 0) {
-    return errno == ESRCH ? eCloseOther::kNotRunning : eCloseOther::kFailed;
+  const cHolderProcess holder(pid);
+  if (lock.HolderPid() != pid) return eCloseOther::kFailed;  // it changed hands meanwhile
+  if (!holder.Signal(SIGTERM)) {
+    if (errno != ESRCH) return eCloseOther::kFailed;
+    return lock.WaitAcquire(killWaitMs) ? eCloseOther::kNotRunning : eCloseOther::kFailed;
   }
   if (lock.WaitAcquire(closeWaitMs)) return eCloseOther::kClosed;
-  if (::kill(pid, SIGKILL) != 0 && errno != ESRCH) return eCloseOther::kFailed;
+  if (lock.HolderPid() != pid) return lock.TryAcquire() ? eCloseOther::kClosed : eCloseOther::kFailed;
+  if (!holder.Signal(SIGKILL) && errno != ESRCH) return eCloseOther::kFailed;
   return lock.WaitAcquire(killWaitMs) ? eCloseOther::kKilled : eCloseOther::kStillHeld;
 }
 

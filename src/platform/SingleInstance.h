@@ -1,6 +1,7 @@
 #pragma once
 // One player per working folder. The running player holds an exclusive lock on
-// a lock file in the folder and keeps its process id in it. A second start
+// a lock file in the folder (and a record lock, through which the system
+// names the holder to a second start) and keeps its process id in it. A second start
 // finds the lock taken; when the user wants to restart, the first player is
 // asked to close (SIGTERM, which it turns into its close message and handles
 // like any other close: placement saved, threads ended in order), and only if
@@ -37,8 +38,14 @@ class cInstanceLock {
   void Release();
 
   // The process id the current holder wrote into the file; 0 when there is
-  // none or it cannot be read.
+  // none or it cannot be read. It is the holder's id in its own pid
+  // namespace, which may name another process or none here.
   int OwnerPid() const;
+  // The id, as this process sees it, of the process that holds the lock,
+  // asked of the system through the lock itself; 0 when nobody holds it,
+  // when the holder runs in a pid namespace this process cannot see, or
+  // when it cannot be asked. Asked from another process than the holder.
+  int HolderPid() const;
 
   const std::string& Path() const { return m_Path; }
 
@@ -50,11 +57,12 @@ class cInstanceLock {
 };
 
 enum class eCloseOther {
-  kNotRunning,  // no live holder was named in the lock file: nothing to close
+  kNotRunning,  // the lock came free before anything was signalled; it is ours now
   kClosed,      // the holder closed within the wait; the lock is ours now
   kKilled,      // it did not close in time and was ended; the lock is ours
   kStillHeld,   // it was ended, yet the lock did not come free
-  kFailed,      // the holder could not be signalled (not ours to end)
+  kFailed,      // the holder cannot be named through the lock (another pid
+                // namespace) or cannot be signalled (not ours to end)
 };
 
 // Asks the lock's holder to close (SIGTERM) and waits up to `closeWaitMs` for
@@ -62,8 +70,9 @@ enum class eCloseOther {
 // to `killWaitMs` more. The close is the player's own, in order: it saves the
 // window's placement (flushed to disk) and stops every thread, which on a
 // busy machine or under a sanitizer takes well over the half second a killed
-// process needs to go, so the close gets the longer wait. Never signals
-// anything but a single named process other than this one.
+// process needs to go, so the close gets the longer wait. Only the process
+// that holds the lock, as the system names it, is ever signalled; never this
+// one, and never one named only by the file's text.
 eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs = 5000, std::uint32_t killWaitMs = 500);
 
 // Turns SIGTERM into a close request: the handler only raises a flag, which

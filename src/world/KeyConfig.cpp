@@ -103,7 +103,12 @@ std::array<std::uint8_t, kKeyConfigFileSize> KeyConfigBytes(const cKeyConfig& co
 int LoadKeyConfig(std::string_view path, cKeyConfig& config) {
   if (path.empty()) return 0;
   std::vector<std::uint8_t> bytes;
-  if (plat::ReadFileStart(path, kKeyConfigFileSize, bytes) != plat::eReadFile::Read) return 0;
+  const plat::eReadFile result = plat::ReadFileStart(path, kKeyConfigFileSize, bytes);
+  if (result == plat::eReadFile::Missing) return 0;
+  if (result != plat::eReadFile::Read) {
+    ReportPrintfLog("%s : %s; the default keys are used", std::string(path).c_str(), plat::ReadFailureReason(result));
+    return 0;
+  }
   std::string error;
   if (!ParseKeyConfig(bytes, config, &error)) {
     ReportPrintfLog("%s : %s; the default keys are used", std::string(path).c_str(), error.c_str());

@@ -61,9 +61,10 @@ bool ParseKeyConfig(std::span<const std::uint8_t> bytes, cKeyConfig& config, std
 std::array<std::uint8_t, kKeyConfigFileSize> KeyConfigBytes(const cKeyConfig& config);
 
 // Reads the configuration file at the program path into `config`: 1 when it
-// was read; 0 when it is missing or cannot be read (no report line: the
-// defaults follow), or when it is shorter than 108 bytes (a report line;
-// `config` unchanged). An empty path reads nothing.
+// was read; 0 when it is missing (no report line: the defaults follow), or
+// when it is shorter than 108 bytes, cannot be read, or is a folder, a named
+// pipe or a device (a report line; `config` unchanged). An empty path reads
+// nothing.
 int LoadKeyConfig(std::string_view path, cKeyConfig& config);
 
 // The default configuration: every entry the keyboard, the arrows left,

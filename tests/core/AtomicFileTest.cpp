@@ -1,6 +1,8 @@
 #include "core/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -15,6 +17,7 @@
 
 #include "CoreTestSupport.h"
 #include "platform/AtomicFile.h"
+#include "support/PidNamespace.h"
 
 namespace {
 
@@ -118,11 +121,11 @@ TEST_F(AtomicFileTest, WriteThatRunsOutOfSpaceKeepsPreviousFile) {
 }
 
 // Players killed while saving leave their temporary files; the next save of
-// the same target removes those whose process is gone, and those that bear
-// this process's own id without being its writes in flight (an earlier
-// player had the same id). Temporaries of another process that still runs
-// may yet be renamed and stay, and so do those of another target until it is
-// saved.
+// the same target removes every one that no writer holds locked, whatever
+// id its name bears: this process's own (an earlier player had the same id)
+// or that of a process that runs (a player in another pid namespace had
+// it). A temporary locked by its writer may yet be renamed and stays, and so
+// do those of another target until it is saved.
 TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSaving) {
   const fs::path folder = m_Folder.Path() / "user_data";
   fs::create_directory(folder);
@@ -139,8 +142,13 @@ TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSavin
   const std::string ownLeftover = "Option.dat.tmp" + std::to_string(::getpid()) + "_4000000000";
   WriteWholeFile(folder / ownLeftover, "left by a player that had this id");
   const std::string parents = "Option.dat.tmp" + std::to_string(::getppid()) + "_4000000000";
-  WriteWholeFile(folder / parents, "in flight");
-  stay.push_back(parents);
+  WriteWholeFile(folder / parents, "left by a player whose id a running process has");
+  const std::string inFlight = "Option.dat.tmp" + std::to_string(::getpid()) + "_4000000001";
+  WriteWholeFile(folder / inFlight, "in flight");
+  const int writer = ::open((folder / inFlight).c_str(), O_WRONLY | O_CLOEXEC);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(0, ::flock(writer, LOCK_EX | LOCK_NB));
+  stay.push_back(inFlight);
   for (const char* name : {"Option.dat.tmp", "Option.dat.tmpx_1", "Option.dat.tmp12_", "Option.dat.bak"}) {
     WriteWholeFile(folder / name, "not a temporary of the writer");
     stay.push_back(name);
@@ -152,6 +160,7 @@ TEST_F(AtomicFileTest, ALaterWriteRemovesTheTemporariesOfPlayersKilledWhileSavin
   std::sort(stay.begin(), stay.end());
   EXPECT_EQ(stay, left);
   EXPECT_EQ("new", ReadWholeFile(folder / "Option.dat"));
+  ::close(writer);
 
   EXPECT_TRUE(WriteFileAtomic("user_data\\Window.dat", std::string_view("w")));
   EXPECT_FALSE(fs::exists(folder / windowTemporary));
@@ -215,6 +224,46 @@ TEST_F(AtomicFileTest, ASaveSucceedsBesideTheLeftoversOfAnEarlierPlayerWithTheSa
         ::testing::ExitedWithCode(0), "");
   }
   GTEST_FLAG_SET(death_test_style, style.c_str());
+}
+
+// Two players, each in a pid namespace of its own (so both run as pid 1 and
+// neither can see the other), save the same file at the same time, as
+// players in two containers sharing one folder do. No save of either is
+// lost to the other's clean-up, and the file ends whole.
+TEST_F(AtomicFileTest, PlayersInSeparatePidNamespacesSavingOneFileLoseNoSave) {
+  if (!testsupport::PidNamespacesAvailable()) {
+    GTEST_SKIP() << "this machine refuses new pid namespaces, so two players in separate ones cannot be made";
+  }
+  const fs::path folder = m_Folder.Path() / "user_data";
+  fs::create_directory(folder);
+  const std::string target = (folder / "Option.dat").string();
+  constexpr int kPlayers = 2;
+  constexpr int kSaves = 300;
+  int start[2];
+  ASSERT_EQ(0, ::pipe(start));
+  std::vector<pid_t> players;
+  for (int p = 0; p < kPlayers; ++p) {
+    players.push_back(testsupport::StartInOwnPidNamespace([&, p] {
+      char go = 0;
+      if (::read(start[0], &go, 1) != 1) return 101;
+      const std::vector<std::uint8_t> bytes(4096, static_cast<std::uint8_t>('a' + p));
+      int failed = 0;
+      for (int i = 0; i < kSaves; ++i) {
+        if (!plat::WriteFileAtomically(target, bytes)) ++failed;
+      }
+      return std::min(failed, 100);
+    }));
+  }
+  // Both wait at the start, so their saves overlap.
+  EXPECT_EQ(ssize_t{kPlayers}, ::write(start[1], "gg", kPlayers));
+  for (const pid_t player : players) EXPECT_EQ(0, testsupport::WaitExitCode(player)) << "saves lost (at most 100 counted)";
+  ::close(start[0]);
+  ::close(start[1]);
+
+  const std::string saved = ReadWholeFile(folder / "Option.dat");
+  ASSERT_EQ(4096u, saved.size());
+  EXPECT_EQ(std::string(4096, saved[0]), saved);
+  EXPECT_TRUE(Leftovers(folder, {"Option.dat"}).empty());
 }
 
 }  // namespace

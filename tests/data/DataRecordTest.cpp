@@ -176,17 +176,29 @@ TEST(RecordFormat, AnEmptyNameReadsTheFileErr) {
   EXPECT_EQ(r.m_nA, 77);
 }
 
-TEST(RecordFormat, AMissingFileOrAFolderFailsQuietlyAndKeepsTheRecord) {
+// No file of the name is no fault of a file and fails quietly; a folder in
+// the file's place is reported (naming it). Both keep the record.
+TEST(RecordFormat, AMissingFileFailsQuietlyAndAFolderIsReportedAndBothKeepTheRecord) {
   cTempFolder folder;
   std::filesystem::create_directories("data/folder.dat");
-  for (const char* path : {"data\\missing.dat", "data\\folder.dat", "data"}) {
-    SCOPED_TRACE(path);
+  struct Case {
+    const char* path;
+    bool reported;
+  };
+  for (const Case& c : {Case{"data\\missing.dat", false}, Case{"data\\folder.dat", true}, Case{"data", true}}) {
+    SCOPED_TRACE(c.path);
+    recordtest::WriteFileBytes("Report_Game.txt", {});
     cPairRecord r;
     r.m_nA = 9;
-    EXPECT_FALSE(cDataRecord::LoadFile(r, path));
+    EXPECT_FALSE(cDataRecord::LoadFile(r, c.path));
     EXPECT_EQ(r.m_nA, 9);
+    const std::string report = recordtest::ReportText();
+    if (c.reported) {
+      EXPECT_NE(report.find(std::string("Load ") + c.path + " : a folder"), std::string::npos) << report;
+    } else {
+      EXPECT_EQ(report, "");
+    }
   }
-  EXPECT_EQ(recordtest::ReportText(), "");
 }
 
 TEST(RecordFormat, CarriageReturnsAreRemovedOnlyWhileStrippingIsOn) {

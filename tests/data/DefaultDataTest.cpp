@@ -11,6 +11,7 @@
 
 #include "data/RecordTestSupport.h"
 #include "platform/MessageBox.h"
+#include "support/TempFolder.h"
 
 namespace fs = std::filesystem;
 
@@ -128,6 +129,58 @@ TEST_F(DefaultData, ADataFileInThePlaceOfTheFolderIsRefusedAndKept) {
   EXPECT_TRUE(m_Calls.empty());
   EXPECT_EQ(recordtest::ReadFileText("data"), "keep");
   EXPECT_FALSE(fs::exists("data.copying"));
+}
+
+// Links in default\: what one leads to is copied only when it lies in the
+// game folder. A link out of it (the whole disk could lie behind one) or one
+// that loops back to a folder holding it fails the copy with a report line
+// naming the link, and leaves nothing behind; a link within is followed as
+// before.
+TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
+  const testsupport::cTempFolder outside("kestrova_outside");
+  fs::create_directories(outside.Path() / "doc");
+  recordtest::WriteFileBytes(outside.Path() / "doc" / "big.txt", std::vector<std::uint8_t>(1000, 'o'));
+  struct Case {
+    const char* name;
+    fs::path linkTarget;  // the link is default/stg4/ext
+    bool copied;
+    const char* reported;  // in the report line naming the link, when refused
+  };
+  const Case cases[] = {
+      {"a folder outside", outside.Path() / "doc", false, "leading out of the game folder"},
+      {"a file outside", outside.Path() / "doc" / "big.txt", false, "leading out of the game folder"},
+      {"the folder holding the link", "..", false, "loops"},
+      {"the game folder", "../..", false, "loops"},
+      {"a folder in the game folder", "../../shared", true, ""},
+      {"a file in default", "../System.dat", true, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all("default", ec);
+    fs::remove_all("data", ec);
+    recordtest::WriteFileBytes("Report_Game.txt", {});
+    MakeDefaultTree();
+    fs::create_directories("shared");
+    recordtest::WriteFileBytes("shared/common.dat", {'c'});
+    fs::create_symlink(c.linkTarget, "default/stg4/ext");
+
+    EXPECT_EQ(c.copied, CreateDefaultData(nullptr));
+    if (c.copied) {
+      EXPECT_FALSE(fs::is_symlink("data/stg4/ext")) << "what the link leads to is copied";
+      if (fs::is_directory("default/stg4/ext")) {
+        EXPECT_EQ(Listing("default/stg4/ext"), Listing("data/stg4/ext"));
+      } else {
+        EXPECT_EQ(recordtest::ReadFileText("default/stg4/ext"), recordtest::ReadFileText("data/stg4/ext"));
+      }
+    } else {
+      EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "shared"}));
+      const std::string report = recordtest::ReportText();
+      EXPECT_NE(report.find("ext"), std::string::npos) << report;
+      EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+    }
+  }
+  EXPECT_EQ(recordtest::ReadFileText("data/stg4/ext"), recordtest::ReadFileText("default/System.dat"));
 }
 
 }  // namespace

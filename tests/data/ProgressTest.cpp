@@ -4,6 +4,7 @@
 
 #include <climits>
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -12,12 +13,14 @@
 #include "RecordTestSupport.h"
 #include "core/SafeAccess.h"
 #include "data/Database.h"
+#include "data/OptionData.h"
 #include "data/PathTable.h"
 #include "data/StageData.h"
 #include "data/StorySlots.h"
 #include "data/SystemData.h"
 #include "data/WorldMap.h"
 #include "support/ByteBuilder.h"
+#include "support/NamedPipe.h"
 
 namespace {
 
@@ -776,6 +779,73 @@ TEST_F(ProgressFileTest, MissingOrDamagedStoryIsReportedAndNotLoaded) {
   for (int slot : {-1, 99}) {
     EXPECT_FALSE(p.LoadStory(slot));
     EXPECT_FALSE(p.SaveStory(slot));
+  }
+}
+
+// A named pipe, a folder or a link to a device in the place of a user file
+// is damage: each load reports it as it reports an empty file, naming the
+// file, and keeps what the record held, never reading it as no file in
+// silence and never waiting on the pipe. A story slot that holds no file is
+// not a used slot.
+TEST_F(ProgressFileTest, SomethingOtherThanAFileInAUserFilesPlaceIsReportedLikeAnEmptyFile) {
+  enum class eKind { kEmptyFile, kNamedPipe, kFolder, kLinkToADevice };
+  struct Kind {
+    const char* name;
+    eKind kind;
+  };
+  const Kind kinds[] = {{"an empty file", eKind::kEmptyFile},
+                        {"a named pipe", eKind::kNamedPipe},
+                        {"a folder", eKind::kFolder},
+                        {"a link to /dev/null", eKind::kLinkToADevice}};
+  const fs::path optionFile = m_Folder.Path() / "user_data" / "Option.dat";
+  const fs::path storyFile = StoryFile(3);
+  const fs::path userFiles[] = {optionFile, ChallengeFile(), storyFile};
+
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    for (const fs::path& path : userFiles) {
+      fs::remove_all(path);
+      switch (k.kind) {
+        case eKind::kEmptyFile: recordtest::WriteFileBytes(path, {}); break;
+        case eKind::kNamedPipe: testsupport::MakeNamedPipe(path); break;
+        case eKind::kFolder: fs::create_directory(path); break;
+        case eKind::kLinkToADevice: fs::create_symlink("/dev/null", path); break;
+      }
+    }
+    struct Load {
+      const char* file;
+      fs::path path;
+      std::function<bool()> load;
+    };
+    cOptionData options;
+    options.m_nSeVolume = 3;
+    cProgress progress = FilledProgress();
+    const std::vector<std::uint8_t> before = progress.MakeFileBytes();
+    const Load loads[] = {
+        {"Option.dat", optionFile, [&] { return options.Load(g_PathTable[PATH_OPTION]); }},
+        {"Challenge.dat", ChallengeFile(), [&] { return progress.LoadChallenge(); }},
+        {"Story03.dat", storyFile, [&] { return progress.LoadStory(2); }},
+    };
+    for (const Load& load : loads) {
+      SCOPED_TRACE(load.file);
+      recordtest::WriteFileBytes("Report_Game.txt", {});
+      bool loaded = true;
+      EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(load.path, [&] { loaded = load.load(); }));
+      EXPECT_FALSE(loaded);
+      const std::string report = recordtest::ReportText();
+      EXPECT_NE(report.find(std::string("Load ") + "user_data\\"), std::string::npos) << report;
+      EXPECT_NE(report.find(load.file), std::string::npos) << report;
+      EXPECT_EQ(report.find("does not exist"), std::string::npos) << report;
+    }
+    EXPECT_EQ(3, options.m_nSeVolume);
+    EXPECT_EQ(before, progress.MakeFileBytes());
+
+    recordtest::WriteFileBytes("Report_Game.txt", {});
+    cSafeVector<cSlotInfo> slots;
+    ResetStorySlots(slots);
+    EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(storyFile, [&] { ScanStorySlots(slots); }));
+    EXPECT_NE(recordtest::ReportText().find("Story slot 3"), std::string::npos) << recordtest::ReportText();
+    EXPECT_EQ(k.kind == eKind::kEmptyFile ? 1 : 0, slots[2].m_bUsed);
   }
 }
 

@@ -14,6 +14,7 @@
 
 #include "platform/SingleInstance.h"
 #include "support/NamedPipe.h"
+#include "support/PidNamespace.h"
 
 namespace {
 
@@ -46,32 +47,38 @@ class SingleInstanceTest : public ::testing::Test {
   // A second process takes the lock and then waits for a close request
   // (SIGTERM), on which it takes `closeMs` to close, then lets the lock go
   // and ends with 0; or, when `ignoreClose`, it ignores SIGTERM and stays
-  // until it is killed.
-  void StartHolder(bool ignoreClose, std::uint32_t closeMs = 0) {
+  // until it is killed. With `ownPidNamespace` it is the first process of a
+  // pid namespace of its own (its id there is 1).
+  void StartHolder(bool ignoreClose, std::uint32_t closeMs = 0, bool ownPidNamespace = false) {
     int ready[2];
     ASSERT_EQ(::pipe(ready), 0);
-    m_Child = ::fork();
-    ASSERT_GE(m_Child, 0);
-    if (m_Child == 0) {
+    const auto hold = [&]() -> int {
       ::close(ready[0]);
       plat::cInstanceLock lock(m_Path);
-      if (!lock.TryAcquire()) ::_exit(2);
+      if (!lock.TryAcquire()) return 2;
       if (ignoreClose) {
         ::signal(SIGTERM, SIG_IGN);
       } else {
         plat::InstallCloseRequestHandler();
       }
-      if (::write(ready[1], "r", 1) != 1) ::_exit(4);
+      if (::write(ready[1], "r", 1) != 1) return 4;
       for (int i = 0; i < 5000; ++i) {
         if (plat::TakeCloseRequest()) {
           ::usleep(closeMs * 1000);
           lock.Release();
-          ::_exit(0);
+          return 0;
         }
         ::usleep(1000);
       }
-      ::_exit(3);
+      return 3;
+    };
+    if (ownPidNamespace) {
+      m_Child = testsupport::StartInOwnPidNamespace(hold);
+    } else {
+      m_Child = ::fork();
+      if (m_Child == 0) ::_exit(hold());
     }
+    ASSERT_GE(m_Child, 0);
     ::close(ready[1]);
     char byte = 0;
     ASSERT_EQ(::read(ready[0], &byte, 1), 1);
@@ -179,7 +186,9 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotCloseInTimeIsEnded) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
-// Whatever the file says, only one other, live process is ever signalled.
+// Whatever the file says, no process is signalled when the lock names none
+// this process could end (here the holder is this very process), and the
+// holder keeps its lock.
 TEST_F(SingleInstanceTest, NoProcessButTheNamedHolderIsSignalled) {
   plat::cInstanceLock holder(m_Path);
   ASSERT_TRUE(holder.TryAcquire());
@@ -189,10 +198,59 @@ TEST_F(SingleInstanceTest, NoProcessButTheNamedHolderIsSignalled) {
   const char* const contents[] = {"", "0\n", "-1\n", "1\n", "garbage\n", "999999999\n"};
   for (const char* text : contents) {
     WriteFileText(text);
-    EXPECT_EQ(plat::CloseOtherInstance(second, 10), plat::eCloseOther::kNotRunning) << text;
+    EXPECT_EQ(plat::CloseOtherInstance(second, 10), plat::eCloseOther::kFailed) << text;
   }
   WriteFileText(std::to_string(::getpid()) + "\n");
-  EXPECT_EQ(plat::CloseOtherInstance(second, 10), plat::eCloseOther::kNotRunning) << "never this process";
+  EXPECT_EQ(plat::CloseOtherInstance(second, 10), plat::eCloseOther::kFailed) << "never this process";
+  EXPECT_TRUE(holder.IsHeld());
+  EXPECT_FALSE(second.IsHeld());
+}
+
+// Players in containers or sandboxes sharing one folder: the holder is the
+// first process of its own pid namespace and wrote its id there, 1, into
+// the file. A second start in another pid namespace cannot see the holder;
+// it signals nobody, neither what the file's number names in its own
+// namespace (itself, or a bystander) nor the holder, and reports that it
+// could not close the other player. A start in the namespace above, which
+// sees the holder, is told its id through the lock and closes it in order.
+TEST_F(SingleInstanceTest, AHolderInAnotherPidNamespaceIsNamedThroughTheLockNotTheFile) {
+  if (!testsupport::PidNamespacesAvailable()) {
+    GTEST_SKIP() << "this machine refuses new pid namespaces, so a holder in another one cannot be made";
+  }
+  StartHolder(false, 0, true);
+  ASSERT_EQ("1\n", FileText());
+
+  enum eNamed { kItself, kBystander };
+  for (const eNamed named : {kItself, kBystander}) {
+    SCOPED_TRACE(named == kItself ? "the file names the second start itself" : "the file names a bystander");
+    const pid_t secondStart = testsupport::StartInOwnPidNamespace([&]() -> int {
+      const pid_t bystander = ::fork();
+      if (bystander == 0) {
+        ::pause();
+        ::_exit(0);
+      }
+      WriteFileText(std::to_string(named == kItself ? ::getpid() : bystander) + "\n");
+      plat::cInstanceLock lock(m_Path);
+      if (lock.TryAcquire() || !lock.HeldByOther()) return 20;
+      const plat::eCloseOther result = plat::CloseOtherInstance(lock, 200, 200);
+      const bool bystanderLives = ::waitpid(bystander, nullptr, WNOHANG) == 0;
+      ::kill(bystander, SIGKILL);
+      ::waitpid(bystander, nullptr, 0);
+      if (!bystanderLives) return 30;
+      return result == plat::eCloseOther::kFailed ? 0 : 40 + static_cast<int>(result);
+    });
+    EXPECT_EQ(0, testsupport::WaitExitCode(secondStart))
+        << "20: the lock was not seen taken; 30: a bystander was signalled; 40 + n: result n instead of kFailed";
+  }
+
+  WriteFileText("1\n");
+  plat::cInstanceLock lock(m_Path);
+  ASSERT_FALSE(lock.TryAcquire()) << "the holder kept its lock";
+  EXPECT_NE(0, lock.HolderPid());
+  EXPECT_EQ(plat::eCloseOther::kClosed, plat::CloseOtherInstance(lock, 5000));
+  EXPECT_TRUE(lock.IsHeld());
+  const int status = WaitChild();
+  EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it closed itself, in order: " << status;
 }
 
 TEST(CloseRequestTest, ASigtermBecomesOneCloseRequest) {

@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "WorldTestSupport.h"
+#include "core/Log.h"
 #include "support/NamedPipe.h"
 #include "world/KeyInput.h"
 
@@ -91,19 +93,44 @@ TEST_F(KeyConfigTest, MissingOrShortFilesLeaveTheConfigurationAlone) {
   EXPECT_EQ(before, Bytes(config));
 }
 
-// A named pipe nobody writes to where the file should be: the start-up reads
-// no configuration, at once, and keeps the keys it has.
-TEST_F(KeyConfigTest, ANamedPipeInPlaceOfTheFileIsReadAsNoFileAtOnce) {
+// A named pipe nobody writes to, a folder or a link to a device where the
+// file should be: the start-up reads no configuration, at once, keeps the
+// keys it has, and reports the file as it reports a short one.
+TEST_F(KeyConfigTest, SomethingOtherThanAFileInItsPlaceIsReportedAtOnceAndKeepsTheKeys) {
   EnterTempFolder();
-  const std::filesystem::path pipe = m_Folder / "user_data" / "KeyConfig.dat";
-  testsupport::MakeNamedPipe(pipe);
-  cKeyConfig config;
-  DefaultKeyConfig(config);
-  const std::vector<std::uint8_t> before = Bytes(config);
-  int loaded = -1;
-  EXPECT_TRUE(testsupport::ReturnsWithoutAWriter(pipe, [&] { loaded = LoadKeyConfig("user_data\\KeyConfig.dat", config); }));
-  EXPECT_EQ(0, loaded);
-  EXPECT_EQ(before, Bytes(config));
+  enum class eKind { kShortFile, kNamedPipe, kFolder, kLinkToADevice };
+  struct Kind {
+    const char* name;
+    eKind kind;
+  };
+  const Kind kinds[] = {{"a short file", eKind::kShortFile},
+                        {"a named pipe", eKind::kNamedPipe},
+                        {"a folder", eKind::kFolder},
+                        {"a link to /dev/null", eKind::kLinkToADevice}};
+  const std::filesystem::path path = m_Folder / "user_data" / "KeyConfig.dat";
+  for (const Kind& k : kinds) {
+    SCOPED_TRACE(k.name);
+    std::filesystem::remove_all(path);
+    switch (k.kind) {
+      case eKind::kShortFile: WriteFile(std::vector<std::uint8_t>(107, 1)); break;
+      case eKind::kNamedPipe: testsupport::MakeNamedPipe(path); break;
+      case eKind::kFolder: std::filesystem::create_directory(path); break;
+      case eKind::kLinkToADevice: std::filesystem::create_symlink("/dev/null", path); break;
+    }
+    ASSERT_TRUE(ReportInit("Report_Game.txt"));
+    cKeyConfig config;
+    DefaultKeyConfig(config);
+    const std::vector<std::uint8_t> before = Bytes(config);
+    int loaded = -1;
+    EXPECT_TRUE(
+        testsupport::ReturnsWithoutAWriter(path, [&] { loaded = LoadKeyConfig("user_data\\KeyConfig.dat", config); }));
+    EXPECT_EQ(0, loaded);
+    EXPECT_EQ(before, Bytes(config));
+    std::ifstream report("Report_Game.txt");
+    const std::string text((std::istreambuf_iterator<char>(report)), std::istreambuf_iterator<char>());
+    EXPECT_NE(std::string::npos, text.find("user_data\\KeyConfig.dat : ")) << text;
+    EXPECT_NE(std::string::npos, text.find("the default keys are used")) << text;
+  }
 }
 
 TEST_F(KeyConfigTest, AFileWithTheUseFlagClearIsReadButTheFixedMappingPolls) {
