@@ -54,7 +54,8 @@ void KillObject(cCharaBase& object, const cCharaBase& running) {
 
 // The top-left (map dots) of a w x h presentation placed by position kind:
 // 0 screen centre, 1 the character's centre, 2 the hero's centre, 3 screen
-// cell, 4 stage cell; offsets added.
+// cell, 4 stage cell; offsets added. Cells and offsets come from the command
+// unchecked: the integer parts wrap as the 32-bit build's did.
 void PlaceByKind(cCharaBase& chara, int kind, int cellX, int cellY, int offX, int offY, int w, int h, double& x,
                  double& y) {
   const double camX = CameraX(), camY = CameraY();
@@ -72,8 +73,8 @@ void PlaceByKind(cCharaBase& chara, int kind, int cellX, int cellY, int offX, in
       break;
     }
     case 3:
-      x = camX + WrapToI32(std::int64_t{cellX} * 32 + offX);
-      y = camY + WrapToI32(std::int64_t{cellY} * 32 + offY);
+      x = camX + WrapToI32(std::int64_t{cellX} * 32) + offX;
+      y = camY + WrapToI32(std::int64_t{cellY} * 32) + offY;
       break;
     case 4: {
       const int marginX = g_GameScene != nullptr ? g_GameScene->m_ScrollX.m_Margin : 0;
