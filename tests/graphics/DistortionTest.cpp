@@ -165,6 +165,7 @@ TEST_P(DistortionTest, ShiftsAtTheEndsOfTheRangeLandOffTheSurface) {
   };
   const sCase cases[] = {
       {"split rows by INT_MIN", [&] { DDSplit(&BackBuffer, 10, 4, 20, 40, 10, INT_MIN, &m_Src, 0, 0, 0, 0); }, {}},
+      {"split rows by INT_MAX", [&] { DDSplit(&BackBuffer, 10, 4, 20, 40, 10, INT_MAX, &m_Src, 0, 0, 0, 0); }, {}},
       {"split columns by INT_MAX", [&] { DDSplit(&BackBuffer, 10, 10, 100, 8, 30, INT_MAX, &m_Src, 0, 0, 0, 1); }, {}},
       // Only the strips at 180 and 360 degrees keep their place.
       {"wave of amplitude INT_MAX",

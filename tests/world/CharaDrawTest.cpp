@@ -506,12 +506,15 @@ TEST_P(CharaEffectDrawTest, ValuesAtTheEndsOfTheRangeMoveTheCellOffTheScreen) {
       {"burst of INT_MAX", 1, INT_MAX, 0, 0, -1, 216},
       {"split rows of 0", 2, 0, 4, 0, 216, -1},
       {"split rows by INT_MIN", 2, INT_MIN, 4, 0, -1, 216},
+      {"split rows by INT_MAX", 2, INT_MAX, 4, 0, -1, 216},
       {"split rows into INT_MAX bands", 2, 0, INT_MAX, 0, 216, -1},
       {"split columns by INT_MIN", 3, INT_MIN, 4, 0, -1, 216},
       // Only the strips at multiples of 180 degrees keep their place: the
       // one 6 columns in, not the one at the middle.
       {"wave of 0", 5, 0, 2, 2, 216, -1},
       {"wave of INT_MAX", 5, INT_MAX, 2, 2, 206, 216},
+      {"wave across of 0", 4, 0, 2, 2, 216, -1},
+      {"wave across of INT_MAX", 4, INT_MAX, 2, 2, -1, 216},
       {"turn of 0", 9, 0, 0, 0, 216, -1},
       {"turn at INT_MAX", 9, INT_MAX, 0, 0, 216, -1},
       {"zoom to 32", 11, 32, 0, 0, 216, -1},

@@ -328,6 +328,7 @@ TEST_F(EffectPlayersTest, ScreenEffectsAtTheEndsOfTheRangeEndLikeShortOnes) {
       {"move across the whole range", 1, 1, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 6},
       {"shake of 8", 2, 1, 8, 4, 0, 0, 6},
       {"shake of INT_MIN", 2, 1, INT_MIN, 4, 0, 0, 6},
+      {"shake of INT_MIN, swinging the other way", 2, 1, INT_MIN, -4, 0, 0, 6},
       {"shake of INT_MAX", 3, 1, INT_MAX, 4, 0, 0, 6},
       {"lens", 12, 1, 1500, 5, 0, 0, 7},
       {"lens moved by INT_MAX", 12, 1, 1500, 5, INT_MAX, INT_MAX, 7},

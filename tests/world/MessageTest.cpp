@@ -224,6 +224,8 @@ TEST_F(MessageTest, CellsAndOffsetsAtTheEndsOfTheRangeWrap) {
       {"on cell INT_MAX", 7, INT_MAX, INT_MAX, 0, 0, 0, -32, -32},
       {"on cell INT_MAX, kept on the screen", 7, INT_MAX, INT_MAX, 0, 0, 1, 0, 20},
       {"moved by INT_MAX, kept on the screen", 7, 0, 0, INT_MAX, INT_MAX, 1, 624, 464},
+      {"above the character, moved by INT_MAX", 1, 0, 0, 0, INT_MAX, 0, 208, INT_MIN + 175},
+      {"on the character, moved by INT_MAX", 3, 0, 0, 0, INT_MAX, 0, 208, INT_MIN + 199},
       {"below the character", 2, 0, 0, 0, 0, 0, 208, 225},
       {"below the character, moved by INT_MAX", 2, 0, 0, INT_MAX, INT_MAX, 0, INT_MIN + 207, INT_MIN + 224},
   };
