@@ -25,6 +25,10 @@ constexpr std::int32_t WrapToI32(std::int64_t value) {
   return static_cast<std::int32_t>(static_cast<std::uint32_t>(static_cast<std::uint64_t>(value)));
 }
 
+// A time in tenths of a second as frames (six a tenth), saturated: a huge
+// time stays huge instead of wrapping to one that ends at once.
+constexpr std::int32_t TenthsToFrames(std::int32_t tenths) { return ClampToI32(std::int64_t{tenths} * 6); }
+
 // `percent` per cent of `value`, rounded half away from zero: the product is
 // wrapped to 32 bits as 32-bit arithmetic gives it, then scaled by 0.01.
 constexpr std::int32_t PercentOf(std::int32_t value, std::int32_t percent) {

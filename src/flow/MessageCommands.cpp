@@ -2,6 +2,7 @@
 // 4): both can stop the game's logic while the modal wait loop of the scene
 // keeps drawing frames.
 
+#include "core/Numeric.h"
 #include "core/SoundRequest.h"
 #include "data/Command.h"
 #include "flow/FlowCommands.h"
@@ -67,7 +68,7 @@ cMessageSetup SetupFrom(cCharaBase& chara, const cCommand& command, int display,
 
 int CmdGameWait(cCharaBase&, cCommand& command) {
   if (g_GameScene == nullptr) return 0;
-  const int frames = command.Param(0) * 6;
+  const int frames = TenthsToFrames(command.Param(0));
   cMessageSetup setup;
   setup.text.clear();
   setup.waitMode = MESSAGE_TIMED;
@@ -106,7 +107,7 @@ int CmdMessageWait(cCharaBase& chara, cCommand& command, int messageWait) {
     return 0;
   }
   const int display = command.Param(17) != 0 ? MESSAGE_UNTIL_STAGE_END : command.Param(6);
-  const int frames = command.Param(17) != 0 ? 1 : command.Param(7) * 6;
+  const int frames = command.Param(17) != 0 ? 1 : TenthsToFrames(command.Param(7));
   cMessageSetup setup = SetupFrom(chara, command, display, frames);
   setup.hasId = replace ? 1 : setup.hasId;
   std::shared_ptr<cMessage> message;

@@ -7,6 +7,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
+#include "core/Numeric.h"
 #include "core/SoundRequest.h"
 #include "data/Command.h"
 #include "data/Database.h"
@@ -51,12 +52,10 @@ void KillObject(cCharaBase& object, const cCharaBase& running) {
   if (&object != &running && g_GameScene != nullptr) g_GameScene->m_bHpCheck = 1;
 }
 
-// Halves away from zero, as the size of an effect is rounded.
-int RoundHalfAway(double v) { return static_cast<int>(v < 0 ? std::ceil(v - 0.5) : std::floor(v + 0.5)); }
-
 // The top-left (map dots) of a w x h presentation placed by position kind:
 // 0 screen centre, 1 the character's centre, 2 the hero's centre, 3 screen
-// cell, 4 stage cell; offsets added.
+// cell, 4 stage cell; offsets added. Cells and offsets come from the command
+// unchecked: the integer parts wrap as the 32-bit build's did.
 void PlaceByKind(cCharaBase& chara, int kind, int cellX, int cellY, int offX, int offY, int w, int h, double& x,
                  double& y) {
   const double camX = CameraX(), camY = CameraY();
@@ -74,14 +73,14 @@ void PlaceByKind(cCharaBase& chara, int kind, int cellX, int cellY, int offX, in
       break;
     }
     case 3:
-      x = camX + cellX * 32 + offX;
-      y = camY + cellY * 32 + offY;
+      x = camX + WrapToI32(std::int64_t{cellX} * 32) + offX;
+      y = camY + WrapToI32(std::int64_t{cellY} * 32) + offY;
       break;
     case 4: {
       const int marginX = g_GameScene != nullptr ? g_GameScene->m_ScrollX.m_Margin : 0;
       const int marginY = g_GameScene != nullptr ? g_GameScene->m_ScrollY.m_Margin : 0;
-      x = (cellX + marginX) * 32 + offX;
-      y = (cellY + marginY) * 32 + offY;
+      x = WrapToI32((std::int64_t{cellX} + marginX) * 32 + offX);
+      y = WrapToI32((std::int64_t{cellY} + marginY) * 32 + offY);
       break;
     }
     default:
@@ -297,8 +296,8 @@ int CmdRunEffect(cCharaBase& chara, cCommand& command) {
   }
   const cEffect& entry = g_Database.m_Effects[index];
   const int percent = command.Param(6);
-  const int w = RoundHalfAway(percent * entry.m_nCellWidth * 0.01);
-  const int h = RoundHalfAway(percent * entry.m_nCellHeight * 0.01);
+  const int w = PercentOf(entry.m_nCellWidth, percent);
+  const int h = PercentOf(entry.m_nCellHeight, percent);
   double x, y;
   PlaceByKind(chara, command.Param(1), command.Param(2), command.Param(3), command.Param(4), command.Param(5), w,
               h, x, y);
@@ -353,13 +352,13 @@ int CmdShowPicture(cCharaBase& chara, cCommand& command) {
     return 0;
   }
   const int percent = command.Param(PICTURE_SIZE) > 0 ? command.Param(PICTURE_SIZE) : 100;
-  const int w = RoundHalfAway(surface->nWidth * percent * 0.01);
-  const int h = RoundHalfAway(surface->nHeight * percent * 0.01);
+  const int w = PercentOf(surface->nWidth, percent);
+  const int h = PercentOf(surface->nHeight, percent);
   double x, y;
   PlaceByKind(chara, command.Param(PICTURE_PLACE), command.Param(PICTURE_CELL_X), command.Param(PICTURE_CELL_Y),
               command.Param(PICTURE_OFFSET_X), command.Param(PICTURE_OFFSET_Y), w, h, x, y);
   const int mode = command.Param(PICTURE_DISPLAY);
-  const int frames = mode == 2 ? command.Param(PICTURE_TIME) * 6 : 0;
+  const int frames = mode == 2 ? TenthsToFrames(command.Param(PICTURE_TIME)) : 0;
   cPicturePlayer player;
   player.Set(index, x, y, w, h, command.Param(PICTURE_SCREEN_FIXED), command.Param(PICTURE_LAYER) != 0 ? 1 : 0,
              percent, mode, frames, command.Param(PICTURE_COUNT_WHEN_FROZEN), id, replace != 0 ? 1 : 0);

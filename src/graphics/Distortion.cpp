@@ -19,7 +19,12 @@ class cPieceBatch {
   cPieceBatch& operator=(const cPieceBatch&) = delete;
 };
 
-bool IsOdd(int value) { return value % 2 != 0; }
+bool IsOdd(std::int64_t value) { return value % 2 != 0; }
+
+// A screen position moved by `by` dots. Offsets and amplitudes come from
+// effect data unchecked: the sum wraps as the 32-bit build's did, and the
+// blit clips whatever lands off the surface.
+int Shifted(int at, std::int64_t by) { return WrapToI32(at + by); }
 
 }  // namespace
 
@@ -32,13 +37,15 @@ void DDWave(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, int cyc
   const auto displacement = [&](double s) { return TruncToI32(amplitude * std::sin((phase + s) * k)); };
   cPieceBatch batch;
   double s = 0.0;
-  for (int offset = 0; offset < size; offset += band) {
+  // Counted in 64 bits: a band near the 32-bit limit would wrap the count.
+  for (std::int64_t next = 0; next < size; next += band) {
+    const int offset = static_cast<int>(next);
     s += step;
     const int strip = std::min(band, size - offset);
     if (bColumns) {
-      DDBlt(lpDst, x + offset, y + displacement(s), strip, nHeight, lpSrc, sx + offset, sy, dwFlags);
+      DDBlt(lpDst, Shifted(x, offset), Shifted(y, displacement(s)), strip, nHeight, lpSrc, sx + offset, sy, dwFlags);
     } else {
-      DDBlt(lpDst, x + displacement(s), y + offset, nWidth, strip, lpSrc, sx, sy + offset, dwFlags);
+      DDBlt(lpDst, Shifted(x, displacement(s)), Shifted(y, offset), nWidth, strip, lpSrc, sx, sy + offset, dwFlags);
     }
   }
 }
@@ -54,13 +61,13 @@ void DDSplit(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, int ba
   const auto drawStrip = [&](int i, int shift) {
     const int at = i * band;
     if (bColumns) {
-      DDBlt(lpDst, x + at, y + shift, band, nHeight, lpSrc, sx + at, sy, dwFlags);
+      DDBlt(lpDst, Shifted(x, at), Shifted(y, shift), band, nHeight, lpSrc, sx + at, sy, dwFlags);
     } else {
-      DDBlt(lpDst, x + shift, y + at, nWidth, band, lpSrc, sx, sy + at, dwFlags);
+      DDBlt(lpDst, Shifted(x, shift), Shifted(y, at), nWidth, band, lpSrc, sx, sy + at, dwFlags);
     }
   };
   cPieceBatch batch;
-  for (int i = 1; i < strips; i += 2) drawStrip(i, -offset);
+  for (int i = 1; i < strips; i += 2) drawStrip(i, WrapToI32(-std::int64_t{offset}));
   for (int i = 0; i < strips; i += 2) drawStrip(i, offset);
 }
 
@@ -73,14 +80,14 @@ void DDRotateDepth(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, 
   if (half <= 0) return;
   // A triangle wave 0 .. half - 1 .. 0: how far each edge has moved in.
   const int inset = IsOdd(phase / half) ? half - phase % half - 1 : phase % half;
-  const bool back = IsOdd((phase + half) / size);
+  const bool back = IsOdd((std::int64_t{phase} + half) / size);
   DDSURFACEDATA* lpSrc = back ? lpBack : lpFront;
   const int sx = back ? backX : frontX;
   const int sy = back ? backY : frontY;
   if (axis == 0) {
-    DDBltEx(lpDst, x + inset, y, nWidth - 2 * inset, nHeight, lpSrc, sx, sy, srcW, srcH, dwFlags);
+    DDBltEx(lpDst, Shifted(x, inset), y, nWidth - 2 * inset, nHeight, lpSrc, sx, sy, srcW, srcH, dwFlags);
   } else {
-    DDBltEx(lpDst, x, y + inset, nWidth, nHeight - 2 * inset, lpSrc, sx, sy, srcW, srcH, dwFlags);
+    DDBltEx(lpDst, x, Shifted(y, inset), nWidth, nHeight - 2 * inset, lpSrc, sx, sy, srcW, srcH, dwFlags);
   }
 }
 
@@ -88,9 +95,11 @@ void DDBurst(DDSURFACEDATA* lpDst, int x, int y, int nWidth, int nHeight, DDSURF
              int spread, std::uint32_t dwFlags) {
   const int hw = nWidth >> 1;
   const int hh = nHeight >> 1;
+  const int left = Shifted(x, -std::int64_t{spread}), top = Shifted(y, -std::int64_t{spread});
+  const int right = Shifted(x, std::int64_t{hw} + spread), bottom = Shifted(y, std::int64_t{hh} + spread);
   cPieceBatch batch;
-  DDBlt(lpDst, x - spread, y - spread, hw, hh, lpSrc, sx, sy, dwFlags);
-  DDBlt(lpDst, x + hw + spread, y - spread, hw, hh, lpSrc, sx + hw, sy, dwFlags);
-  DDBlt(lpDst, x - spread, y + hh + spread, hw, hh, lpSrc, sx, sy + hh, dwFlags);
-  DDBlt(lpDst, x + hw + spread, y + hh + spread, hw, hh, lpSrc, sx + hw, sy + hh, dwFlags);
+  DDBlt(lpDst, left, top, hw, hh, lpSrc, sx, sy, dwFlags);
+  DDBlt(lpDst, right, top, hw, hh, lpSrc, sx + hw, sy, dwFlags);
+  DDBlt(lpDst, left, bottom, hw, hh, lpSrc, sx, sy + hh, dwFlags);
+  DDBlt(lpDst, right, bottom, hw, hh, lpSrc, sx + hw, sy + hh, dwFlags);
 }

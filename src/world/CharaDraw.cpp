@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 
 #include "data/Anime.h"
 #include "data/BmpCharaExc.h"
@@ -36,8 +37,14 @@ inline constexpr int kCharaSheets = 8;
 int CharaSheetRow(int k) { return SURF_CHARACTER1 + 2 * k; }
 
 bool CellInside(const DDSURFACEDATA* sd, int sx, int sy, int w, int h) {
-  return sd != nullptr && sx >= 0 && sy >= 0 && sx + w <= sd->nWidth && sy + h <= sd->nHeight;
+  return sd != nullptr && sx >= 0 && sy >= 0 && std::int64_t{sx} + w <= sd->nWidth &&
+         std::int64_t{sy} + h <= sd->nHeight;
 }
+
+// A cell's corner on its sheet from the pattern numbers of AnimeSet.dat and
+// Anime.dat, unchecked: wrapped as the 32-bit build's was. A corner off the
+// sheet is caught by the callers or clipped by the blit.
+int CellCorner(std::int64_t cell, int cellSize) { return WrapToI32(cell * cellSize); }
 
 void SelectCharaSheet(cGraphicSource& s, int use, int a, int b, const cGameObj* object, int c) {
   int k = a / kSheetCells;
@@ -45,13 +52,13 @@ void SelectCharaSheet(cGraphicSource& s, int use, int a, int b, const cGameObj* 
   bool mirrored;
   int column;
   if (use == GRAPHIC_USE_CHARA) {
-    column = b + c;
+    column = WrapToI32(std::int64_t{b} + c);
     mirrored = object != nullptr && object->m_Facing != 0;
   } else {
     mirrored = b >= 20;
     column = mirrored ? b - 20 : b;
   }
-  s.sx = column * 32;
+  s.sx = CellCorner(column, 32);
   if (a < 0 || k >= kCharaSheets || s.sx < 0 || s.sy < 0) k = -1;
   if (k >= 0) {
     const DDSURFACEDATA* sheet = TableSurface(CharaSheetRow(k) + (mirrored ? 1 : 0));
@@ -76,7 +83,7 @@ void SelectSpecialBitmap(cGraphicSource& s, int use, int a, int b, const cGameOb
   s.opposite = g_SpecialBmpImages.Get(a, facingRight ? 0 : 1);
   s.imageCopy = g_SpecialBmpImages.Get(a, facingRight ? 3 : 2);
   s.oppositeCopy = g_SpecialBmpImages.Get(a, facingRight ? 2 : 3);
-  const int k = use == GRAPHIC_USE_CHARA ? b + c : b;
+  const int k = use == GRAPHIC_USE_CHARA ? WrapToI32(std::int64_t{b} + c) : b;
   const int count = static_cast<int>(g_Database.m_BmpCharaExcs.size());
   const cBmpCharaExc* entry = a >= 0 && a < count ? &g_Database.m_BmpCharaExcs[a] : nullptr;
   if (entry != nullptr && entry->m_bSizedCells != 0 && entry->m_nCellFactor > 0) {
@@ -84,11 +91,11 @@ void SelectSpecialBitmap(cGraphicSource& s, int use, int a, int b, const cGameOb
     const int n = 16 / m;
     s.multiCell = 1;
     s.cellMul = static_cast<uint8_t>(m);
-    s.sx = (k % n) * m * 32;
-    s.sy = (k / n) * m * 32;
+    s.sx = CellCorner(k % n, m * 32);
+    s.sy = CellCorner(k / n, m * 32);
   } else {
-    s.sx = (k % 16) * 32;
-    s.sy = (k / 16) * 32;
+    s.sx = CellCorner(k % 16, 32);
+    s.sy = CellCorner(k / 16, 32);
   }
 }
 
@@ -109,8 +116,8 @@ cGraphicSource SelectGraphicSource(int use, int kind, int a, int b, const cGameO
     case GRAPHIC_BLOCK:
       s.image = TableSurface(SURF_BLOCK);
       s.imageCopy = TableSurface(SURF_BLOCK + 1);
-      s.sx = (a / kSheetCells) * 32;
-      s.sy = (a % kSheetCells) * 32;
+      s.sx = CellCorner(a / kSheetCells, 32);
+      s.sy = CellCorner(a % kSheetCells, 32);
       break;
     case GRAPHIC_CHARA:
       SelectCharaSheet(s, use, a, b, object, c);
@@ -118,8 +125,8 @@ cGraphicSource SelectGraphicSource(int use, int kind, int a, int b, const cGameO
     case GRAPHIC_ITEM:
       s.image = TableSurface(SURF_ITEM);
       s.imageCopy = TableSurface(SURF_ITEM + 1);
-      s.sx = (a / kSheetCells) * 64 + (use == GRAPHIC_USE_ITEM ? c * 32 : 0);
-      s.sy = (a % kSheetCells) * 32;
+      s.sx = WrapToI32(std::int64_t{CellCorner(a / kSheetCells, 64)} + (use == GRAPHIC_USE_ITEM ? CellCorner(c, 32) : 0));
+      s.sy = CellCorner(a % kSheetCells, 32);
       break;
     case GRAPHIC_SHOT: {
       const bool facingRight = use == GRAPHIC_USE_CHARA && object != nullptr && object->m_Facing != 0;
@@ -127,8 +134,8 @@ cGraphicSource SelectGraphicSource(int use, int kind, int a, int b, const cGameO
       s.opposite = TableSurface(facingRight ? SURF_SHOT_SHEET : SURF_SHOT_SHEET_MIRROR);
       s.imageCopy = s.image;
       s.oppositeCopy = s.opposite;
-      s.sx = (a / 30) * 64;
-      s.sy = (a % 30) * 32;
+      s.sx = CellCorner(a / 30, 64);
+      s.sy = CellCorner(a % 30, 32);
       break;
     }
     case GRAPHIC_BMP_CHARA_EXC:
@@ -148,26 +155,26 @@ void DrawKindIcon(DDSURFACEDATA* target, int x, int y, int kind, int c, int d) {
   switch (kind) {
     case GRAPHIC_BLOCK:
       src = TableSurface(SURF_BLOCK + 1);
-      sx = (c / kSheetCells) * 32;
+      sx = CellCorner(c / kSheetCells, 32);
       sy = (c % kSheetCells) * 32;
       break;
     case GRAPHIC_CHARA: {
       const int k = c / kSheetCells;
       if (c < 0 || k >= kCharaSheets) return;
       src = TableSurface(CharaSheetRow(k) + SURF_SYSTEM_COPY_OFFSET);
-      sx = d * 32;
+      sx = CellCorner(d, 32);
       sy = (c % kSheetCells) * 32;
       break;
     }
     case GRAPHIC_ITEM:
       src = TableSurface(SURF_ITEM_MINI);
-      sx = (c / kSheetCells) * 32;
+      sx = CellCorner(c / kSheetCells, 32);
       sy = (c % kSheetCells) * 16;
       size = 16;
       break;
     case GRAPHIC_SHOT:
       src = TableSurface(SURF_SHOT_SHEET);
-      sx = (c / 30) * 64;
+      sx = CellCorner(c / 30, 64);
       sy = (c % 30) * 32;
       break;
     case GRAPHIC_BMP_CHARA_EXC: {
@@ -306,7 +313,7 @@ void RunEffectDrawer(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSou
 void DrawMark(cCharaBase& chara, DDSURFACEDATA* target) {
   const int mark = chara.m_Data.m_nMark;
   if (mark < 0) return;
-  const int sx = (mark / kSheetCells) * 32, sy = (mark % kSheetCells) * 32;
+  const int sx = CellCorner(mark / kSheetCells, 32), sy = (mark % kSheetCells) * 32;
   if (chara.Scale() > 1) {
     DDSURFACEDATA* stretch = g_lpMarkStretch != nullptr ? g_lpMarkStretch : TableSurface(SURF_MARK + 1);
     if (CellInside(stretch, sx, sy, 32, 32) && chara.m_GfxW > 0 && chara.m_GfxH > 0)
@@ -545,7 +552,7 @@ void DrawItem(cItem& item, DDSURFACEDATA* target, int noAdvance) {
     DDBlt(target, item.m_ScrLeft, item.m_ScrTop, w, h, s.image, s.sx, s.sy, 1);
   }
   if (data.m_bMarkShown == 1 && data.m_nMark >= 0) {
-    const int sx = (data.m_nMark / kSheetCells) * 32, sy = (data.m_nMark % kSheetCells) * 32;
+    const int sx = CellCorner(data.m_nMark / kSheetCells, 32), sy = (data.m_nMark % kSheetCells) * 32;
     if (w != 32 || h != 32) {
       if (w > 0 && h > 0 && CellInside(TableSurface(SURF_MARK + 1), sx, sy, 32, 32))
         DDBltEx(target, item.m_ScrLeft, item.m_ScrTop, w, h, TableSurface(SURF_MARK + 1), sx, sy, 32, 32, 1);
@@ -587,7 +594,7 @@ void DrawShot(cShot& shot, DDSURFACEDATA* target, int noAdvance) {
     if (pattern < 0) return;
     const int g = shot.m_EdShot.m_nGraphic;
     image = TableSurface(shot.m_Facing != 0 ? SURF_SHOT_MIRROR : SURF_SHOT);
-    sx = (2 * (g / 30) + pattern) * 16;
+    sx = CellCorner(2 * std::int64_t{g / 30} + pattern, 16);
     sy = (g % 30) * 16;
   } else if (!SwordSource(shot, image, sx, sy, w, h)) {
     return;

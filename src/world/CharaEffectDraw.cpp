@@ -9,7 +9,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 
+#include "core/Numeric.h"
 #include "data/CharaEffect.h"
 #include "graphics/BlendTable.h"
 #include "graphics/Blit.h"
@@ -118,7 +120,9 @@ bool MainCellForPixelReaders(const cDrawRect& r, const cGraphicSource& s, cCellA
   return true;
 }
 
-int Value(const cCharaBase& chara) { return static_cast<int>(chara.m_CharaEffect.m_Current); }
+// The current value runs a step past its end before the run ends: near the
+// 32-bit limits it leaves the range, which gives the x86 INT_MIN.
+int Value(const cCharaBase& chara) { return TruncToI32(chara.m_CharaEffect.m_Current); }
 
 int Param(const cCharaBase& chara, int n) {
   const cCharaEffect* e = chara.m_CharaEffect.m_pEffect;
@@ -130,7 +134,7 @@ int Advance(cCharaBase& chara, int noAdvance) { return noAdvance != 0 ? 0 : char
 // Bands of `size` split into `count` parts, rounded up.
 int BandOf(int size, int count) {
   if (count <= 0) return 0;
-  return (size + count - 1) / count;
+  return static_cast<int>((std::int64_t{size} + count - 1) / count);
 }
 
 // Kinds 6 and 14: m_nWork1 counts the frames of the period, m_nWork2 is 1
@@ -240,12 +244,14 @@ int DrawZoom(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s, 
     // The width the entry gives is for a cell of 32; a scaled character grows
     // by half of it times its scale.
     const int scale = chara.Scale();
-    const int e = scale > 1 ? (Value(chara) - 32) * scale / 2 : Value(chara) - 32;
-    const int w = r.w + e, h = r.h + e;
+    const std::int64_t grown = std::int64_t{Value(chara)} - 32;
+    const int e = WrapToI32(scale > 1 ? grown * scale / 2 : grown);
+    const int w = WrapToI32(std::int64_t{r.w} + e), h = WrapToI32(std::int64_t{r.h} + e);
     const int cell = s.CellSize();
     if (w > 0 && h > 0 && SourceInside(s.stretch, s.sx, s.sy, cell, cell)) {
       const cFlashScope flash(s, true);
-      DDBltEx(target, r.x - e / 2, r.y - e / 2, w, h, s.stretch, s.sx, s.sy, cell, cell, 1);
+      DDBltEx(target, WrapToI32(std::int64_t{r.x} - e / 2), WrapToI32(std::int64_t{r.y} - e / 2), w, h, s.stretch, s.sx,
+              s.sy, cell, cell, 1);
     }
   }
   return Advance(chara, noAdvance);
@@ -260,9 +266,11 @@ int DrawZoom(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s, 
 int DrawLens(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s, int noAdvance, int draw) {
   const cDrawRect r = RectOf(chara);
   if (draw != 0 && r.w > 0 && r.h > 0) {
-    const int cx = r.w / 2 + Param(chara, 4), cy = r.h / 2 + Param(chara, 5);
-    const int reach = std::max(std::max(cx, r.w - cx), std::max(cy, r.h - cy));
-    const int radius = static_cast<int>(std::sqrt(2.0) * reach);
+    const int cx = WrapToI32(std::int64_t{r.w / 2} + Param(chara, 4));
+    const int cy = WrapToI32(std::int64_t{r.h / 2} + Param(chara, 5));
+    const std::int64_t reach = std::max(std::max<std::int64_t>(cx, std::int64_t{r.w} - cx),
+                                        std::max<std::int64_t>(cy, std::int64_t{r.h} - cy));
+    const int radius = TruncToI32(std::sqrt(2.0) * static_cast<double>(reach));
     DDSURFACEDATA* work = BigWorkSurface();
     const int cell = s.CellSize();
     bool placed = false;
@@ -270,12 +278,16 @@ int DrawLens(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s, 
     if (!NeedsStretch(r, s)) {
       if (SourceInside(s.image, s.sx, s.sy, cell, cell)) {
         const cFlashScope flash(s, true);
-        placed = DDBlt(work, radius - cx, radius - cy, r.w, r.h, s.image, s.sx, s.sy, 1) != 0;
+        placed = DDBlt(work, WrapToI32(std::int64_t{radius} - cx), WrapToI32(std::int64_t{radius} - cy), r.w, r.h,
+                       s.image, s.sx, s.sy, 1) != 0;
       }
     } else if (SourceInside(s.stretch, s.sx, s.sy, cell, cell)) {
-      placed = DDBltEx(work, radius - cx, radius - cy, r.w, r.h, s.stretch, s.sx, s.sy, cell, cell, 1);
+      placed = DDBltEx(work, WrapToI32(std::int64_t{radius} - cx), WrapToI32(std::int64_t{radius} - cy), r.w, r.h,
+                       s.stretch, s.sx, s.sy, cell, cell, 1);
     }
-    if (placed) DDLens(target, r.x + cx, r.y + cy, radius, Value(chara), work, radius, radius, 1, 0);
+    if (placed)
+      DDLens(target, WrapToI32(std::int64_t{r.x} + cx), WrapToI32(std::int64_t{r.y} + cy), radius, Value(chara), work,
+             radius, radius, 1, 0);
   }
   return Advance(chara, noAdvance);
 }

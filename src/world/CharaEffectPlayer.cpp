@@ -1,6 +1,8 @@
 #include "world/CharaEffectPlayer.h"
 
 #include <cmath>
+#include <cstdint>
+#include <cstdlib>
 #include <utility>
 
 #include "data/CharaEffect.h"
@@ -64,10 +66,11 @@ void cCharaEffectPlayer::Init(int index, int reverse) {
     m_nEndValue = entry.m_Params[2];
     m_Current = m_nStartValue;
     // A time of 0 would divide by zero: the effect then jumps to its end in
-    // one frame.
+    // one frame. The distance is taken in 64 bits: start and end come from
+    // the data file and may lie the whole 32-bit range apart.
     const double frames = m_nTime * 6.0;
-    m_Step =
-        frames > 0.0 ? std::abs(m_nEndValue - m_nStartValue) / frames : std::abs(m_nEndValue - m_nStartValue) + 1.0;
+    const double distance = static_cast<double>(std::abs(std::int64_t{m_nEndValue} - m_nStartValue));
+    m_Step = frames > 0.0 ? distance / frames : distance + 1.0;
   }
   if (entry.m_nKind != 0 && m_nStartValue == m_nEndValue) {
     m_Step = 1.0 / 6.0;

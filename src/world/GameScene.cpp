@@ -635,6 +635,9 @@ bool SpendWait(cGameWait& wait, const cKeyInput& keys, int32_t& decideLock) {
     decideLock = 1;
     return true;
   }
+  // A wait already below 0 is over; counting it down further could pass
+  // INT_MIN.
+  if (wait.m_Frames < 0) return true;
   --wait.m_Frames;
   return wait.m_Frames < 0;
 }

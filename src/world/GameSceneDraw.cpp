@@ -8,10 +8,12 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
 #include "core/FrameTimer.h"
+#include "core/Numeric.h"
 #include "core/ProcessFlags.h"
 #include "core/SoundRequest.h"
 #include "core/StringUtil.h"
@@ -214,18 +216,21 @@ constexpr int kItemMessageFrames = 30;
 // A label is 16 dots a character, a double-byte character counting once.
 int HudLabelWidth(const cHudItem& item) { return 16 * CountChars(item.m_strLabel.c_str()); }
 
+// System.dat's value cells are unchecked: widths and the places they add up
+// to wrap as the 32-bit build's did; the blits clip what lands off screen.
 int HudItemWidth(int index, const cHudItem& item) {
-  int width = item.m_bIcon != 0 ? 16 : HudLabelWidth(item);
-  width += index == 2 || index == 3 ? 50 : 16 * item.m_nValueCells;
-  return width;
+  const std::int64_t label = item.m_bIcon != 0 ? 16 : HudLabelWidth(item);
+  return WrapToI32(label + (index == 2 || index == 3 ? 50 : std::int64_t{16} * item.m_nValueCells));
 }
+
+int HudAdvance(int x, std::int64_t by) { return WrapToI32(x + by); }
 
 void DrawHudNumber(int x, const cHudItem& item, int value, bool infinite) {
   if (item.m_bIcon != 0) {
     if (infinite)
-      FontPrintf(g_Font[1], &BackBuffer, x + 16, 3, "-");
+      FontPrintf(g_Font[1], &BackBuffer, HudAdvance(x, 16), 3, "-");
     else
-      FontPrintf(g_Font[1], &BackBuffer, x + 16, 3, "%d", value);
+      FontPrintf(g_Font[1], &BackBuffer, HudAdvance(x, 16), 3, "%d", value);
   } else if (infinite) {
     FontPrintf(g_Font[1], &BackBuffer, x, 3, "%s-", item.m_strLabel.c_str());
   } else {
@@ -238,10 +243,10 @@ void DrawHudGauge(int x, int index, const cHudItem& item, int value, int maximum
   int gx = x;
   if (item.m_bIcon != 0) {
     DDBlt(&BackBuffer, x, 3, 16, 16, accessory, index == 2 ? 32 : 48, 32, 1);
-    gx += 16;
+    gx = HudAdvance(gx, 16);
   } else {
     FontPrintf(g_Font[1], &BackBuffer, x, 3, "%s", item.m_strLabel.c_str());
-    gx += HudLabelWidth(item);
+    gx = HudAdvance(gx, HudLabelWidth(item));
   }
   DDBlt(&BackBuffer, gx, 3, 50, 16, accessory, index == 2 ? 0 : 64, 128, 1);
   // A maximum of 0 (or less) shows an empty bar rather than dividing by it.
@@ -262,10 +267,10 @@ void DrawHud() {
     const cHudItem& item = g_System.m_HudItems[i];
     if (item.m_bShown == 0) continue;
     widths[i] = HudItemWidth(i, item);
-    sum += widths[i];
+    sum = HudAdvance(sum, widths[i]);
     ++enabled;
   }
-  const int gap = (638 - sum) / (enabled + 1);
+  const int gap = HudAdvance(638, -std::int64_t{sum}) / (enabled + 1);
   DDBlt(&BackBuffer, 0, 0, 640, 20, TableSurface(SURF_STATUS_WINDOW), 0, 0, 1);
   int x = gap;
   for (int i = 0; i < 5; ++i) {
@@ -288,7 +293,7 @@ void DrawHud() {
         DrawHudNumber(x, item, g_Progress.m_nLives, g_Progress.m_nLives == kInfiniteLivesShown);
         break;
     }
-    x += widths[i] + gap;
+    x = HudAdvance(x, std::int64_t{widths[i]} + gap);
   }
 }
 

@@ -1,9 +1,11 @@
 #include "world/Message.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdlib>
 
 #include "core/MainWindow.h"
+#include "core/Numeric.h"
 #include "data/Progress.h"
 #include "graphics/Blit.h"
 #include "graphics/Font.h"
@@ -14,6 +16,8 @@
 #include "world/StageGraphics.h"
 
 namespace {
+
+using i64 = std::int64_t;
 
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
@@ -211,22 +215,25 @@ void cMessage::Refresh() {
   Render(m_lpSD);
 }
 
+// The window's cells and offsets come from the command unchecked: every
+// sum is taken in 64 bits and wrapped as the 32-bit build's was; the blit
+// clips a window that lands off the screen.
 bool cMessage::Place(int& x, int& y) {
-  const int camX = static_cast<int>(CameraX()), camY = static_cast<int>(CameraY());
+  const int camX = TruncToI32(CameraX()), camY = TruncToI32(CameraY());
   switch (m_PosMode) {
     case 0:
-      x = m_OffX - m_Width / 2 + 320;
-      y = m_OffY - m_Height / 2 + 240;
+      x = WrapToI32(i64{m_OffX} - m_Width / 2 + 320);
+      y = WrapToI32(i64{m_OffY} - m_Height / 2 + 240);
       break;
     case 7:
-      x = m_CellX * 32 + m_OffX;
-      y = m_CellY * 32 + m_OffY;
+      x = WrapToI32(i64{m_CellX} * 32 + m_OffX);
+      y = WrapToI32(i64{m_CellY} * 32 + m_OffY);
       break;
     case 8: {
       const int originX = g_GameScene != nullptr ? g_GameScene->m_ScrollX.m_Margin : 0;
       const int originY = g_GameScene != nullptr ? g_GameScene->m_ScrollY.m_Margin : 0;
-      x = (m_CellX + originX) * 32 + m_OffX - camX;
-      y = (m_CellY + originY) * 32 + m_OffY - camY;
+      x = WrapToI32((i64{m_CellX} + originX) * 32 + m_OffX - camX);
+      y = WrapToI32((i64{m_CellY} + originY) * 32 + m_OffY - camY);
       break;
     }
     default: {
@@ -235,15 +242,15 @@ bool cMessage::Place(int& x, int& y) {
       // The window sits on the character's graphic, not on its collision
       // box: the graphic's corner is the box's less the draw offset, and its
       // size is the graphic's.
-      const int left = static_cast<int>(chara->m_X) - camX - chara->m_DrawOffX;
-      const int top = static_cast<int>(chara->m_Y) - camY - chara->m_DrawOffY;
-      x = left + chara->m_GfxW / 2 + m_OffX - m_Width / 2;
+      const i64 left = i64{TruncToI32(chara->m_X)} - camX - chara->m_DrawOffX;
+      const i64 top = i64{TruncToI32(chara->m_Y)} - camY - chara->m_DrawOffY;
+      x = WrapToI32(left + chara->m_GfxW / 2 + m_OffX - m_Width / 2);
       if (m_PosMode == 1 || m_PosMode == 4)
-        y = top - m_Height + m_OffY;
+        y = WrapToI32(top - m_Height + m_OffY);
       else if (m_PosMode == 2 || m_PosMode == 5)
-        y = top + chara->m_GfxH + 1 + m_OffY;
+        y = WrapToI32(top + chara->m_GfxH + 1 + m_OffY);
       else
-        y = top + chara->m_GfxH / 2 - m_Height / 2 + m_OffY;
+        y = WrapToI32(top + chara->m_GfxH / 2 - m_Height / 2 + m_OffY);
       break;
     }
   }
@@ -251,12 +258,12 @@ bool cMessage::Place(int& x, int& y) {
   const bool screenKept = m_FixedPos != 0 && m_PosMode != 0 && m_PosMode != 7;
   if (worldAnchored) {
     if (m_Latched == 0) {
-      m_LatchX = x + camX;
-      m_LatchY = y + camY;
+      m_LatchX = WrapToI32(i64{x} + camX);
+      m_LatchY = WrapToI32(i64{y} + camY);
       m_Latched = 1;
     }
-    x = m_LatchX - camX;
-    y = m_LatchY - camY;
+    x = WrapToI32(i64{m_LatchX} - camX);
+    y = WrapToI32(i64{m_LatchY} - camY);
   } else if (screenKept) {
     if (m_Latched == 0) {
       m_LatchX = x;
@@ -281,9 +288,9 @@ bool cMessage::ScreenPosition(int& x, int& y) {
   }
   if (m_KeepOnScreen != 0) {
     if (x < 0) x = 0;
-    if (x + m_Width > 638) x = 640 - m_Width;
+    if (i64{x} + m_Width > 638) x = 640 - m_Width;
     if (y < 20) y = 20;
-    if (y + m_Height > 478) y = 480 - m_Height;
+    if (i64{y} + m_Height > 478) y = 480 - m_Height;
   }
   return true;
 }

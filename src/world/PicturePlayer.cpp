@@ -1,5 +1,6 @@
 #include "world/PicturePlayer.h"
 
+#include "core/Numeric.h"
 #include "graphics/Blit.h"
 #include "graphics/Surface.h"
 #include "world/GameScene.h"
@@ -22,15 +23,17 @@ void cPicturePlayer::Set(int index, double x, double y, int width, int height, i
   if (screenFixed != 0 && m_bFixedStored == 0) {
     const double camX = g_GameScene != nullptr ? g_GameScene->m_ScrollX.m_Position : 0.0;
     const double camY = g_GameScene != nullptr ? g_GameScene->m_ScrollY.m_Position : 0.0;
-    m_nScreenX = static_cast<int>(x - camX);
-    m_nScreenY = static_cast<int>(y - camY);
+    m_nScreenX = TruncToI32(x - camX);
+    m_nScreenY = TruncToI32(y - camY);
     m_bFixedStored = 1;
   }
 }
 
 int cPicturePlayer::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int frozen) {
   if (m_nWaitMode == 2 && (frozen == 0 || m_bCountWhenFrozen != 0)) {
-    if (--m_nCountdown < 0) return 1;
+    // A countdown already below 0 is over; counting it down further could
+    // pass INT_MIN.
+    if (m_nCountdown < 0 || --m_nCountdown < 0) return 1;
   }
   int x, y;
   if (m_bScreenFixed != 0) {
@@ -39,8 +42,8 @@ int cPicturePlayer::Draw(DDSURFACEDATA* target, DDSURFACEDATA* surface, int froz
   } else {
     const double camX = g_GameScene != nullptr ? g_GameScene->m_ScrollX.m_Position : 0.0;
     const double camY = g_GameScene != nullptr ? g_GameScene->m_ScrollY.m_Position : 0.0;
-    x = static_cast<int>(m_X - camX);
-    y = static_cast<int>(m_Y - camY);
+    x = TruncToI32(m_X - camX);
+    y = TruncToI32(m_Y - camY);
   }
   if (surface == nullptr || !surface->HasSurface()) return 0;
   if (m_bScaled != 0) {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdlib>
 
 #include "data/CharaEffect.h"
 #include "data/Database.h"
@@ -33,7 +34,10 @@ void cScrEffectPlayer::Init(int index, int reverse) {
         const int end = entry.m_Params[2];
         m_Current = start;
         const double frames = m_nTime * 6.0;
-        m_Step = frames > 0.0 ? std::abs(end - start) / frames : std::abs(end - start) + 1.0;
+        // In 64 bits: the data's start and end may lie the whole 32-bit
+        // range apart.
+        const double distance = static_cast<double>(std::abs(int64_t{end} - start));
+        m_Step = frames > 0.0 ? distance / frames : distance + 1.0;
         if (start == end) {
           m_bTimed = 1;
           m_Step = 1.0 / 6.0;
@@ -64,11 +68,13 @@ int cScrEffectPlayer::Progress(int from, int to, double step) {
     m_Progress += m_Step;
     runEnded = m_Progress > m_nTime;
   } else if (to < from) {
+    // The whole part is compared as a double: past the 32-bit range an
+    // integer conversion would give INT_MIN and the run would never end.
     m_Current -= step;
-    runEnded = static_cast<int>(m_Current) < to;
+    runEnded = std::trunc(m_Current) < to;
   } else {
     m_Current += step;
-    runEnded = static_cast<int>(m_Current) > to;
+    runEnded = std::trunc(m_Current) > to;
   }
   return EndEffectRun(*this, runEnded);
 }

@@ -1,5 +1,6 @@
 // cScreenColor: the tint the change-screen-colour command lays over the frame.
 
+#include "core/Numeric.h"
 #include "graphics/ColourEffects.h"
 #include "graphics/DrawContext.h"
 #include "graphics/Fade.h"
@@ -24,7 +25,7 @@ void cScreenColor::Set(int red, int green, int blue, int percent, int returnToPr
   m_Blue = static_cast<uint8_t>(blue);
   m_nPercent = percent;
   m_bReturn = returnToPrevious;
-  m_nDuration = duration * 6;
+  m_nDuration = TenthsToFrames(duration);
   m_bBlink = blink;
   m_nRepeats = repeats;
   m_bRunning = 1;
@@ -46,12 +47,14 @@ void cScreenColor::Set(int red, int green, int blue, int percent, int returnToPr
 void cScreenColor::ComputeLevel(uint8_t& red, uint8_t& green, uint8_t& blue) {
   const double fraction = m_nDuration > 0 ? static_cast<double>(m_nCounter) / m_nDuration : 1.0;
   if (m_bReturn != 0) {
-    m_nLevel = m_nDuration > 0 ? static_cast<int>(fraction * (255 - m_nPrevLevel) + m_nPrevLevel) : 255;
+    m_nLevel = m_nDuration > 0 ? TruncToI32(fraction * (255 - m_nPrevLevel) + m_nPrevLevel) : 255;
     red = m_PrevRed;
     green = m_PrevGreen;
     blue = m_PrevBlue;
   } else {
-    m_nLevel = static_cast<int>(255 - fraction * m_nPercent * 2.55);
+    // A percentage far out of 0..100 leaves the int range: the x86 INT_MIN,
+    // clamped below.
+    m_nLevel = TruncToI32(255 - fraction * m_nPercent * 2.55);
     red = m_Red;
     green = m_Green;
     blue = m_Blue;
@@ -100,7 +103,7 @@ void cScreenColor::Draw(int frozen) {
     ComputeLevel(red, green, blue);
   else {
     // Direct3D's plain mode holds its full level after the duration.
-    m_nLevel = static_cast<int>(255 - m_nPercent * 2.55);
+    m_nLevel = TruncToI32(255 - m_nPercent * 2.55);
     if (m_nLevel < 0) m_nLevel = 0;
     red = m_Red;
     green = m_Green;

@@ -7,7 +7,9 @@
 #include <algorithm>
 #include <array>
 #include <cmath>
+#include <cstdint>
 
+#include "core/Numeric.h"
 #include "data/CharaEffect.h"
 #include "graphics/Blit.h"
 #include "graphics/BlurMosaic.h"
@@ -42,7 +44,9 @@ struct cOpaque {
 };
 
 int Time(const cScrEffectPlayer& p) { return p.Param(1); }
-int Value(const cScrEffectPlayer& p) { return static_cast<int>(p.m_Current); }
+// The current value runs a step past its end before the run ends: near the
+// 32-bit limits it leaves the range, which gives the x86 INT_MIN.
+int Value(const cScrEffectPlayer& p) { return TruncToI32(p.m_Current); }
 
 // The centre of player character 0 on the screen.
 void HeroCentre(const cGameScene& scene, int& x, int& y) {
@@ -56,6 +60,14 @@ void HeroCentre(const cGameScene& scene, int& x, int& y) {
 
 int Advance(cScrEffectPlayer& p, int frozen, int from, int to) {
   return frozen != 0 ? 0 : p.Progress(from, to, p.m_Step);
+}
+
+// Where the move stands after `elapsed` of `time` tenths on its way from
+// `from` to `to`. The distance wraps to 32 bits as the 32-bit build's did;
+// the position is truncated the x86 way.
+int MovedBy(int from, int to, int time, double elapsed) {
+  const int distance = WrapToI32(std::int64_t{to} - from);
+  return TruncToI32(static_cast<double>(distance) / time * elapsed + from);
 }
 
 int ScrEffectNone(cGameScene&, int) {
@@ -72,15 +84,15 @@ int ScrEffectMove(cGameScene& scene, int frozen) {
   }
   if (frozen != 0) return 0;
   const int t = std::max(Time(p), 1);
-  p.m_nWorkA = static_cast<int>(static_cast<double>(p.Param(4) - p.Param(2)) / t * p.m_Current + p.Param(2));
-  p.m_nWorkB = static_cast<int>(static_cast<double>(p.Param(5) - p.Param(3)) / t * p.m_Current + p.Param(3));
+  p.m_nWorkA = MovedBy(p.Param(2), p.Param(4), t, p.m_Current);
+  p.m_nWorkB = MovedBy(p.Param(3), p.Param(5), t, p.m_Current);
   return p.AdvanceClock();
 }
 
 template <int tVertical>
 int ScrEffectShake(cGameScene& scene, int frozen) {
   cScrEffectPlayer& p = scene.m_ScrEffect;
-  const int o = static_cast<int>(p.m_Work);
+  const int o = TruncToI32(p.m_Work);
   DDSURFACEDATA* work = TakeFrame();
   {
     cOpaque opaque;
@@ -90,7 +102,8 @@ int ScrEffectShake(cGameScene& scene, int frozen) {
       DDBlt(&BackBuffer, o, 0, 640, 480, work, 0, 0, 0);
   }
   if (frozen != 0) return 0;
-  const int amplitude = p.Param(2);
+  // A double: the negated amplitude of INT_MIN is past the 32-bit range.
+  const double amplitude = p.Param(2);
   const int t = std::max(Time(p), 1);
   const double u = static_cast<double>(p.Param(3)) * amplitude * 4 / (t * 6.0);
   if (p.m_nWorkA != 0) {
@@ -113,8 +126,8 @@ template <int tColumns>
 int ScrEffectSplit(cGameScene& scene, int frozen) {
   cScrEffectPlayer& p = scene.m_ScrEffect;
   DDSURFACEDATA* work = TakeFrame();
-  const int parts = std::max(p.Param(4), 1);
-  const int band = tColumns != 0 ? (640 + parts - 1) / parts : (480 + parts - 1) / parts;
+  const std::int64_t parts = std::max(p.Param(4), 1);
+  const int band = static_cast<int>(((tColumns != 0 ? 640 : 480) + parts - 1) / parts);
   {
     cOpaque opaque;
     DDSplit(&BackBuffer, 0, 0, 640, 480, band, Value(p), work, 0, 0, 0, tColumns);
@@ -196,9 +209,11 @@ int ScrEffectLens(cGameScene& scene, int frozen) {
   cScrEffectPlayer& p = scene.m_ScrEffect;
   int ex, ey;
   HeroCentre(scene, ex, ey);
-  ex += p.Param(4);
-  ey += p.Param(5);
-  const int h = static_cast<int>(std::sqrt(2.0) * std::max(std::max(ex, 640 - ex), std::max(ey, 480 - ey)));
+  ex = WrapToI32(std::int64_t{ex} + p.Param(4));
+  ey = WrapToI32(std::int64_t{ey} + p.Param(5));
+  const std::int64_t reach = std::max(std::max<std::int64_t>(ex, 640 - std::int64_t{ex}),
+                                      std::max<std::int64_t>(ey, 480 - std::int64_t{ey}));
+  const int h = TruncToI32(std::sqrt(2.0) * static_cast<double>(reach));
   // The frame stays in place; the lens magnifies it from a copy.
   DDSURFACEDATA* work = FrameCopy();
   DDBlt(work, 0, 0, 640, 480, &BackBuffer, 0, 0, 0);

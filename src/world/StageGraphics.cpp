@@ -6,6 +6,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
+#include "core/Numeric.h"
 #include "data/BgLayer.h"
 #include "data/BmpCharaExc.h"
 #include "data/Database.h"
@@ -131,7 +132,8 @@ void LoadImages(cImageSurfaces& images, const cSafeVector<tEntry>& entries, tFil
 // The image file and the mirror cell width of an entry of each database.
 std::string SpecialBmpFile(const cBmpCharaExc& e) { return e.m_strFile; }
 int SpecialBmpCells(const cBmpCharaExc& e) {
-  return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? e.m_nCellFactor * 32 : 32;
+  // The factor is unchecked: the width wraps as the 32-bit build's did.
+  return e.m_bSizedCells != 0 && e.m_nCellFactor > 0 ? WrapToI32(std::int64_t{e.m_nCellFactor} * 32) : 32;
 }
 std::string SwordFile(const cSwordType& e) { return e.m_strImage; }
 int SwordCells(const cSwordType&) { return 32; }

@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <functional>
+#include <utility>
+#include <vector>
+
 #include "DrawLayerTestSupport.h"
 
 namespace {
@@ -113,7 +118,9 @@ TEST_P(DistortionTest, RotateDepthAlternatesSidesWhereTheCardIsThinnest) {
     int width;
   };
   const sCase cases[] = {{0, kFront, 64},  {31, kFront, 2}, {32, kBack, 2},  {63, kBack, 64},
-                         {64, kBack, 64},  {95, kBack, 2},  {96, kFront, 2}, {127, kFront, 64}};
+                         {64, kBack, 64},  {95, kBack, 2},  {96, kFront, 2}, {127, kFront, 64},
+                         // The largest phase lies where 127 does on the 128-phase turn.
+                         {INT_MAX, kFront, 64}};
   for (const sCase& c : cases) {
     drawtest::FillAll(BackBuffer, kBackground);
     DDRotateDepth(&BackBuffer, 0, 0, 64, 16, &front, 0, 0, &back, 0, 0, 64, 16, 0, c.phase, 0);
@@ -145,6 +152,39 @@ TEST_P(DistortionTest, RotateDepthOtherAxesAndThinCardsDrawNothing) {
   DDRotateDepth(&BackBuffer, 0, 0, 16, 16, &m_Src, 0, 0, &m_Src, 0, 0, 16, 16, 0, 3, 2);
   DDRotateDepth(&BackBuffer, 0, 0, 1, 16, &m_Src, 0, 0, &m_Src, 0, 0, 16, 16, 0, 3, 0);
   EXPECT_TRUE(Untouched());
+}
+
+// Offsets, amplitudes and spreads at the ends of the 32-bit range: the moved
+// pieces land off the surface (the sums wrap as 32-bit ones do), the pieces
+// that do not move still draw in place.
+TEST_P(DistortionTest, ShiftsAtTheEndsOfTheRangeLandOffTheSurface) {
+  struct sCase {
+    const char* what;
+    std::function<void()> draw;
+    std::vector<std::pair<int, int>> kept;  // columns of row 20 that still show their own column
+  };
+  const sCase cases[] = {
+      {"split rows by INT_MIN", [&] { DDSplit(&BackBuffer, 10, 4, 20, 40, 10, INT_MIN, &m_Src, 0, 0, 0, 0); }, {}},
+      {"split rows by INT_MAX", [&] { DDSplit(&BackBuffer, 10, 4, 20, 40, 10, INT_MAX, &m_Src, 0, 0, 0, 0); }, {}},
+      {"split columns by INT_MAX", [&] { DDSplit(&BackBuffer, 10, 10, 100, 8, 30, INT_MAX, &m_Src, 0, 0, 0, 1); }, {}},
+      // Only the strips at 180 and 360 degrees keep their place.
+      {"wave of amplitude INT_MAX",
+       [&] { DDWave(&BackBuffer, 10, 20, 4, 4, 1, 2147483647.0, 0, 1, &m_Src, 0, 0, 0, 1); },
+       {{11, 1}, {13, 3}}},
+      {"burst by INT_MIN", [&] { DDBurst(&BackBuffer, 20, 20, 8, 8, &m_Src, 0, 0, INT_MIN, 0); }, {}},
+      {"burst by INT_MAX", [&] { DDBurst(&BackBuffer, 20, 20, 8, 8, &m_Src, 0, 0, INT_MAX, 0); }, {}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    drawtest::FillAll(BackBuffer, kBackground);
+    c.draw();
+    int drawn = 0;
+    const plat::cPixelSurface& px = drawtest::PixelsOf(BackBuffer);
+    for (int y = 0; y < px.Height(); ++y)
+      for (int x = 0; x < px.Width(); ++x) drawn += px.GetPixel(x, y) != kBackground ? 1 : 0;
+    EXPECT_EQ(drawn, static_cast<int>(c.kept.size()) * 4);
+    for (const auto& [x, column] : c.kept) EXPECT_EQ(PixelAt(BackBuffer, x, 20), Marker(column, 0));
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, DistortionTest, testing::Values(eRoad::Direct3D, eRoad::DirectDraw),

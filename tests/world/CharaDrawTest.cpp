@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
 #include <fstream>
 #include <string>
@@ -138,6 +139,63 @@ class DatabaseImagesTest : public CharaDrawFixture, public testing::WithParamInt
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
 };
+
+// The mirrored images of a special bitmap turn over cells of the entry's
+// factor times 32 dots (32 without sized cells); a factor past what 32 bits
+// hold wraps as the 32-bit build's product did.
+TEST_P(DatabaseImagesTest, MirrorCellsAreTheFactorTimesThirtyTwo) {
+  drawtest::cTestLayer layer(GetParam(), 640, 480);
+  ASSERT_TRUE(layer.Started());
+  EnterTempFolder();
+  WriteImage();
+  struct sCase {
+    int sized, factor, mirrorW;
+  } cases[] = {{0, 2, 32}, {1, 1, 32}, {1, 2, 64}, {1, INT_MAX, -32}, {1, 0x04000000, INT_MIN}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE("factor " + std::to_string(c.factor));
+    g_Database.m_BmpCharaExcs.resize(2);
+    g_Database.m_BmpCharaExcs[1].m_strFile = "bmp\\Exc.bmp";
+    g_Database.m_BmpCharaExcs[1].m_bSizedCells = c.sized;
+    g_Database.m_BmpCharaExcs[1].m_nCellFactor = c.factor;
+    LoadSpecialBmps();
+    ASSERT_EQ(g_SpecialBmpImages.m_Defs.size(), 4u);
+    EXPECT_EQ(g_SpecialBmpImages.m_Defs[1].nMirrorW, c.mirrorW);
+    EXPECT_NE(nullptr, g_SpecialBmpImages.Get(1, 0));
+  }
+}
+
+// The corner of a cell on its sheet from the pattern numbers: the products
+// wrap to 32 bits as the 32-bit build's did; a character cell off its sheet
+// falls back to the first cell.
+TEST_F(CharaDrawFixture, CellCornersOfPatternsAtTheEndsOfTheRange) {
+  drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeSurfaces();
+  struct sCase {
+    const char* what;
+    int use, kind, a, b, c;
+    int sx, sy;
+  };
+  const sCase cases[] = {
+      {"character cell", GRAPHIC_USE_CHARA, GRAPHIC_CHARA, 1, 2, 1, 96, 32},
+      // Column INT_MIN lands on 0 once times 32; 2^26 on INT_MIN, off the sheet.
+      {"character column past INT_MAX", GRAPHIC_USE_CHARA, GRAPHIC_CHARA, 1, INT_MAX, 1, 0, 32},
+      {"character column at 2^26", GRAPHIC_USE_CHARA, GRAPHIC_CHARA, 1, 0x04000000, 0, 0, 0},
+      {"block 16", GRAPHIC_USE_NONE, GRAPHIC_BLOCK, 16, 0, 0, 32, 32},
+      {"block INT_MAX", GRAPHIC_USE_NONE, GRAPHIC_BLOCK, INT_MAX, 0, 0, 286331136, 224},
+      {"item INT_MAX, second frame", GRAPHIC_USE_ITEM, GRAPHIC_ITEM, INT_MAX, 0, 1, 572662304, 224},
+      {"shot INT_MAX", GRAPHIC_USE_NONE, GRAPHIC_SHOT, INT_MAX, 0, 0, 286331136, 224},
+      {"special bitmap cell 17", GRAPHIC_USE_CHARA, GRAPHIC_BMP_CHARA_EXC, 0, 17, 0, 32, 32},
+      {"special bitmap cell INT_MAX", GRAPHIC_USE_CHARA, GRAPHIC_BMP_CHARA_EXC, 0, INT_MAX, 0, 480, -32},
+      {"special bitmap cell past INT_MAX", GRAPHIC_USE_CHARA, GRAPHIC_BMP_CHARA_EXC, 0, INT_MAX, 1, 0, 0},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    const cGraphicSource s = SelectGraphicSource(c.use, c.kind, c.a, c.b, nullptr, c.c);
+    EXPECT_EQ(s.sx, c.sx);
+    EXPECT_EQ(s.sy, c.sy);
+  }
+}
 
 // A special-bitmap character shows its cell as drawn facing left and turned
 // over facing right, at its cell size and stretched; the sword's mirrored
@@ -423,6 +481,56 @@ TEST_P(CharaEffectDrawTest, LensShowsTheWholeCellAndNothingOfItsNeighbours) {
     }
     for (const auto& [x, y] : {std::pair{201, 201}, {230, 201}, {201, 230}, {230, 230}, {216, 216}})
       EXPECT_EQ(own, Shown(x, y)) << "(" << x << ", " << y << ")";
+    g_CharaList.Clear();
+  }
+}
+
+// Chara-effect values at the ends of the 32-bit range, with their editor
+// twins: what moves by the value lands off the screen (the sums wrap as
+// 32-bit ones do) and what does not move still draws in place. Each value
+// stays put (start and end alike), so the first frame shows it.
+TEST_P(CharaEffectDrawTest, ValuesAtTheEndsOfTheRangeMoveTheCellOffTheScreen) {
+  drawtest::cTestLayer layer(GetParam(), 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeSurfaces();
+  g_Palette[0] = {drawtest::kKeyRed, drawtest::kKeyGreen, drawtest::kKeyBlue, 0};
+  const std::uint32_t own = drawtest::Rgb(CellColour(0, 1));
+  struct sCase {
+    const char* what;
+    int kind, value, param4, param5;
+    int shownX, hiddenX;  // columns of row 216 that show the cell, that do not (-1: none)
+  };
+  const sCase cases[] = {
+      {"burst of 0", 1, 0, 0, 0, 216, -1},
+      {"burst of INT_MIN", 1, INT_MIN, 0, 0, -1, 216},
+      {"burst of INT_MAX", 1, INT_MAX, 0, 0, -1, 216},
+      {"split rows of 0", 2, 0, 4, 0, 216, -1},
+      {"split rows by INT_MIN", 2, INT_MIN, 4, 0, -1, 216},
+      {"split rows by INT_MAX", 2, INT_MAX, 4, 0, -1, 216},
+      {"split rows into INT_MAX bands", 2, 0, INT_MAX, 0, 216, -1},
+      {"split columns by INT_MIN", 3, INT_MIN, 4, 0, -1, 216},
+      // Only the strips at multiples of 180 degrees keep their place: the
+      // one 6 columns in, not the one at the middle.
+      {"wave of 0", 5, 0, 2, 2, 216, -1},
+      {"wave of INT_MAX", 5, INT_MAX, 2, 2, 206, 216},
+      {"wave across of 0", 4, 0, 2, 2, 216, -1},
+      {"wave across of INT_MAX", 4, INT_MAX, 2, 2, -1, 216},
+      {"turn of 0", 9, 0, 0, 0, 216, -1},
+      {"turn at INT_MAX", 9, INT_MAX, 0, 0, 216, -1},
+      {"zoom to 32", 11, 32, 0, 0, 216, -1},
+      {"zoom to INT_MIN", 11, INT_MIN, 0, 0, -1, 216},
+      {"lens of 100", 12, 100, 0, 0, 216, -1},
+      {"lens moved by INT_MAX", 12, 100, INT_MAX, INT_MAX, -1, 216},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    MakeEffect(c.kind, c.value, c.param4, c.param5);
+    cChara& chara = MakeChara(200, 200);
+    chara.m_CharaEffect.Start(1, 0, 0);
+    ClearScreen(0);
+    DrawChara(chara, &BackBuffer, 1);
+    if (c.shownX >= 0) EXPECT_EQ(own, Shown(c.shownX, 216));
+    if (c.hiddenX >= 0) EXPECT_NE(own, Shown(c.hiddenX, 216));
     g_CharaList.Clear();
   }
 }

@@ -5,6 +5,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <string>
+#include <vector>
 
 #include "WorldTestSupport.h"
 #include "data/CharaEffect.h"
@@ -276,6 +279,201 @@ TEST_F(EffectPlayersTest, ScreenFixedPictureKeepsItsFirstScreenPosition) {
   int frames = 0;
   while (picture.Draw(nullptr, nullptr, 0) == 0 && frames < 100) ++frames;
   EXPECT_EQ(frames, 5);
+}
+
+// Start and end values at the ends of the 32-bit range run the way 0 to 6
+// does: a step of a sixth of the distance, the run ending on the frame the
+// value passes its end; a time of 0 ends in one frame.
+TEST_F(EffectPlayersTest, CharaEffectAcrossTheWholeRangeEndsLikeAShortOne) {
+  struct sCase {
+    int time, start, end, frames;
+  } cases[] = {
+      {1, 0, 6, 7},
+      {1, INT_MIN, INT_MAX, 7},
+      {1, INT_MAX, INT_MIN, 7},
+      {0, 0, 6, 1},
+      {0, INT_MAX, INT_MIN, 1},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(std::to_string(c.start) + " to " + std::to_string(c.end) + " in " + std::to_string(c.time));
+    SetCharaEffect(1, c.time, c.start, c.end);
+    cCharaEffectPlayer player;
+    player.Start(1, 0, 0);
+    EXPECT_EQ(RunToEnd(player), c.frames);
+  }
+}
+
+// Screen effects whose values lie at the ends of the 32-bit range end after
+// as many frames as their short twins, and none runs on.
+TEST_F(EffectPlayersTest, ScreenEffectsAtTheEndsOfTheRangeEndLikeShortOnes) {
+  drawtest::cTestLayer layer(drawtest::eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  DDSURFACEDATA* work = TableSurface(SURF_WORK);
+  ASSERT_TRUE(DDCreateSurface(work, 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  cGameScene& scene = MakeScene();
+  struct sCase {
+    const char* what;
+    int kind, tenths, p2, p3, p4, p5;
+    int frames;
+  };
+  const sCase cases[] = {
+      {"split 0 to 6", 4, 1, 0, 6, 2, 0, 7},
+      {"split 0 to INT_MAX", 4, 1, 0, INT_MAX, 2, 0, 7},
+      {"split INT_MIN to INT_MAX", 4, 1, INT_MIN, INT_MAX, 2, 0, 7},
+      {"split INT_MAX to INT_MIN", 4, 1, INT_MAX, INT_MIN, 2, 0, 7},
+      {"split into INT_MAX bands", 4, 1, 0, 6, INT_MAX, 0, 7},
+      {"split into INT_MAX columns", 5, 1, 0, 6, INT_MAX, 0, 7},
+      {"wave 0 to INT_MAX", 6, 1, 0, INT_MAX, 4, 8, 7},
+      {"move", 1, 1, 0, 0, 160, 80, 6},
+      {"move across the whole range", 1, 1, INT_MIN, INT_MIN, INT_MAX, INT_MAX, 6},
+      {"shake of 8", 2, 1, 8, 4, 0, 0, 6},
+      {"shake of INT_MIN", 2, 1, INT_MIN, 4, 0, 0, 6},
+      {"shake of INT_MIN, swinging the other way", 2, 1, INT_MIN, -4, 0, 0, 6},
+      {"shake of INT_MAX", 3, 1, INT_MAX, 4, 0, 0, 6},
+      {"lens", 12, 1, 1500, 5, 0, 0, 7},
+      {"lens moved by INT_MAX", 12, 1, 1500, 5, INT_MAX, INT_MAX, 7},
+      {"lens moved by INT_MIN", 12, 1, 1500, 5, INT_MIN, INT_MIN, 7},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_Database.m_ScrEffects.resize(2);
+    cScrEffect& e = g_Database.m_ScrEffects[1];
+    e.m_nKind = c.kind;
+    e.m_Params[0] = c.tenths;
+    e.m_Params[1] = c.p2;
+    e.m_Params[2] = c.p3;
+    e.m_Params[3] = c.p4;
+    e.m_Params[4] = c.p5;
+    BuildEffectTemplates();
+    scene.m_ScrEffect.Start(1, 0, 0);
+    int frames = 0;
+    while (scene.m_ScrEffect.m_nEffect != 0 && frames < 1000) {
+      DrawScreenEffect(scene, 0);
+      ++frames;
+    }
+    EXPECT_EQ(c.frames, frames);
+  }
+  DDSetVirtualBackBuffer(0);
+  DDReleaseSurface(work);
+}
+
+// An effect's frames of one tenth each last six drawn frames; durations past
+// what 32 bits hold keep the game waiting the longest time, never a wait that
+// ends at once.
+TEST_F(EffectPlayersTest, EffectTimeSaturatesAtTheLongestWait) {
+  struct sCase {
+    std::vector<int> tenths;
+    int frames;
+  } cases[] = {
+      {{1}, 6}, {{1, 2}, 18}, {{INT_MAX}, INT_MAX}, {{INT_MAX, INT_MAX}, INT_MAX}, {{INT_MAX, INT_MIN}, -6},
+  };
+  for (const sCase& c : cases) {
+    g_Database.m_Effects.assign(2, cEffect());
+    for (int tenths : c.tenths) g_Database.m_Effects[1].m_Frames.push_back(cEffectFrame(0, tenths));
+    BuildEffectScripts(g_EffectScripts);
+    const cEffectPlayer effect(1, 0, 0, 32, 32, 0);
+    EXPECT_EQ(effect.TotalFrames(), c.frames) << c.tenths.front();
+  }
+}
+
+// The size of an effect: the command's percentage of the entry's cell, the
+// product wrapped to 32 bits before it is scaled; a scalable hit effect's
+// cell times the scale, wrapped alike.
+TEST_F(EffectPlayersTest, EffectSizesAtTheEndsOfTheRangeWrap) {
+  cGameScene& scene = MakeScene();
+  struct sCommandCase {
+    int cellW, cellH, percent, w, h;
+  } commands[] = {
+      {33, 32, 150, 50, 48},
+      {33, 32, INT_MAX, 21474836, 0},
+      {33, 32, INT_MIN, -21474836, 0},
+      {INT_MAX, 32, 100, -1, 32},
+  };
+  for (const sCommandCase& c : commands) {
+    SCOPED_TRACE("percent " + std::to_string(c.percent));
+    g_Database.m_Effects.assign(2, cEffect());
+    g_Database.m_Effects[1].m_nCellWidth = c.cellW;
+    g_Database.m_Effects[1].m_nCellHeight = c.cellH;
+    g_Database.m_Effects[1].m_Frames.push_back(cEffectFrame(0, 1));
+    BuildEffectScripts(g_EffectScripts);
+    cChara chara;
+    cCommand command;
+    command.m_Params.assign(8, 0);
+    command.m_Params[0] = 1;
+    command.m_Params[6] = c.percent;
+    scene.m_Effects.clear();
+    CmdRunEffect(chara, command);
+    ASSERT_EQ(scene.m_Effects.size(), 1u);
+    EXPECT_EQ(scene.m_Effects.back().m_nWidth, c.w);
+    EXPECT_EQ(scene.m_Effects.back().m_nHeight, c.h);
+  }
+  struct sHitCase {
+    int cellW, cellH, scale, w, h;
+  } hits[] = {{20, 10, 2, 40, 20}, {INT_MAX, 10, 2, -2, 20}, {20, INT_MIN, 3, 60, INT_MIN}};
+  for (const sHitCase& c : hits) {
+    SCOPED_TRACE("cell " + std::to_string(c.cellW) + " x " + std::to_string(c.cellH));
+    g_Database.m_Effects.assign(2, cEffect());
+    g_Database.m_Effects[1].m_nCellWidth = c.cellW;
+    g_Database.m_Effects[1].m_nCellHeight = c.cellH;
+    g_Database.m_Effects[1].m_nValue = 1;
+    g_Database.m_Effects[1].m_Frames.push_back(cEffectFrame(0, 1));
+    BuildEffectScripts(g_EffectScripts);
+    const cEffectPlayer hit(1, cEffectRect{0, 0, 31, 31}, cEffectRect{10, 20, 40, 40}, c.scale);
+    EXPECT_EQ(hit.m_nWidth, c.w);
+    EXPECT_EQ(hit.m_nHeight, c.h);
+  }
+}
+
+// Cell p of an effect's row of cells starts at p times the cell width, the
+// product wrapped to 32 bits as the 32-bit build's was: cell 2 of a cell
+// width of INT_MAX starts at -2, where a plain blit cuts the source to the
+// picture (all 64 columns) and a stretched one finds nothing.
+TEST_F(EffectPlayersTest, EffectCellsPastTheRangeWrap) {
+  drawtest::cTestLayer layer(drawtest::eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeScene(40, 30, 1, 0, 0);
+  g_EffectImages.m_Surfaces.resize(4);
+  g_EffectImages.m_Defs.resize(4);
+  drawtest::MakeMarkedSurface(g_EffectImages.m_Surfaces[0], 64, 32, 1);
+  struct sCase {
+    int pattern, cellW, width, drawnWidth;
+  } cases[] = {{1, 32, 32, 32}, {1, 32, 64, 64}, {2, INT_MAX, INT_MAX, 64}, {2, INT_MAX, 32, 0}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE("cell width " + std::to_string(c.cellW) + ", width " + std::to_string(c.width));
+    g_Database.m_Effects.assign(2, cEffect());
+    g_Database.m_Effects[1].m_nCellWidth = c.cellW;
+    g_Database.m_Effects[1].m_nCellHeight = 32;
+    g_Database.m_Effects[1].m_Frames.push_back(cEffectFrame(c.pattern, 1));
+    BuildEffectScripts(g_EffectScripts);
+    drawtest::FillAll(BackBuffer, drawtest::kBackground);
+    cEffectPlayer effect(1, 100, 100, c.width, 32, 0);
+    EXPECT_EQ(effect.Draw(&BackBuffer, 0), 0);
+    int drawn = 0;
+    for (int x = 0; x < 640; ++x) drawn += drawtest::PixelAt(BackBuffer, x, 110) != drawtest::kBackground ? 1 : 0;
+    EXPECT_EQ(drawn, c.drawnWidth);
+  }
+  g_EffectImages = cImageSurfaces();
+}
+
+// A timed picture counts down before it draws; a countdown already below 0
+// ends at once, down to INT_MIN. A screen-fixed picture far outside the
+// range keeps the x86 conversion of its place.
+TEST_F(EffectPlayersTest, PictureCountdownAndPlaceAtTheEndsOfTheRange) {
+  MakeScene(40, 30, 1, 320, 320);
+  struct sCase {
+    int countdown, frames;
+  } cases[] = {{5, 5}, {0, 0}, {-1, 0}, {INT_MIN, 0}};
+  for (const sCase& c : cases) {
+    cPicturePlayer picture;
+    picture.Set(1, 400, 350, 10, 10, 0, 0, 100, 2, c.countdown, 0, 0, 0);
+    int frames = 0;
+    while (picture.Draw(nullptr, nullptr, 0) == 0 && frames < 100) ++frames;
+    EXPECT_EQ(frames, c.frames) << "countdown " << c.countdown;
+  }
+  cPicturePlayer far;
+  far.Set(1, 1e10, -1e10, 10, 10, 1, 0, 100, 0, 0, 0, 0, 0);
+  EXPECT_EQ(far.m_nScreenX, INT_MIN);
+  EXPECT_EQ(far.m_nScreenY, INT_MIN);
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <string>
 
 #include "WorldTestSupport.h"
@@ -194,6 +196,74 @@ TEST_F(MessageTest, ExpandsWithTheGameVariables) {
   cMessage message(setup);
   EXPECT_EQ(message.m_Text, "0042:+  7");
   EXPECT_EQ(message.m_Source, "#C5_4Z.:#S3_3P.");
+}
+
+// Cells and offsets at the ends of the 32-bit range: the place wraps as the
+// 32-bit build's sums did, and a window kept on the screen is pulled back
+// onto it. A 16 x 16 window; the camera at (320, 320); the character's
+// graphic at (200, 192) on the screen.
+TEST_F(MessageTest, CellsAndOffsetsAtTheEndsOfTheRangeWrap) {
+  MakeScene();
+  cChara& chara = g_CharaList.Emplace();
+  chara.m_Key = 7;
+  chara.m_X = 320 + 208;
+  chara.m_Y = 320 + 200;
+  chara.m_DrawOffX = 8;
+  chara.m_DrawOffY = 8;
+  chara.m_GfxW = 32;
+  chara.m_GfxH = 32;
+  struct sCase {
+    const char* what;
+    int mode, cellX, cellY, offX, offY, keep;
+    int x, y;
+  };
+  const sCase cases[] = {
+      {"centred", 0, 0, 0, 0, 0, 0, 312, 232},
+      {"centred, moved by INT_MAX", 0, 0, 0, INT_MAX, INT_MAX, 0, INT_MIN + 311, INT_MIN + 231},
+      {"on a cell", 7, 2, 1, 4, 5, 0, 68, 37},
+      {"on cell INT_MAX", 7, INT_MAX, INT_MAX, 0, 0, 0, -32, -32},
+      {"on cell INT_MAX, kept on the screen", 7, INT_MAX, INT_MAX, 0, 0, 1, 0, 20},
+      {"moved by INT_MAX, kept on the screen", 7, 0, 0, INT_MAX, INT_MAX, 1, 624, 464},
+      {"above the character, moved by INT_MAX", 1, 0, 0, 0, INT_MAX, 0, 208, INT_MIN + 175},
+      {"on the character, moved by INT_MAX", 3, 0, 0, 0, INT_MAX, 0, 208, INT_MIN + 199},
+      {"below the character", 2, 0, 0, 0, 0, 0, 208, 225},
+      {"below the character, moved by INT_MAX", 2, 0, 0, INT_MAX, INT_MAX, 0, INT_MIN + 207, INT_MIN + 224},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    cMessageSetup setup;
+    setup.noSurface = 1;
+    setup.text = "a";
+    setup.posMode = c.mode;
+    setup.followKey = 7;
+    setup.cellX = c.cellX;
+    setup.cellY = c.cellY;
+    setup.offX = c.offX;
+    setup.offY = c.offY;
+    setup.keepOnScreen = c.keep;
+    cMessage message(setup);
+    message.m_Width = 16;
+    message.m_Height = 16;
+    int x = 0, y = 0;
+    ASSERT_TRUE(message.ScreenPosition(x, y));
+    EXPECT_EQ(x, c.x);
+    EXPECT_EQ(y, c.y);
+  }
+  // On the stage's cells, INT_MIN times 32 wraps to cell 0.
+  int x0 = 0, y0 = 0, x1 = 1, y1 = 1;
+  for (const int cell : {0, INT_MIN}) {
+    cMessageSetup setup;
+    setup.noSurface = 1;
+    setup.text = "a";
+    setup.posMode = 8;
+    setup.cellX = cell;
+    setup.cellY = cell;
+    cMessage message(setup);
+    ASSERT_TRUE(cell == 0 ? message.ScreenPosition(x0, y0) : message.ScreenPosition(x1, y1));
+  }
+  EXPECT_EQ(x0, x1);
+  EXPECT_EQ(y0, y1);
+  g_CharaList.Clear();
 }
 
 }  // namespace

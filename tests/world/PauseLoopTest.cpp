@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <string>
 #include <utility>
 #include <vector>
@@ -127,6 +128,8 @@ TEST_F(PauseLoopTest, AKeyWaitEndsOnlyOnAPressMadeDuringIt) {
        {{GAME_WAIT_MESSAGE, 1, 0, 1, 3}, {GAME_WAIT_MESSAGE, 1, 0, 1, 9}},
        {kSoundMessageEnd, kSoundMessageEnd}},
       {"an effect's timed wait of 5 frames, Z held throughout", true, {{1, 20}}, {{GAME_WAIT_EFFECT, 0, 5, 0, 6}}, {}},
+      {"a timed wait below 0 ends on its first frame", false, {}, {{GAME_WAIT_EFFECT, 0, -6, 0, 1}}, {}},
+      {"a timed wait of INT_MIN frames ends on its first frame", false, {}, {{GAME_WAIT_EFFECT, 0, INT_MIN, 0, 1}}, {}},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <functional>
 #include <sstream>
 #include <string>
@@ -105,6 +106,37 @@ TEST_F(PresentationCommandsTest, GameWaitRunsOneTimedWaitAndLeavesNoMessage) {
   EXPECT_EQ(m_Counting.m_LastWait.m_Frames, 120);
   EXPECT_EQ(m_Counting.m_nMessagesDuringWait, 1);
   EXPECT_TRUE(m_Counting.m_Messages.empty());
+}
+
+// The wait of the game-wait command and of a timed message is six frames a
+// tenth, saturated: the longest wait never wraps into one that ends at once,
+// and a time below 0 stays below 0.
+TEST_F(PresentationCommandsTest, LongestWaitsSaturate) {
+  struct sCase {
+    const char* what;
+    cCommand command;
+    bool message;
+    int frames;
+  };
+  const sCase cases[] = {
+      {"game wait of 2 s", Command({20}), false, 120},
+      {"game wait of INT_MAX", Command({INT_MAX}), false, INT_MAX},
+      {"game wait of INT_MIN", Command({INT_MIN}), false, INT_MIN},
+      {"timed message of 0.5 s", MessageCommand(2, 5, 1), true, 30},
+      {"timed message of INT_MAX", MessageCommand(2, INT_MAX, 1), true, INT_MAX},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    m_Counting.m_nWaits = 0;
+    cCommand command = c.command;
+    if (c.message)
+      CmdMessageWait(m_Chara, command, 1);
+    else
+      CmdGameWait(m_Chara, command);
+    EXPECT_EQ(m_Counting.m_nWaits, 1);
+    EXPECT_EQ(m_Counting.m_LastWait.m_Frames, c.frames);
+    m_Counting.m_Messages.clear();
+  }
 }
 
 TEST_F(PresentationCommandsTest, GameWaitTakesAwayOnlyItsOwnMessage) {
@@ -824,6 +856,15 @@ TEST_F(PictureCommandTest, ParametersPlaceSizeLayerAndTimeThePicture) {
       {"at its own centre", PictureWith({{0, 1}, {1, 1}, {7, 100}, {8, 1}}), 432, 392, 40, 20, 0, 0, 1, 0, 0, 0},
       {"timed for 0.5 s, running on while the game is stopped", PictureWith({{0, 1}, {7, 100}, {8, 2}, {9, 5}, {14, 1}}),
        620, 550, 40, 20, 0, 0, 2, 30, 1, 0},
+      // Past the 32-bit range: the longest time saturates; cells times 32 and
+      // the percentage's product wrap as the 32-bit build's did.
+      {"timed for the longest time", PictureWith({{0, 1}, {7, 100}, {8, 2}, {9, INT_MAX}}), 620, 550, 40, 20, 0, 0, 2,
+       INT_MAX, 0, 0},
+      {"at INT_MAX %", PictureWith({{0, 1}, {7, INT_MAX}, {8, 1}}), 640, 560, 0, 0, 0, 0, 1, 0, 0, 0},
+      {"on screen cell INT_MAX", PictureWith({{0, 1}, {1, 3}, {2, INT_MAX}, {3, 1}, {7, 100}, {8, 1}}), 288, 352, 40,
+       20, 0, 0, 1, 0, 0, 0},
+      {"on stage cell INT_MIN", PictureWith({{0, 1}, {1, 4}, {2, INT_MIN}, {3, 1}, {7, 100}, {8, 1}}), 320, 352, 40, 20,
+       0, 0, 1, 0, 0, 0},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -145,5 +147,35 @@ INSTANTIATE_TEST_SUITE_P(
     [](const testing::TestParamInfo<sCase>& info) {
       return std::string(info.param.road == eRoad::Direct3D ? "Direct3D" : "DirectDraw8");
     });
+
+// A duration in tenths is six frames each, saturated: the longest one never
+// ends at once. A percentage far outside 0..100 takes the x86 conversion of
+// its level (INT_MIN), which the level's clamp turns into 0.
+TEST_F(ScreenColorDirect3DTest, DurationsAndPercentagesAtTheEndsOfTheRange) {
+  drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  DDSURFACEDATA* work = TableSurface(SURF_WORK);
+  ASSERT_TRUE(DDCreateSurface(work, 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  struct sCase {
+    int percent, tenths, duration, running, level;
+  } cases[] = {
+      {50, 10, 60, 1, 255},          // the first frame shows the counter at 0
+      {50, INT_MAX, INT_MAX, 1, 255},
+      {50, INT_MIN, INT_MIN, 1, 127},  // below 0: the whole level at once
+      {100, 0, 0, 1, 0},
+      {INT_MAX, 0, 0, 1, 0},
+      {INT_MIN, 0, 0, 1, 0},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << c.percent << " % over " << c.tenths << " tenths");
+    cScreenColor colour;
+    colour.Set(255, 0, 0, c.percent, 0, c.tenths, 0, 0);
+    EXPECT_EQ(colour.m_nDuration, c.duration);
+    colour.Draw(0);
+    EXPECT_EQ(colour.m_bRunning, c.running);
+    EXPECT_EQ(colour.m_nLevel, c.level);
+  }
+  DDReleaseSurface(work);
+}
 
 }  // namespace

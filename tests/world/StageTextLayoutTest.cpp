@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <string>
 
@@ -105,6 +106,30 @@ TEST_F(StageTextLayoutTest, StatusBarLabelsTakeSixteenDotsACharacter) {
   EXPECT_EQ(FirstInk(fonttest::kTextRgb, 3), 158);
   EXPECT_EQ(FirstInk(kGaugeRgb, 3), 158 + 32);
   EXPECT_EQ(FirstInk(fonttest::kTextRgb, 3, 158 + 32), 398);
+}
+
+// The score's item: a label of two characters (32 dots) and its value cells
+// of 16 dots, alone on the bar, so the gap is (638 - width) / 2. Six cells
+// make 128 dots and a gap of 255; INT_MAX cells wrap to -16 dots as the
+// 32-bit build's product did, 16 in all, a gap of 311.
+TEST_F(StageTextLayoutTest, StatusBarValueCellsWrapPastTheRange) {
+  drawtest::MakeFilledSurface(g_SurfaceData[SURF_ACCESSORY], 128, 224, 0xFF000000u | kGaugeRgb);
+  drawtest::MakeFilledSurface(g_SurfaceData[SURF_STATUS_WINDOW], 640, 20, 0xFF000000u | fonttest::kBackRgb);
+  g_Stage.m_ShowHud = 1;
+  for (cHudItem& item : g_System.m_HudItems) item.m_bShown = 0;
+  cHudItem& score = g_System.m_HudItems[0];
+  score.m_bShown = 1;
+  score.m_bIcon = 0;
+  score.m_strLabel = "ＨＰ";
+  struct sCase {
+    int cells, label;
+  } cases[] = {{6, 255}, {INT_MAX, 311}};
+  for (const sCase& c : cases) {
+    score.m_nValueCells = c.cells;
+    ClearScreen();
+    DrawHud();
+    EXPECT_EQ(FirstInk(fonttest::kTextRgb, 3), c.label) << c.cells << " cells";
+  }
 }
 
 }  // namespace
