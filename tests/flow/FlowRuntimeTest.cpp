@@ -181,8 +181,10 @@ TEST(ChangeFlowTest, AChangesPriceIsTheCommandsItInstalls) {
       {"a loop of 60000 over one command", {cFlowBuilder().Cmd(loop(60000, 1)).Cmd(code).Build()}, 1},
       {"a loop of 250 over a loop of 250", {cFlowBuilder().Cmd(loop(250, 2)).Cmd(loop(250, 1)).Cmd(code).Build()}, 2},
       {"a loop of 3 over a loop of 2 over two commands",
-       {cFlowBuilder().Cmd(loop(3, 3)).Cmd(loop(2, 2)).Cmd(code).Cmd(code).Cmd(code).Build()}, 2},
-      {"two loops in a row", {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()},
+       {cFlowBuilder().Cmd(loop(3, 3)).Cmd(loop(2, 2)).Cmd(code).Cmd(code).Cmd(code).Build()},
+       2},
+      {"two loops in a row",
+       {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()},
        2},
       {"a flow of a 65536-fold loop", {hugeLoop}, 1},
   };

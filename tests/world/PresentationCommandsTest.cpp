@@ -827,8 +827,10 @@ class PickupWorkTest : public PresentationCommandsTest {
   // `repeat` over one counting command.
   static cCommand ChangeFlows(int flows, int repeat) {
     cCmdBuilder change = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
-    const cFlow flow =
-        cFlowBuilder().Cmd(cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, 1})).Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1")).Build();
+    const cFlow flow = cFlowBuilder()
+                           .Cmd(cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, 1}))
+                           .Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1"))
+                           .Build();
     for (int i = 0; i < flows; ++i) change.Flow(flow);
     return change.Build();
   }
@@ -1044,7 +1046,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       EXPECT_LE(work.m_nSpent, kItemWorkPerFrame);
       EXPECT_LE(work.m_nSpentInsideItself, kInsideItselfWorkPerFrame);
       const int charged = c.insideItself ? Counted() - 1 : Counted();
-      // Each count ran paid for at its price; the first run of a list inside itself was got from outside.
+      // Each count ran paid for at its price; the first run of a list inside
+      // itself was got from outside it.
       EXPECT_LE(charged * c.pricePerCount, c.insideItself ? kInsideItselfWorkPerFrame : kItemWorkPerFrame);
       EXPECT_GE(Counted(), c.atLeast);
       EXPECT_EQ(g_Progress.m_CommonVars[2], 1);
