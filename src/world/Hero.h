@@ -56,7 +56,8 @@ class cKeyInput;
 //   and given back on every run; and kSightCharge for every store into a
 //   sight it may make;
 // - a change of sight by the status operation: kSightCharge. Each store
-//   draws the hero's darkness anew, 8 ms for the widest sight under Direct3D;
+//   draws the hero's darkness anew: the widest sight under Direct3D took 6 to
+//   14 ms a store on a machine loaded three times over;
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them;
 // - a command that makes something the scene or the hero keeps (an effect,
@@ -65,17 +66,25 @@ class cKeyInput;
 //   author's, not work, and is not charged;
 // - a change of flows: kMakeCharge and kInstalledCommandCharge for each
 //   command of the flows it installs, loops unrolled; a command installed
-//   costs about 0.6 us and keeps about 330 bytes, so that a frame's units
+//   costs 0.3 to 0.6 us and keeps about 330 bytes, so that a frame's units
 //   install at most some 150000 commands (50 MB);
 // - a picture: kPictureCharge, the surface of the screen's size it may make
-//   in memory the process is given anew;
+//   in memory the process is given anew (about 1 ms);
 // - a sound or music request: kWaitCharge. It costs this thread little work
 //   but waits for the main thread to serve it between its 1 ms sleeps: a
 //   frame waits for at most kMaxWaitsPerFrame requests (about 0.4 s), so
 //   each is priced at that share of the frame's units. Sound 0, which asks
 //   for nothing, one unit;
 // - any other command one unit (a get-item, a colour, a graphic: less).
-// world_bench times each cut frame beside the plain ones.
+// world_bench times each case's frame beside the same frame without the
+// pickup. At a load of 25 to 35 on 8 cores, in this thread's time: runaway
+// frames took 10 to 100 ms (items getting themselves or each other, trees of
+// distinct items as deep as items nest, long lists, a megabyte statement,
+// changes of flows of 65536-fold loops, cold pictures, target searches) and
+// 158 ms for the widest sight stored by statements got 20 times; the 383
+// sounds a frame allows, which wait, 316 ms of wall time. What an author
+// writes out took 0.4 to 40 ms of work, and a bag of 300 coins with their
+// sounds 250 to 360 ms of wall time.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
@@ -88,7 +97,7 @@ inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
 inline constexpr int kMaxWaitsPerFrame = 384;
 inline constexpr int kWaitCharge = kItemWorkPerFrame / kMaxWaitsPerFrame;
-inline constexpr int kSightCharge = 8 * kUnitsPerMs;
+inline constexpr int kSightCharge = 12 * kUnitsPerMs;
 
 // One displayed hit area of the hero.
 struct cAreaMark {
