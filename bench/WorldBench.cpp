@@ -324,18 +324,6 @@ cCommand ShowMessage() {
   return ItemCommand(FLOW_CMD_MESSAGE, params, "message");
 }
 
-// A change of flows adding `flows` flows, each a loop of `repeat` over one
-// statement.
-cCommand ChangeFlows(int flows, int repeat) {
-  cCmdBuilder change = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
-  const cFlow flow = cFlowBuilder()
-                         .Cmd(cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, 1}))
-                         .Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1"))
-                         .Build();
-  for (int i = 0; i < flows; ++i) change.Flow(flow);
-  return change.Build();
-}
-
 // A search for the nearest character, anywhere.
 cCommand NearestTarget() {
   std::vector<int> nearest(16, 0);
@@ -545,8 +533,8 @@ class cPickupStage {
     set(PICKUP_SIGHT_100_STORES_20_TIMES, AddGotTimes({SightStores(100)}, 20));
     set(PICKUP_SIGHT_10_STORES_20_TIMES, AddGotTimes({SightStores(10)}, 20));
     set(PICKUP_SELF_TWICE_WIDEST_SIGHT, AddSelfGetting({SightStores(1)}, 2));
-    set(PICKUP_FLOWS_4_LOOPS_65536_8_TIMES, AddGotTimes({ChangeFlows(4, 65536), count}, 8));
-    set(PICKUP_FLOWS_1_LOOP_65536_8_TIMES, AddGotTimes({ChangeFlows(1, 65536), count}, 8));
+    set(PICKUP_FLOWS_4_LOOPS_65536_8_TIMES, AddGotTimes({LoopedFlowsChange(4, 65536), count}, 8));
+    set(PICKUP_FLOWS_1_LOOP_65536_8_TIMES, AddGotTimes({LoopedFlowsChange(1, 65536), count}, 8));
     set(PICKUP_SELF_TWICE_COLD_PICTURE, AddSelfGetting({ShowPicture(), count}, 2));
     set(PICKUP_TREE_10_COLD_PICTURES, AddTree(10, 2, {ShowPicture(), count}));
     set(PICKUP_SELF_TWICE_SOUND, AddSelfGetting({PlaySound(), count}, 2));

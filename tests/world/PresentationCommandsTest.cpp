@@ -815,24 +815,15 @@ class PickupWorkTest : public PresentationCommandsTest {
   static cCommand Count() { return ItemCode("C1 = C1 + 1"); }
   static cCommand Sound(int number) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
   // Picture 1 shown until the stage ends.
-  static cCommand Picture() { return ItemCommand(FLOW_CMD_PICTURE, {1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0}); }
+  static cCommand Picture() {
+    return ItemCommand(FLOW_CMD_PICTURE, {1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
+  }
   // A message shown until the stage ends, which waits for nothing.
   static cCommand Message() {
     cCommand message = MessageCommand(1, 0, 0);
     message.m_nSet = 1;
     message.m_nType = FLOW_CMD_MESSAGE - kItemToFlowCmdOffset;
     return message;
-  }
-  // A change of the hero's flows adding `flows` flows, each a loop of
-  // `repeat` over one counting command.
-  static cCommand ChangeFlows(int flows, int repeat) {
-    cCmdBuilder change = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
-    const cFlow flow = cFlowBuilder()
-                           .Cmd(cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, 1}))
-                           .Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1"))
-                           .Build();
-    for (int i = 0; i < flows; ++i) change.Flow(flow);
-    return change.Build();
   }
   // Item 1 gets items 2 to n + 1 once each; item k runs leaf(k).
   static std::vector<cList> GettingEach(int n, const std::function<cList(int)>& leaf) {
@@ -949,7 +940,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 10 items, each widening the sight",
        GettingEach(10, [](int) { return cList{{ItemCode("my.sight = 40")}, {Count()}}; }), 1, 10, {}, 0, 0, 10},
       {"a chest of 8 items, each adding a flow of 40 commands",
-       GettingEach(8, [](int) { return cList{{ChangeFlows(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
+       GettingEach(8, [](int) { return cList{{LoopedFlowsChange(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1026,8 +1017,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        false, 0},
       {"a statement of a megabyte got 8 times", gotTimes({{hugeCode}}, 8), megabytePrice, false, 1},
       {"a change adding a flow of a 65536-fold loop got 8 times",
-       gotTimes({{ChangeFlows(1, 65536)}, {Count()}}, 8), 65536 * kInstalledCommandCharge, false, 1},
-      {"a change adding four such flows got 8 times", gotTimes({{ChangeFlows(4, 65536)}, {Count()}}, 8),
+       gotTimes({{LoopedFlowsChange(1, 65536)}, {Count()}}, 8), 65536 * kInstalledCommandCharge, false, 1},
+      {"a change adding four such flows got 8 times", gotTimes({{LoopedFlowsChange(4, 65536)}, {Count()}}, 8),
        4 * 65536 * kInstalledCommandCharge, false, 0},
       {"sounds in a tree of distinct items 9 levels deep", withTail(Tree(9, 2, {{Sound(1)}, {Count()}})),
        kWaitCharge, false, 300},
