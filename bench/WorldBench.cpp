@@ -19,23 +19,28 @@
 // The map grid of a stage start, built over the grid of the stage before as
 // the game does, beside a plain fill of the same bytes.
 //
-// Pickups cut at the frame's units of nested item work, each in a frame of
-// its own: of an item whose list gets itself 100 or 1000 times, of one that
-// gets itself twice, of items doubling 21 levels deep with none getting
-// itself and of items doubling 7 levels deep over a cold picture (both
-// roads), a sound or the widest sight (Direct3D), all cut at the other
-// nested lists' units, of a long list of simple code and one of 100-term sums,
-// and of items getting themselves twice over a leaf of 1000-term code, a
-// picture of the screen's size, a sound (served by a stand-in main thread
-// that sleeps 1 ms between serves, as the player's does), the widest sight of the hero (its darkness drawn anew) and a search
-// for the nearest of 1000 characters; a frame of a stage of 10 sub-steps
-// whose character's flow gets the 1000-term code leaf's item in every
-// sub-step. The pictures and the sight on both roads; the pictures cold,
-// every pickup from a state of its own with nothing kept to make them from
-// (a picture shown until the stage ends never goes back to be kept). Beside
-// them, the reference of the fullest pickup that runs whole, as many
-// one-command items got as the units allow, and the busy stage's frame
-// above. A frame lasts 16.7 ms.
+// Frames of pickups, each a frame of its own, beside the same frame getting
+// an empty item in their place; wall time, as sounds wait for a stand-in
+// main thread that serves between sleeps of 1 ms, as the player's does.
+// Runaway data, cut at the frame's units of nested item work: items getting
+// themselves once, twice, 100 or 1000 times, two getting each other twice,
+// distinct items doubling as deep as items nest, long lists of simple code
+// and of 100-term sums inside themselves, 1000-term code getting itself
+// twice, a statement of a megabyte got 8 times, statements storing the
+// widest sight 100 and 10 times got 20 times and the widest sight getting
+// itself twice (the hero's darkness drawn anew at each store), changes of
+// flows adding one or four flows of a 65536-fold loop got 8 times, cold
+// pictures of the screen's size and sounds getting themselves twice or in
+// distinct items doubling 10 deep, and searches for the nearest of 1000
+// characters getting themselves twice. What an author writes out, which
+// runs whole: bags of 64, 100 and 300 coins each with its sound, two bags of
+// 40 in one frame, chests of 16 and 32 items each with a message, a sound of
+// its own and a cold picture, distinct items doubling 10 deep, a chain of 10
+// items each with a sound, and a list of 5000 commands got 8 times. The
+// pictures cold: every frame from a state of its own with nothing kept to
+// make them from. Beside them, a frame of a stage of 10 sub-steps whose
+// character's flow gets an item of 1000-term code getting itself twice in
+// every sub-step, and the busy stage's frame above. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -282,14 +287,29 @@ cCommand ItemCommand(int flowType, std::vector<int> params, const std::string& t
 
 cCommand Get(int item) { return ItemCommand(FLOW_CMD_ITEM_GET, {0, item}); }
 
-// "C1 = C1 + 1 + 1 ...": a statement of `terms` terms that counts its runs.
+// "C1 = C1 + 1 + 0 ...": a statement of `terms` terms that counts its runs.
 cCommand CountingCode(int terms) {
   std::string sum = "C1 = C1 + 1";
   for (int i = 1; i < terms; ++i) sum += " + 0";
   return ItemCommand(FLOW_CMD_CODE, {}, sum);
 }
 
-// A picture of the screen's size shown until the stage ends, and a sound.
+// A counting statement of at least `bytes` bytes.
+cCommand CountingCodeOfBytes(std::size_t bytes) {
+  std::string sum = "C1 = C1 + 1";
+  while (sum.size() < bytes) sum += " + 0";
+  return ItemCommand(FLOW_CMD_CODE, {}, sum);
+}
+
+// A statement that counts its runs and stores the widest sight `stores` times.
+cCommand SightStores(int stores) {
+  std::string text = "C1 = C1 + 1";
+  for (int i = 0; i < stores; ++i) text += " my.sight = 40";
+  return ItemCommand(FLOW_CMD_CODE, {}, text);
+}
+
+// A picture of the screen's size shown until the stage ends, a sound and a
+// message shown until the stage ends.
 constexpr int kScreenPicture = 1;
 cCommand ShowPicture() {
   std::vector<int> params(15, 0);
@@ -297,29 +317,19 @@ cCommand ShowPicture() {
   params[8] = 1;
   return ItemCommand(FLOW_CMD_PICTURE, params);
 }
-cCommand PlaySound() { return ItemCommand(FLOW_CMD_SOUND, {1}); }
-
-// Item `index` runs `leaf`, counts its runs in C1 (unless the leaf counts
-// them itself) and gets itself twice: inside itself, all it does is charged,
-// and picking it up doubles the work at every level down to the nesting
-// bound.
-void AddSelfDoublingList(cSafeVector<cItemData>& items, int index, const cCommand& leaf) {
-  if (static_cast<int>(items.size()) < index + 1) items.resize(index + 1);
-  items[index].m_Commands = {leaf};
-  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[index].m_Commands.push_back(CountingCode(1));
-  items[index].m_Commands.push_back(Get(index));
-  items[index].m_Commands.push_back(Get(index));
+cCommand PlaySound(int number = 1) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
+cCommand ShowMessage() {
+  std::vector<int> params(18, 0);
+  params[6] = 1;
+  return ItemCommand(FLOW_CMD_MESSAGE, params, "message");
 }
 
-// Items first .. first + levels - 1 each get the next twice, and the last
-// runs `leaf` and counts its runs in C1 (unless the leaf counts them itself):
-// none comes back to itself, and picking up the first doubles the work at
-// every level.
-void AddDoublingTree(cSafeVector<cItemData>& items, int first, int levels, const cCommand& leaf) {
-  if (static_cast<int>(items.size()) < first + levels + 1) items.resize(first + levels + 1);
-  for (int i = first; i < first + levels; ++i) items[i].m_Commands = {Get(i + 1), Get(i + 1)};
-  items[first + levels].m_Commands = {leaf};
-  if (leaf.m_strText.rfind("C1 = C1", 0) != 0) items[first + levels].m_Commands.push_back(CountingCode(1));
+// A search for the nearest character, anywhere.
+cCommand NearestTarget() {
+  std::vector<int> nearest(16, 0);
+  nearest[1] = 2;
+  nearest[3] = 1;
+  return ItemCommand(FLOW_CMD_SET_TARGET, nearest);
 }
 
 // Stands in for the main thread's message loop: it serves the requests sent
@@ -356,16 +366,49 @@ class cMainThreadStandIn {
   std::thread m_Thread;
 };
 
-// The common palette's items, a scene with a hero to pick them up and a
-// drawing layer for pictures and the hero's light. A pickup of an item runs
-// a stage item's list that gets it; what the item gets of itself is charged.
-// Each pickup is a frame of its own.
+// The pickups timed, each a frame of its own: runaway data, cut at the
+// frame's units, and what an author writes out, which runs whole.
+enum ePickupCase : int {
+  // Runaway.
+  PICKUP_SELF_ONCE,
+  PICKUP_SELF_TWICE,
+  PICKUP_SELF_100,
+  PICKUP_SELF_1000,
+  PICKUP_MUTUAL_TWICE,
+  PICKUP_TREE_AS_DEEP_AS_NESTING,
+  PICKUP_SELF_LONG_SIMPLE_CODE,
+  PICKUP_SELF_LONG_HUNDRED_TERM_SUMS,
+  PICKUP_SELF_TWICE_THOUSAND_TERMS,
+  PICKUP_MEGABYTE_STATEMENT_8_TIMES,
+  PICKUP_SIGHT_100_STORES_20_TIMES,
+  PICKUP_SIGHT_10_STORES_20_TIMES,
+  PICKUP_SELF_TWICE_WIDEST_SIGHT,
+  PICKUP_FLOWS_4_LOOPS_65536_8_TIMES,
+  PICKUP_FLOWS_1_LOOP_65536_8_TIMES,
+  PICKUP_SELF_TWICE_COLD_PICTURE,
+  PICKUP_TREE_10_COLD_PICTURES,
+  PICKUP_SELF_TWICE_SOUND,
+  PICKUP_TREE_10_SOUNDS,
+  PICKUP_SELF_TWICE_TARGET_SEARCH,
+  // What an author writes out.
+  PICKUP_BAG_64_COINS,
+  PICKUP_BAG_100_COINS,
+  PICKUP_BAG_300_COINS,
+  PICKUP_TWO_BAGS_40_COINS,
+  PICKUP_CHEST_16,
+  PICKUP_CHEST_32,
+  PICKUP_TREE_10_COUNTS,
+  PICKUP_CHAIN_10,
+  PICKUP_LIST_5000_8_TIMES,
+  PICKUP_CASE_COUNT,
+};
+
+// The common palette's items of every case, a scene with a hero to pick
+// them up and a drawing layer for pictures and the hero's light. Case c's
+// item is got `pickups` times in its frame; item 0, empty, is what a frame
+// without the pickup gets instead.
 class cPickupStage {
  public:
-  static constexpr int kSelf100 = 1, kSelf1000 = 2, kOneCommand = 3, kManyCounts = 4, kManySums = 5;
-  static constexpr int kDoubling = 10, kCodeLeaf = 11, kPictureLeaf = 12, kSoundLeaf = 13, kSightLeaf = 14,
-                       kTargetLeaf = 15, kTree = 20, kTreeLevels = 21, kPictureTree = 50, kSoundTree = 60,
-                       kSightTree = 70, kLeafTreeLevels = 7;
   static constexpr int kCrowd = 1000;
 
   explicit cPickupStage(drawtest::eRoad road)
@@ -377,35 +420,8 @@ class cPickupStage {
     g_Database = cDatabase();
     g_Database.m_Pictures.resize(kScreenPicture + 1);
     g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
-
-    const cCommand count = CountingCode(1);
-    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-    items.resize(kSightTree + kLeafTreeLevels + 1);
-    for (const auto& [index, gets] : {std::pair{kSelf100, 100}, std::pair{kSelf1000, 1000}}) {
-      items[index].m_Commands = {count};
-      items[index].m_Commands.insert(items[index].m_Commands.end(), gets, Get(index));
-    }
-    items[kOneCommand].m_Commands = {count};
-    // Each gets itself first, down to the nesting bound, where the long list
-    // runs charged.
-    for (const auto& [index, code] : {std::pair{kManyCounts, count}, std::pair{kManySums, CountingCode(100)}}) {
-      items[index].m_Commands = {Get(index)};
-      items[index].m_Commands.insert(items[index].m_Commands.end(), 2 * kNestedItemWorkPerFrame, code);
-    }
-    AddSelfDoublingList(items, kDoubling, count);
-    AddDoublingTree(items, kTree, kTreeLevels, count);
-    AddDoublingTree(items, kPictureTree, kLeafTreeLevels, ShowPicture());
-    AddDoublingTree(items, kSoundTree, kLeafTreeLevels, PlaySound());
-    AddDoublingTree(items, kSightTree, kLeafTreeLevels, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
-    AddSelfDoublingList(items, kCodeLeaf, CountingCode(1000));
-    AddSelfDoublingList(items, kPictureLeaf, ShowPicture());
-    AddSelfDoublingList(items, kSoundLeaf, PlaySound());
-    AddSelfDoublingList(items, kSightLeaf, ItemCommand(FLOW_CMD_CODE, {}, "my.sight = 40"));
-    std::vector<int> nearest(16, 0);
-    nearest[1] = 2;  // the nearest character, anywhere
-    nearest[3] = 1;
-    AddSelfDoublingList(items, kTargetLeaf, ItemCommand(FLOW_CMD_SET_TARGET, nearest));
-    m_Whole.m_Commands.assign(kNestedItemWorkPerFrame, Get(kOneCommand));
+    g_CommonPalette.m_Items.resize(1);
+    AddCases();
     Player.clear();
     cHero& hero = Player.emplace_back();
     hero.m_Hp = 10;
@@ -431,105 +447,214 @@ class cPickupStage {
     }
   }
 
-  // Each pickup in a frame of its own.
-  void PickUp(int item) {
+  // One frame: a list picked up that gets the case's item as often as the
+  // case says, so that all the item does is charged, or the empty item as
+  // often.
+  void Frame(int pickupCase, bool withPickup) {
     ++m_Scene.m_nFrameCounter;
-    m_Outer.m_Commands = {Get(item)};
+    const cCase& c = m_Cases[pickupCase];
+    m_Outer.m_Commands.assign(static_cast<std::size_t>(c.pickups), Get(withPickup ? c.item : 0));
     Player[0].RunItemCommands(m_Outer.m_Commands);
   }
-  // As many get-items of a one-command item as the frame's units allow: the
-  // fullest pickup that runs whole.
-  void PickUpTheFullestWholeList() {
-    ++m_Scene.m_nFrameCounter;
-    Player[0].RunItemCommands(m_Whole.m_Commands);
-  }
-  // What a pickup left shown, as the stage's end takes it away. Cold, the
-  // pixels kept from it and the memory they held go back to the system too:
-  // the next pickup makes its pictures in memory the process has to be given
-  // anew, as in a stage whose pictures stay shown.
-  void ClearShown(bool cold) {
+  // What a frame left, as the stage's end takes it away: the pictures and
+  // messages shown and the flows installed on the hero. Cold, the pixels
+  // kept from the pictures and the memory they held go back to the system
+  // too: the next frame makes its pictures in memory the process has to be
+  // given anew, as in a stage whose pictures stay shown.
+  void ClearFrame(bool cold) {
     ReleasePictures();
+    m_Scene.m_Messages.clear();
+    Player[0].m_Data.m_Flows.clear();
+    Player[0].m_FlowStates.clear();
     if (!cold) return;
     g_FileSurfaces.Clear();
     malloc_trim(0);
   }
 
  private:
+  struct cCase {
+    int item = 0;
+    int pickups = 1;
+  };
+  using cList = std::vector<cCommand>;
+
+  // Appends an item of `commands`; its index.
+  static int AddItem(cList commands) {
+    cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+    cItemData& item = items.emplace_back();
+    item.m_Commands.assign(commands.begin(), commands.end());
+    return static_cast<int>(items.size()) - 1;
+  }
+  static cList Repeated(const cCommand& command, int times) { return cList(static_cast<std::size_t>(times), command); }
+  static cList Joined(cList list, const cList& more) {
+    list.insert(list.end(), more.begin(), more.end());
+    return list;
+  }
+  // An item running `leaf` and getting itself `gets` times.
+  static int AddSelfGetting(const cList& leaf, int gets) {
+    const int index = static_cast<int>(g_CommonPalette.m_Items.size());
+    return AddItem(Joined(leaf, Repeated(Get(index), gets)));
+  }
+  // Items each getting the next `gets` times, `levels` of them, over an item
+  // running `leaf`: none comes back to itself. The first.
+  static int AddTree(int levels, int gets, const cList& leaf) {
+    const int first = static_cast<int>(g_CommonPalette.m_Items.size());
+    for (int level = 0; level < levels; ++level) AddItem(Repeated(Get(first + level + 1), gets));
+    AddItem(leaf);
+    return first;
+  }
+  // An item getting an item running `leaf` `times` times.
+  static int AddGotTimes(const cList& leaf, int times) { return AddItem(Repeated(Get(AddItem(leaf)), times)); }
+
+  void AddCases() {
+    const cCommand count = CountingCode(1);
+    m_Cases.resize(PICKUP_CASE_COUNT);
+    const auto set = [&](int c, int item, int pickups = 1) { m_Cases[c] = {item, pickups}; };
+    set(PICKUP_SELF_ONCE, AddSelfGetting({count}, 1));
+    set(PICKUP_SELF_TWICE, AddSelfGetting({count}, 2));
+    set(PICKUP_SELF_100, AddSelfGetting({count}, 100));
+    set(PICKUP_SELF_1000, AddSelfGetting({count}, 1000));
+    const int mutual = static_cast<int>(g_CommonPalette.m_Items.size());
+    AddItem({count, Get(mutual + 1), Get(mutual + 1)});
+    AddItem({count, Get(mutual), Get(mutual)});
+    set(PICKUP_MUTUAL_TWICE, mutual);
+    set(PICKUP_TREE_AS_DEEP_AS_NESTING, AddTree(kMaxItemNesting - 2, 2, {count}));
+    // Each gets itself first, down to the nesting bound, where the long list
+    // runs charged.
+    const int longList = 2 * kInsideItselfWorkPerFrame;
+    const int simple = static_cast<int>(g_CommonPalette.m_Items.size());
+    AddItem(Joined({Get(simple)}, Repeated(count, longList)));
+    set(PICKUP_SELF_LONG_SIMPLE_CODE, simple);
+    const int sums = static_cast<int>(g_CommonPalette.m_Items.size());
+    AddItem(Joined({Get(sums)}, Repeated(CountingCode(100), longList)));
+    set(PICKUP_SELF_LONG_HUNDRED_TERM_SUMS, sums);
+    set(PICKUP_SELF_TWICE_THOUSAND_TERMS, AddSelfGetting({CountingCode(1000)}, 2));
+    set(PICKUP_MEGABYTE_STATEMENT_8_TIMES, AddGotTimes({CountingCodeOfBytes(std::size_t{1} << 20)}, 8));
+    set(PICKUP_SIGHT_100_STORES_20_TIMES, AddGotTimes({SightStores(100)}, 20));
+    set(PICKUP_SIGHT_10_STORES_20_TIMES, AddGotTimes({SightStores(10)}, 20));
+    set(PICKUP_SELF_TWICE_WIDEST_SIGHT, AddSelfGetting({SightStores(1)}, 2));
+    set(PICKUP_FLOWS_4_LOOPS_65536_8_TIMES, AddGotTimes({LoopedFlowsChange(4, 65536), count}, 8));
+    set(PICKUP_FLOWS_1_LOOP_65536_8_TIMES, AddGotTimes({LoopedFlowsChange(1, 65536), count}, 8));
+    set(PICKUP_SELF_TWICE_COLD_PICTURE, AddSelfGetting({ShowPicture(), count}, 2));
+    set(PICKUP_TREE_10_COLD_PICTURES, AddTree(10, 2, {ShowPicture(), count}));
+    set(PICKUP_SELF_TWICE_SOUND, AddSelfGetting({PlaySound(), count}, 2));
+    set(PICKUP_TREE_10_SOUNDS, AddTree(10, 2, {PlaySound(), count}));
+    set(PICKUP_SELF_TWICE_TARGET_SEARCH, AddSelfGetting({NearestTarget(), count}, 2));
+    const int coin = AddItem({PlaySound(), count});
+    set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
+    set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
+    set(PICKUP_BAG_300_COINS, AddItem(Repeated(Get(coin), 300)));
+    set(PICKUP_TWO_BAGS_40_COINS, AddItem(Repeated(Get(coin), 40)), 2);
+    for (const auto& [c, items] : {std::pair{PICKUP_CHEST_16, 16}, std::pair{PICKUP_CHEST_32, 32}}) {
+      cList chest;
+      for (int k = 1; k <= items; ++k)
+        chest.push_back(Get(AddItem({ShowMessage(), PlaySound(k), ShowPicture(), count})));
+      set(c, AddItem(chest));
+    }
+    set(PICKUP_TREE_10_COUNTS, AddTree(10, 2, {count}));
+    const int chain = static_cast<int>(g_CommonPalette.m_Items.size());
+    for (int k = 0; k < 10; ++k)
+      AddItem(k < 9 ? cList{PlaySound(k + 1), count, Get(chain + k + 1)} : cList{PlaySound(k + 1), count});
+    set(PICKUP_CHAIN_10, chain);
+    set(PICKUP_LIST_5000_8_TIMES, AddGotTimes(Repeated(count, 5000), 8));
+  }
+
   testsupport::cTempFolder m_Folder;
   drawtest::cTestLayer m_Layer;
   cGameScene m_Scene;
-  cItemData m_Outer, m_Whole;
+  std::vector<cCase> m_Cases;
+  cItemData m_Outer;
 };
 
-// A pickup cut at the frame's units (each in a frame of its own), on the
-// DirectDraw road unless another is named. The pictures start cold.
-void BM_PickupCut(benchmark::State& state, int item, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
+bool UsesSounds(int c) {
+  return c == PICKUP_SELF_TWICE_SOUND || c == PICKUP_TREE_10_SOUNDS ||
+         (c >= PICKUP_BAG_64_COINS && c <= PICKUP_CHEST_32) || c == PICKUP_CHAIN_10;
+}
+bool UsesColdPictures(int c) {
+  return c == PICKUP_SELF_TWICE_COLD_PICTURE || c == PICKUP_TREE_10_COLD_PICTURES || c == PICKUP_CHEST_16 ||
+         c == PICKUP_CHEST_32;
+}
+
+// One frame of a pickup case, with the pickup (argument 1) or with the empty
+// item picked up as often in its place (0), on the DirectDraw road unless
+// another is named; wall time, as the sounds wait for the main thread.
+void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
   cPickupStage stage(road);
-  const bool cold = item == cPickupStage::kPictureLeaf || item == cPickupStage::kPictureTree;
+  const bool cold = UsesColdPictures(pickupCase);
   std::optional<cMainThreadStandIn> mainThread;
-  if (item == cPickupStage::kSoundLeaf || item == cPickupStage::kSoundTree) mainThread.emplace();
-  if (item == cPickupStage::kTargetLeaf) stage.Crowd();
-  stage.ClearShown(cold);
+  if (UsesSounds(pickupCase)) mainThread.emplace();
+  if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
+  const bool withPickup = state.range(0) != 0;
+  stage.ClearFrame(cold);
   double counted = 0;
   for (auto _ : state) {
-    stage.PickUp(item);
+    stage.Frame(pickupCase, withPickup);
     state.PauseTiming();
-    stage.ClearShown(cold);
+    stage.ClearFrame(cold);
     counted += std::exchange(g_Progress.m_CommonVars[1], 0);
     state.ResumeTiming();
   }
-  // The counting statements run in a pickup: one a leaf.
+  // The counting statements run in the frame: one a leaf.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
 
-BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself100Times, cPickupStage::kSelf100)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItself1000Times, cPickupStage::kSelf1000)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, AListGettingItselfTwice, cPickupStage::kDoubling)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ItemsDoubling21LevelsDeepNoneGettingItself, cPickupStage::kTree)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfSimpleCode, cPickupStage::kManyCounts)->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ALongListOfHundredTermSums, cPickupStage::kManySums)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ThousandTermCodeGettingItselfTwice, cPickupStage::kCodeLeaf)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesGettingItselfTwiceOnDirectDraw, cPickupStage::kPictureLeaf,
-                  drawtest::eRoad::DirectDraw)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesGettingItselfTwiceOnDirect3D, cPickupStage::kPictureLeaf,
-                  drawtest::eRoad::Direct3D)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, SoundsGettingItselfTwice, cPickupStage::kSoundLeaf)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightGettingItselfTwiceOnDirectDraw, cPickupStage::kSightLeaf,
-                  drawtest::eRoad::DirectDraw)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightGettingItselfTwiceOnDirect3D, cPickupStage::kSightLeaf,
-                  drawtest::eRoad::Direct3D)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, TargetSearchesAmong1000GettingItselfTwice, cPickupStage::kTargetLeaf)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesInItemsDoubling7DeepOnDirectDraw, cPickupStage::kPictureTree,
-                  drawtest::eRoad::DirectDraw)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, ColdScreenPicturesInItemsDoubling7DeepOnDirect3D, cPickupStage::kPictureTree,
-                  drawtest::eRoad::Direct3D)
-    ->Unit(benchmark::kMillisecond);
-BENCHMARK_CAPTURE(BM_PickupCut, SoundsInItemsDoubling7Deep, cPickupStage::kSoundTree)
-    ->Unit(benchmark::kMillisecond)
-    ->UseRealTime();
-BENCHMARK_CAPTURE(BM_PickupCut, WidestSightInItemsDoubling7DeepOnDirect3D, cPickupStage::kSightTree,
-                  drawtest::eRoad::Direct3D)
-    ->Unit(benchmark::kMillisecond);
+struct cPickupBench {
+  const char* name;
+  int pickupCase;
+  drawtest::eRoad road = drawtest::eRoad::DirectDraw;
+};
+const cPickupBench kPickupBenches[] = {
+    {"AnItemGettingItselfOnce", PICKUP_SELF_ONCE},
+    {"AnItemGettingItselfTwice", PICKUP_SELF_TWICE},
+    {"AnItemGettingItself100Times", PICKUP_SELF_100},
+    {"AnItemGettingItself1000Times", PICKUP_SELF_1000},
+    {"TwoItemsGettingEachOtherTwice", PICKUP_MUTUAL_TWICE},
+    {"DistinctItemsDoublingAsDeepAsItemsNest", PICKUP_TREE_AS_DEEP_AS_NESTING},
+    {"ALongListOfSimpleCodeInsideItself", PICKUP_SELF_LONG_SIMPLE_CODE},
+    {"ALongListOfHundredTermSumsInsideItself", PICKUP_SELF_LONG_HUNDRED_TERM_SUMS},
+    {"ThousandTermCodeGettingItselfTwice", PICKUP_SELF_TWICE_THOUSAND_TERMS},
+    {"AMegabyteStatementGot8Times", PICKUP_MEGABYTE_STATEMENT_8_TIMES},
+    {"AStatementStoringTheSight100TimesGot20TimesOnDirectDraw", PICKUP_SIGHT_100_STORES_20_TIMES,
+     drawtest::eRoad::DirectDraw},
+    {"AStatementStoringTheSight100TimesGot20TimesOnDirect3D", PICKUP_SIGHT_100_STORES_20_TIMES,
+     drawtest::eRoad::Direct3D},
+    {"AStatementStoringTheSight10TimesGot20TimesOnDirect3D", PICKUP_SIGHT_10_STORES_20_TIMES,
+     drawtest::eRoad::Direct3D},
+    {"WidestSightGettingItselfTwiceOnDirect3D", PICKUP_SELF_TWICE_WIDEST_SIGHT, drawtest::eRoad::Direct3D},
+    {"AChangeAddingFourFlowsOfA65536LoopGot8Times", PICKUP_FLOWS_4_LOOPS_65536_8_TIMES},
+    {"AChangeAddingAFlowOfA65536LoopGot8Times", PICKUP_FLOWS_1_LOOP_65536_8_TIMES},
+    {"ColdScreenPicturesGettingItselfTwiceOnDirectDraw", PICKUP_SELF_TWICE_COLD_PICTURE, drawtest::eRoad::DirectDraw},
+    {"ColdScreenPicturesGettingItselfTwiceOnDirect3D", PICKUP_SELF_TWICE_COLD_PICTURE, drawtest::eRoad::Direct3D},
+    {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnDirectDraw", PICKUP_TREE_10_COLD_PICTURES,
+     drawtest::eRoad::DirectDraw},
+    {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnDirect3D", PICKUP_TREE_10_COLD_PICTURES,
+     drawtest::eRoad::Direct3D},
+    {"SoundsGettingItselfTwice", PICKUP_SELF_TWICE_SOUND},
+    {"SoundsInDistinctItemsDoubling10Deep", PICKUP_TREE_10_SOUNDS},
+    {"TargetSearchesAmong1000GettingItselfTwice", PICKUP_SELF_TWICE_TARGET_SEARCH},
+    {"ABagOf64CoinsEachWithItsSound", PICKUP_BAG_64_COINS},
+    {"ABagOf100CoinsEachWithItsSound", PICKUP_BAG_100_COINS},
+    {"ABagOf300CoinsEachWithItsSound", PICKUP_BAG_300_COINS},
+    {"TwoBagsOf40CoinsInOneFrame", PICKUP_TWO_BAGS_40_COINS},
+    {"AChestOf16ItemsEachAMessageASoundAndAColdPictureOnDirect3D", PICKUP_CHEST_16, drawtest::eRoad::Direct3D},
+    {"AChestOf32ItemsEachAMessageASoundAndAColdPictureOnDirect3D", PICKUP_CHEST_32, drawtest::eRoad::Direct3D},
+    {"DistinctItemsDoubling10Deep", PICKUP_TREE_10_COUNTS},
+    {"AChainOf10DistinctItemsEachWithASound", PICKUP_CHAIN_10},
+    {"AListOf5000CommandsGot8Times", PICKUP_LIST_5000_8_TIMES},
+};
 
-void BM_PickupOfTheFullestWholeListReference(benchmark::State& state) {
-  cPickupStage stage(drawtest::eRoad::DirectDraw);
-  for (auto _ : state) stage.PickUpTheFullestWholeList();
-  benchmark::DoNotOptimize(g_Progress.m_CommonVars[1]);
-}
-BENCHMARK(BM_PickupOfTheFullestWholeListReference)->Unit(benchmark::kMillisecond);
+const bool kPickupBenchesRegistered = [] {
+  for (const cPickupBench& bench : kPickupBenches) {
+    benchmark::RegisterBenchmark((std::string("BM_PickupFrame/") + bench.name).c_str(), BM_PickupFrame,
+                                 bench.pickupCase, bench.road)
+        ->ArgName("pickup")
+        ->Arg(1)
+        ->Arg(0)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime();
+  }
+  return true;
+}();
 
 // A character whose flow gets an item for ten seconds, on a stage of 10
 // sub-steps: the item runs the 1000-term code and gets itself twice, got
@@ -539,7 +664,8 @@ void BM_FlowGettingAnItemEverySubStepFrame(benchmark::State& state) {
   cCharaSim sim(world);
   sim.AddHero(cTestWorld::Definition(), 2, 5);
   cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
-  AddSelfDoublingList(items, 1, CountingCode(1000));
+  items.resize(2);
+  items[1].m_Commands = {CountingCode(1000), Get(1), Get(1)};
   cCharaData getter = cTestWorld::Definition();
   getter.m_Flows.push_back(cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(cCmdBuilder(FLOW_CMD_ITEM_GET).Params({0, 1}).Duration(100)));
   getter.m_nActiveRange = 3;

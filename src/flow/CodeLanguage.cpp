@@ -473,13 +473,6 @@ int32_t ReduceParens(std::string_view text, cCharaBase& chara) { return Reduce(t
 
 namespace {
 
-// The token lists of a statement outlive it, up to this many tokens each.
-// Fresh lists for every statement cost a long one more than its evaluation:
-// the memory of a statement of a few thousand terms goes back to the system
-// when it ends and is faulted in again by the next one. A statement longer
-// than this gives its lists back.
-constexpr std::size_t kKeptTokenCapacity = std::size_t{1} << 16;
-
 thread_local std::vector<cCodeToken> t_KeptTokens;
 thread_local std::vector<cCodeToken> t_KeptRest;
 
@@ -527,7 +520,7 @@ int32_t EvalTokens(std::string_view text, cCharaBase& chara, std::vector<cCodeTo
 }
 
 void KeepTokenList(std::vector<cCodeToken>& list, std::vector<cCodeToken>& kept) {
-  if (list.capacity() > kKeptTokenCapacity) return;
+  if (list.capacity() > kKeptCodeTokens) return;
   list.clear();
   kept = std::move(list);
 }

@@ -52,6 +52,7 @@
 // operation leaves its right operand in the list (so `my.v1 = 1 + 2 + 3`
 // stores 3).
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -88,6 +89,13 @@ enum eCodeTokenKind : int {
   CODE_TOKEN_SYSTEM = 3,
   CODE_TOKEN_OPERATOR = 4,
 };
+
+// The token lists of a statement outlive it, up to this many tokens each.
+// Fresh lists for every statement cost a long one more than its evaluation:
+// the memory of a statement of a few thousand terms goes back to the system
+// when it ends and is faulted in again by the next one. A statement longer
+// than this gives its lists back.
+inline constexpr std::size_t kKeptCodeTokens = std::size_t{1} << 16;
 
 // One token of a statement.
 struct cCodeToken {

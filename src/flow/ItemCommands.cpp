@@ -1,10 +1,12 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <limits>
 #include <string_view>
 
 #include "data/Flow.h"
 #include "flow/Arrange.h"
+#include "flow/CodeLanguage.h"
 #include "flow/FlowCommands.h"
 #include "flow/FlowRuntime.h"
 #include "flow/StatusOperation.h"
@@ -33,23 +35,40 @@ std::string_view WordOperand(std::string_view word) {
   return cut == std::string_view::npos ? word : word.substr(cut + 1);
 }
 
-// Whether a statement may store into a sight status: a "sight" word followed
-// by an "=" word, whatever prefix the "=" carries (".=" and "my.=" assign as
-// "=" does). Only blanks part words, so "my.sight=40" is one word that names
-// nothing, and "C2 = pl.sight" only reads the sight. An assignment that fails
-// as it runs is charged all the same.
-bool CodeAssignsSight(std::string_view text) {
-  bool afterSight = false;
+// The blank-parted words of a statement, in order.
+template <typename tVisit>
+void ForEachWord(std::string_view text, tVisit visit) {
   std::size_t start = 0;
   while (start <= text.size()) {
     const std::size_t end = std::min(text.find(' ', start), text.size());
     const std::string_view word = text.substr(start, end - start);
     start = end + 1;
-    if (word.empty()) continue;
-    if (afterSight && WordOperand(word) == "=") return true;
-    afterSight = WordOperand(word) == "sight";
+    if (!word.empty()) visit(word);
   }
-  return false;
+}
+
+// How many times a statement may store into a sight status: every "sight"
+// word followed by an "=" word, whatever prefix the "=" carries (".=" and
+// "my.=" assign as "=" does); "my.sight = 40 my.sight = 40" stores twice.
+// Only blanks part words, so "my.sight=40" is one word that names nothing,
+// and "C2 = pl.sight" only reads the sight. An assignment that fails as it
+// runs is counted all the same.
+int64_t SightStores(std::string_view text) {
+  int64_t stores = 0;
+  bool afterSight = false;
+  ForEachWord(text, [&](std::string_view word) {
+    if (afterSight && WordOperand(word) == "=") ++stores;
+    afterSight = WordOperand(word) == "sight";
+  });
+  return stores;
+}
+
+// Whether a statement may read more tokens than the kept token lists hold:
+// each token is a word, or a part of one cut at its object prefix.
+bool OutgrowsKeptTokens(std::string_view text) {
+  std::size_t words = 0;
+  ForEachWord(text, [&](std::string_view) { ++words; });
+  return words > kKeptCodeTokens;
 }
 
 // A statement's groups are reduced level by level, each level scanning what
@@ -64,46 +83,51 @@ std::size_t GroupRescanBytes(std::string_view text) {
   return bytes;
 }
 
-int CodeCharge(const cCommand& command) {
-  const std::size_t units = (command.m_strText.size() + GroupRescanBytes(command.m_strText)) / kCodeBytesPerCharge;
-  // A text past the frame's units never runs nested; its charge need not grow.
-  const int charge = static_cast<int>(std::clamp<std::size_t>(units, 1, kNestedItemWorkPerFrame + 1));
-  return CodeAssignsSight(command.m_strText) ? std::max(charge, kSightCharge) : charge;
+int64_t CodeCharge(const cCommand& command) {
+  const std::string_view text = command.m_strText;
+  int64_t scanned = static_cast<int64_t>(text.size() + GroupRescanBytes(text));
+  if (OutgrowsKeptTokens(text)) scanned *= kUnkeptTokensFactor;
+  return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge;
 }
 
 // One unit, and one more for every kObjectsPerCharge characters and shots on
 // the stage, which a target search, a vanish or a warp may walk.
-int WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
+int64_t WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
 
-// At most how many commands a flow holds once its loops are unrolled: each
-// loop adds its block's further copies; a block holding another loop may
-// grow to the unrolling's cap.
-int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands) {
-  const int64_t size = static_cast<int64_t>(commands.size());
-  int64_t bound = size;
-  for (int64_t at = 0; at < size; ++at) {
-    const cCommand& loop = commands[static_cast<int>(at)];
-    if (!IsLoopCommand(loop)) continue;
-    const cLoopShape shape = LoopShape(loop, static_cast<int>(size - at - 1));
-    const auto first = commands.begin() + static_cast<std::ptrdiff_t>(at + 1);
-    if (std::any_of(first, first + shape.block, IsLoopCommand)) return kMaxExpandedCommands;
-    bound += (shape.times - 1) * shape.block;
-    if (bound >= kMaxExpandedCommands) return kMaxExpandedCommands;
+// At most how many commands commands [first, last) of a flow come to once
+// their loops are unrolled (a loop gives way to its copies). A loop
+// repeats the block that follows it, and a loop in that block repeats its
+// own block in every copy. A block reaching past the block around it is
+// shaped by the copies after it: such a list is taken at the unrolling's cap.
+int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int last) {
+  int64_t size = 0;
+  for (int at = first; at < last && size < kMaxExpandedCommands;) {
+    const cCommand& command = commands[at++];
+    if (!IsLoopCommand(command)) {
+      ++size;
+      continue;
+    }
+    const cLoopShape shape = LoopShape(command, static_cast<int>(commands.size()) - at);
+    if (at + shape.block > last) return kMaxExpandedCommands;
+    size += shape.times * UnrolledSizeBound(commands, at, at + shape.block);
+    at += shape.block;
   }
-  return bound;
+  return std::min<int64_t>(size, kMaxExpandedCommands);
 }
 
-// Flows made for a character: the making, and a unit for every command they
-// copy and unroll.
-int FlowChangeCharge(const cCommand& command) {
+// Flows made for a character: the making, and the price of every command
+// they copy and unroll. The unrolling never takes a flow past its cap; a
+// flow longer than that from the start keeps its length.
+int64_t FlowChangeCharge(const cCommand& command) {
   int64_t commands = 0;
-  for (const cFlow& flow : command.m_Flows) commands += UnrolledSizeBound(flow.m_Commands);
-  return static_cast<int>(std::min<int64_t>(kMakeCharge + commands, kNestedItemWorkPerFrame + 1));
+  for (const cFlow& flow : command.m_Flows) {
+    const int size = static_cast<int>(flow.m_Commands.size());
+    commands += std::max<int64_t>(UnrolledSizeBound(flow.m_Commands, 0, size), size);
+  }
+  return kMakeCharge + commands * kInstalledCommandCharge;
 }
 
-}  // namespace
-
-int ItemCommandCharge(const cCommand& command) {
+int64_t CommandCharge(const cCommand& command) {
   switch (command.m_nType) {
     case ItemType(FLOW_CMD_CODE):
       return CodeCharge(command);
@@ -131,6 +155,13 @@ int ItemCommandCharge(const cCommand& command) {
     default:
       return 1;
   }
+}
+
+}  // namespace
+
+int ItemCommandCharge(const cCommand& command) {
+  // A price past every frame's units never runs nested, whatever it is.
+  return static_cast<int>(std::min<int64_t>(CommandCharge(command), std::numeric_limits<int>::max()));
 }
 
 int CmdChangeFlow(cCharaBase& chara, cCommand& command, int deferred) {

@@ -100,8 +100,8 @@ extern cPromptPos g_PromptPos[3];
 // and what the stage has already reported.
 struct cNestedItemWork {
   int32_t m_nFrame = 0;
-  int32_t m_nSpent = 0;       // by lists running inside themselves
-  int32_t m_nWholeSpent = 0;  // by the other nested lists
+  int32_t m_nSpent = 0;              // by every nested list
+  int32_t m_nSpentInsideItself = 0;  // of which by lists running inside themselves
   // The frame's work ran out: nothing more runs nested in it.
   bool m_bCut = false;
   bool m_bCutReported = false;

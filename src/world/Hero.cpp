@@ -233,7 +233,7 @@ cNestedItemWork& FrameWork(cGameScene& scene) {
   if (work.m_nFrame != scene.m_nFrameCounter) {
     work.m_nFrame = scene.m_nFrameCounter;
     work.m_nSpent = 0;
-    work.m_nWholeSpent = 0;
+    work.m_nSpentInsideItself = 0;
     work.m_bCut = false;
   }
   return work;
@@ -243,25 +243,26 @@ void ReportCut(cNestedItemWork& work) {
   if (work.m_bCutReported) return;
   work.m_bCutReported = true;
   ReportPrintfLog(
-      "the item lists got in one frame's pickups used up their units of work (%d for lists running inside "
-      "themselves, %d for the others); the list running then is stopped and no further item is got in that frame "
-      "(said once a stage)",
-      kNestedItemWorkPerFrame, kWholeItemWorkPerFrame);
+      "the item lists got in one frame's pickups used up their units of work (%d, of which %d for lists running "
+      "inside themselves); the list running then is stopped and no further item is got in that frame (said once a "
+      "stage)",
+      kItemWorkPerFrame, kInsideItselfWorkPerFrame);
 }
 
-// Takes a nested command's charge from the frame's work, that of lists
-// running inside themselves or that of the others; false, cutting the frame,
-// when less is left. Lists nest only through a get-item, which runs nothing
+// Takes a nested command's charge from the frame's work, and for a list
+// running inside itself from that share too; false, cutting the frame, when
+// less is left. Lists nest only through a get-item, which runs nothing
 // without a scene.
 bool TakeNestedCharge(int charge, bool insideItself) {
   if (g_GameScene == nullptr) return false;
   cNestedItemWork& work = FrameWork(*g_GameScene);
   if (work.m_bCut) return false;
   const int price = std::max(charge, 1);
-  int32_t& spent = insideItself ? work.m_nSpent : work.m_nWholeSpent;
-  const int units = insideItself ? kNestedItemWorkPerFrame : kWholeItemWorkPerFrame;
-  if (price <= units - spent) {
-    spent += price;
+  const bool fits = price <= kItemWorkPerFrame - work.m_nSpent &&
+                    (!insideItself || price <= kInsideItselfWorkPerFrame - work.m_nSpentInsideItself);
+  if (fits) {
+    work.m_nSpent += price;
+    if (insideItself) work.m_nSpentInsideItself += price;
     return true;
   }
   work.m_bCut = true;

@@ -24,80 +24,80 @@ class cKeyInput;
 
 // A pickup runs the item's list and, inside it, the lists of the items its
 // commands get, and theirs. An item that gets itself nests without end, and
-// one that gets itself several times multiplies the work level by level. So:
+// one that gets itself several times multiplies the work level by level; so
+// does a tree of distinct items each getting the next level twice. So:
 // - Lists nest at most kMaxItemNesting deep; a get-item deeper is refused.
 // - Every command of a nested list is charged its price before it runs, and
-//   runs only when that much is left of the frame's units; the units are
-//   shared by every item touched, item block and get-item of a flow in the
-//   frame, in all its sub-steps (the game scene's m_NestedItemWork), and the
-//   next frame has them afresh. A list that runs inside itself (its item's
-//   list is already running further out) and every list below it draw on
-//   kNestedItemWorkPerFrame units, half a frame's time; the other nested
-//   lists on kWholeItemWorkPerFrame, room for what an author writes out
-//   (thirty coins got at once, each with its sound, take 61500; a chest of
-//   eight items, each with a message, a sound and a picture, 86000), which
-//   itself may take more than a frame: its sounds wait for the main thread
-//   and its pictures may be made cold. A tree of items that get others
-//   several times, level by level, ends there: in about a frame over simple
-//   code, in up to six when every leaf is a cold picture of the screen's
-//   size, a sound or the widest sight. When a price cannot be paid the
-//   frame is cut: the nested list running stops there, and every further
-//   get-item of the frame is refused.
+//   runs only when that much is left of the frame's kItemWorkPerFrame units.
+//   The units are shared by every item touched, item block and get-item of a
+//   flow in the frame, in all its sub-steps (the game scene's
+//   m_NestedItemWork), and the next frame has them afresh. A list that runs
+//   inside itself (its item's list is already running further out) and every
+//   list below it may use no more than kInsideItselfWorkPerFrame of them:
+//   such lists are runaway data, never what an author writes out.
 // - The list picked up is not charged: it always runs to its end, however
 //   long.
-// - A depth refusal and the cut are each reported once in a stage: a cut
-//   recurs in every frame its item is got again (a get-item lasting ten
-//   seconds in a flow is got 600 times), and a line a frame says nothing new.
+// - When a price cannot be paid the frame is cut: the nested list running
+//   stops there, and every further get-item of the frame is refused. A depth
+//   refusal and the cut are each reported once in a stage: a cut recurs in
+//   every frame its item is got again (a get-item lasting ten seconds in a
+//   flow is got 600 times), and a line a frame says nothing new.
 //
-// A unit is about what the simplest code statement costs ("C1 = C1 + 1",
-// 0.28 us on the machine these numbers were chosen on). Work of this thread
-// is priced by what it costs in those units or more; waits for the main
-// thread and drawing by their time instead, 2048 units standing for about
-// 1 ms. The prices, as cFlowServices::ItemCommandCharge gives them:
+// The frame's units are a quarter of a second of this thread's work at
+// kUnitsPerMs to the millisecond: what an author writes out fits (a bag of
+// 300 coins each with its sound, a chest of 32 items each with a message, a
+// sound and a cold picture, trees of distinct items ten levels deep), and
+// runaway data ends in about that time. Prices follow what a command costs,
+// however much that is:
 // - code: a unit per kCodeBytesPerCharge bytes of its text, and of the
 //   rescans of its groups (each "(" counts as many bytes as it lies deep), at
-//   least one;
+//   least one; kUnkeptTokensFactor times that for a statement of more words
+//   than the kept token lists hold (kKeptCodeTokens), whose lists are made
+//   and given back on every run; and kSightCharge for every store into a
+//   sight it may make;
+// - a change of sight by the status operation: kSightCharge. Each store
+//   draws the hero's darkness anew: the widest sight under Direct3D took 6 to
+//   14 ms a store on a machine loaded three times over;
 // - a target search, a vanish or a warp, which walk the stage's characters
-//   and shots: a unit and one more per kObjectsPerCharge of them (a search
-//   among 1000 characters costs about 26 units);
+//   and shots: a unit and one more per kObjectsPerCharge of them;
 // - a command that makes something the scene or the hero keeps (an effect,
-//   an animation, an animation set, a message, a game wait): kMakeCharge; a
-//   change of flows that one and a unit for each command of the flows it
-//   installs, loops unrolled;
-// - a picture: kPictureCharge flat, for the surface of the screen's size it
-//   may make: 0.1 ms in memory the process had, up to 4.2 ms under Direct3D
-//   in memory it is given anew (pictures shown until the stage ends keep
-//   theirs);
-// - a sound or music request, which waits for the main thread to serve it
-//   between its 1 ms sleeps: kWaitCharge; sound 0, which asks for nothing,
-//   one unit;
-// - a change of sight, by the status operation or by a statement storing a
-//   sight (a "sight" word followed by an "=" word; one that only reads it
-//   pays for its length), after which the hero's darkness is drawn anew:
-//   kSightCharge: the widest sight takes 1.5 ms under DirectDraw and 2.5 ms
-//   under Direct3D;
+//   an animation, an animation set, a message, a game wait): kMakeCharge.
+//   What a message or a game wait then waits for is the player's time or the
+//   author's, not work, and is not charged;
+// - a change of flows: kMakeCharge and kInstalledCommandCharge for each
+//   command of the flows it installs, loops unrolled; a command installed
+//   costs 0.3 to 0.6 us and keeps about 330 bytes, so that a frame's units
+//   install at most some 150000 commands (50 MB);
+// - a picture: kPictureCharge, the surface of the screen's size it may make
+//   in memory the process is given anew (about 1 ms);
+// - a sound or music request: kWaitCharge. It costs this thread little work
+//   but waits for the main thread to serve it between its 1 ms sleeps: a
+//   frame waits for at most kMaxWaitsPerFrame requests (about 0.4 s), so
+//   each is priced at that share of the frame's units. Sound 0, which asks
+//   for nothing, one unit;
 // - any other command one unit (a get-item, a colour, a graphic: less).
-// Sized with world_bench, each of its pickups cut at the frame's units, at a
-// load of 3 on 8 cores. Inside themselves: 0.2 to 4 ms for items getting
-// themselves 100 or 1000 times or twice, long lists of simple code and of
-// 100-term sums, 1000-term statements and target searches among 1000
-// characters; 8 ms for sounds; 4.5 ms (DirectDraw) and 8.2 ms (Direct3D) for
-// the widest sight; 8.7 ms (DirectDraw) and 7.5 ms (Direct3D) for pictures
-// of the screen's size made cold. The others: 12.8 ms for items doubling 21
-// levels deep over a count; over 7 levels, 99.7 ms (DirectDraw) and 61.2 ms
-// (Direct3D) for cold pictures of the screen's size, 65 ms for sounds and
-// 47 ms (Direct3D) for the widest sight. Beside them 3.9 ms for 16384
-// get-items of a one-command item in the list picked up. A frame lasts
-// 16.7 ms.
+// world_bench times each case's frame beside the same frame without the
+// pickup. At a load of 25 to 35 on 8 cores, in this thread's time: runaway
+// frames took 10 to 100 ms (items getting themselves or each other, trees of
+// distinct items as deep as items nest, long lists, a megabyte statement,
+// changes of flows of 65536-fold loops, cold pictures, target searches) and
+// 158 ms for the widest sight stored by statements got 20 times; the 383
+// sounds a frame allows, which wait, 316 ms of wall time. What an author
+// writes out took 0.4 to 40 ms of work, and a bag of 300 coins with their
+// sounds 250 to 360 ms of wall time.
 inline constexpr int kMaxItemNesting = 32;
-inline constexpr int kNestedItemWorkPerFrame = 16384;
-inline constexpr int kWholeItemWorkPerFrame = 131072;
+inline constexpr int kUnitsPerMs = 2500;
+inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
+inline constexpr int kInsideItselfWorkPerFrame = kItemWorkPerFrame / 8;
 inline constexpr int kCodeBytesPerCharge = 8;
+inline constexpr int kUnkeptTokensFactor = 4;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;
-inline constexpr int kPictureCharge = 8192;
-inline constexpr int kWaitCharge = 2048;
-inline constexpr int kSightCharge = 7168;
+inline constexpr int kInstalledCommandCharge = 4;
+inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
+inline constexpr int kMaxWaitsPerFrame = 384;
+inline constexpr int kWaitCharge = kItemWorkPerFrame / kMaxWaitsPerFrame;
+inline constexpr int kSightCharge = 12 * kUnitsPerMs;
 
 // One displayed hit area of the hero.
 struct cAreaMark {

@@ -340,25 +340,27 @@ TEST_F(CodeLanguageTest, ADeeplyGroupedStatementPaysForItsRescans) {
   EXPECT_GE(charge(deep), 5 * charge(flat));
 }
 
-TEST_F(CodeLanguageTest, ANestedStatementPaysForTheSightOnlyWhenItStoresOne) {
+TEST_F(CodeLanguageTest, ANestedStatementPaysForEverySightStoreItMakes) {
   m_Chara.m_Operator = OBJ_BY_PLAYER;
   const char* const statements[] = {
       "my.sight = 7",           "sight = 7",     "my.sight   =   7",    "C1 = (my.sight = 7)",
       "C1 = rand(7,sight = 7)", "my.v1 = 1 my.sight = 7", "C2 = my.sight", "my.v1 = my.sight + 7",
       "my.sight=7",             "my.sight == 7", "my.sight\t= 7",       "(my.sight) = 7",
       "my.sightx = 7",          "my.sight .= 7", "my.sight x.= 7",      "my.sight my.= 7",
+      "my.sight = 7 my.sight = 8 my.sight = 9", "C1 = (my.sight = 1) + (my.sight = 2)",
   };
-  int storing = 0;
+  int stores = 0;
   for (const char* text : statements) {
     SCOPED_TRACE(text);
     const int rebuilds = m_World.Scene().m_LightRebuilds;
     Run(text);
-    const bool stored = m_World.Scene().m_LightRebuilds != rebuilds;
-    storing += stored ? 1 : 0;
+    const int stored = m_World.Scene().m_LightRebuilds - rebuilds;
+    stores += stored;
     const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
-    EXPECT_EQ(ItemCommandCharge(command) >= kSightCharge, stored);
+    // What the statement's length costs is far below a sight's price.
+    EXPECT_EQ(ItemCommandCharge(command) / kSightCharge, stored);
   }
-  EXPECT_EQ(storing, 9);
+  EXPECT_EQ(stores, 14);
 }
 
 }  // namespace

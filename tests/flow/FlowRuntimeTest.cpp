@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -161,22 +162,31 @@ TEST(ChangeFlowTest, ANewFlowWithAKeySequenceWaitsForTheKeysToBeReleasedFirst) {
 }
 
 // A change of flows run nested in an item's list is charged before it runs:
-// its price covers the making and every command it installs, loops
-// unrolled, so that a change unrolling tens of thousands never runs charged.
-TEST(ChangeFlowTest, AChangesPriceCoversTheCommandsItInstalls) {
+// the making, and every command it installs, loops unrolled, however many
+// (a loop the unrolling dropped may be counted too). Four flows of a 65536-fold
+// loop cost more than a frame's units: such a change never runs nested.
+TEST(ChangeFlowTest, AChangesPriceIsTheCommandsItInstalls) {
   const auto loop = [](int repeat, int block) { return cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, block}).Build(); };
   const cCommand code = CodeCmd("C1 = C1 + 1").Build();
   cFlowBuilder tenCommands;
   for (int i = 0; i < 10; ++i) tenCommands.Cmd(code);
+  const cFlow hugeLoop = cFlowBuilder().Cmd(loop(65536, 1)).Cmd(code).Build();
   struct cCase {
     const char* name;
     std::vector<cFlow> flows;
+    int loops;  // loop commands in all the flows
   };
   const std::vector<cCase> cases = {
-      {"three flows of ten commands", {tenCommands.Build(), tenCommands.Build(), tenCommands.Build()}},
-      {"a loop of 60000 over one command", {cFlowBuilder().Cmd(loop(60000, 1)).Cmd(code).Build()}},
-      {"a loop of 250 over a loop of 250", {cFlowBuilder().Cmd(loop(250, 2)).Cmd(loop(250, 1)).Cmd(code).Build()}},
-      {"two loops in a row", {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()}},
+      {"three flows of ten commands", {tenCommands.Build(), tenCommands.Build(), tenCommands.Build()}, 0},
+      {"a loop of 60000 over one command", {cFlowBuilder().Cmd(loop(60000, 1)).Cmd(code).Build()}, 1},
+      {"a loop of 250 over a loop of 250", {cFlowBuilder().Cmd(loop(250, 2)).Cmd(loop(250, 1)).Cmd(code).Build()}, 2},
+      {"a loop of 3 over a loop of 2 over two commands",
+       {cFlowBuilder().Cmd(loop(3, 3)).Cmd(loop(2, 2)).Cmd(code).Cmd(code).Cmd(code).Build()},
+       2},
+      {"two loops in a row",
+       {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()},
+       2},
+      {"a flow of a 65536-fold loop", {hugeLoop}, 1},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -186,13 +196,16 @@ TEST(ChangeFlowTest, AChangesPriceCoversTheCommandsItInstalls) {
     cCmdBuilder builder = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
     for (const cFlow& flow : c.flows) builder.Flow(flow);
     cCommand change = builder.Build();
-    const int charge = ItemCommandCharge(change);
+    const int64_t charge = ItemCommandCharge(change);
     CmdChangeFlow(chara, change, 0);
-    std::size_t installed = 0;
-    for (const cFlow& flow : chara.m_Data.m_Flows) installed += flow.m_Commands.size();
-    EXPECT_GE(charge, std::min<std::size_t>(kMakeCharge + installed, kNestedItemWorkPerFrame + 1));
-    EXPECT_LE(charge, kNestedItemWorkPerFrame + 1);
+    int64_t installed = 0;
+    for (const cFlow& flow : chara.m_Data.m_Flows) installed += static_cast<int64_t>(flow.m_Commands.size());
+    EXPECT_GE(charge, kMakeCharge + installed * kInstalledCommandCharge);
+    EXPECT_LE(charge, kMakeCharge + (installed + c.loops) * kInstalledCommandCharge);
   }
+  cCmdBuilder four = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
+  for (int i = 0; i < 4; ++i) four.Flow(hugeLoop);
+  EXPECT_GT(ItemCommandCharge(four.Build()), kItemWorkPerFrame);
 }
 
 TEST(ChangeFlowTest, TheHerosOwnFlowsChangeAfterItsFlowsHaveRun) {

@@ -149,6 +149,19 @@ class cFlowBuilder {
   cFlow m_Flow;
 };
 
+// The item command changing flows (mode 0, adding them) with `flows` flows,
+// each a loop of `repeat` over one statement: loops unrolled, it installs
+// flows x repeat commands.
+inline cCommand LoopedFlowsChange(int flows, int repeat) {
+  cCmdBuilder change = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
+  const cFlow flow = cFlowBuilder()
+                         .Cmd(cCmdBuilder(FLOW_CMD_LOOP).Params({repeat, 1}))
+                         .Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1"))
+                         .Build();
+  for (int i = 0; i < flows; ++i) change.Flow(flow);
+  return change.Build();
+}
+
 // A key condition: `keys` are {key, eKeyState} pairs (keys 0 to 9 the
 // direction slots of KeyInput.h, 10 to 18 the button slots), the rule, and
 // the frames a pressed key must have been held (any, with minFrames < 0).

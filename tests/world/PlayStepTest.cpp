@@ -320,8 +320,8 @@ TEST_F(PlayStepTest, TheFlowGetItemsOfAFrameShareItsNestedWork) {
     g_Progress.m_CommonVars[3] = 0;
     Frame();
     EXPECT_EQ(g_Progress.m_CommonVars[3], kSubSteps);
-    EXPECT_GT(g_Progress.m_CommonVars[1], kNestedItemWorkPerFrame / 4);
-    EXPECT_LE(g_Progress.m_CommonVars[1], 1 + (kNestedItemWorkPerFrame + kMaxItemNesting) / 3);
+    EXPECT_GT(g_Progress.m_CommonVars[1], kInsideItselfWorkPerFrame / 4);
+    EXPECT_LE(g_Progress.m_CommonVars[1], 1 + (kInsideItselfWorkPerFrame + kMaxItemNesting) / 3);
     return g_Progress.m_CommonVars[1];
   };
   Start(stage);

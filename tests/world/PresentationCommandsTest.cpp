@@ -6,7 +6,9 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <functional>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -23,6 +25,7 @@
 #include "flow/FlowCommands.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "platform/BmpDecoder.h"
+#include "support/FlowBuilder.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
 #include "world/Contact.h"
@@ -50,9 +53,16 @@ class cWaitRecordingScene : public cGameScene {
     m_nMessagesDuringWait = static_cast<int>(m_Messages.size());
     return 1;
   }
+  // The hero's darkness and light are still drawn: a sight store costs here
+  // what it costs in a game.
+  void PrepareLightSurfaces() override {
+    ++m_nLightRebuilds;
+    cGameScene::PrepareLightSurfaces();
+  }
   int m_nWaits = 0;
   cGameWait m_LastWait;
   int m_nMessagesDuringWait = 0;
+  int m_nLightRebuilds = 0;
 };
 
 class PresentationCommandsTest : public worldtest::cWorldFixture {
@@ -550,7 +560,7 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
     if (c.cut) {
       // Every list that ran to its end ran three commands of one unit each.
       EXPECT_GT(g_Progress.m_CommonVars[4], kMaxItemNesting);
-      EXPECT_LE(g_Progress.m_CommonVars[4], kNestedItemWorkPerFrame / 3 + 1);
+      EXPECT_LE(g_Progress.m_CommonVars[4], kInsideItselfWorkPerFrame / 3 + 1);
     } else {
       EXPECT_EQ(g_Progress.m_CommonVars[4], c.lists);
     }
@@ -661,9 +671,9 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     int musicPerCount = 0, messagesPerCount = 0;
     int pickups = 1;  // of item 1, in the one frame
   };
-  const int budget = kNestedItemWorkPerFrame;
+  const int budget = kInsideItselfWorkPerFrame;
   // The prices of a sound, music, a picture and a change of sight.
-  constexpr int kSoundPrice = 2048, kPicturePrice = 8192, kSightPrice = 7168;
+  constexpr int kSoundPrice = kWaitCharge, kPicturePrice = kPictureCharge, kSightPrice = kSightCharge;
   // Leaves of an item getting itself twice, its leaf costing `leafPrice`:
   // two run uncharged (the item picked up and its first run inside the list
   // picked up), the others within the frame's units, each with the two
@@ -698,8 +708,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       // Two million lists are more than an author writes out: they stop at
       // the other nested lists' units, each count paying for itself and, as
       // the tree's lists are one fewer than its counts, two get-items.
-      {"lists doubling 21 levels deep", doubling(21), 10, STEP_RESULT_NONE, 10, kWholeItemWorkPerFrame / 4,
-       (kWholeItemWorkPerFrame + 2 * kMaxItemNesting) / 3 + 1, 1, 0, 1},
+      {"lists doubling 21 levels deep", doubling(21), 10, STEP_RESULT_NONE, 10, kItemWorkPerFrame / 4,
+       (kItemWorkPerFrame + 2 * kMaxItemNesting) / 3 + 1, 1, 0, 1},
       // An item getting itself twice: as many leaves run as their charges fit
       // in the frame's units.
       {"a list getting itself twice", selfDoubling({{count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(1),
@@ -789,6 +799,294 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   g_CharaList.Clear();
   Player.clear();
   ResetCommonPaletteForTests();
+}
+
+// The pickups of one frame over items of the common palette: item 1 is
+// picked up, the others are got by it, each item a list of runs of one
+// command repeated. What ran is counted: C1 by the counting statement, the
+// sounds in their order, the pictures and messages shown, the hero's light
+// drawn anew and the commands of the flows installed on the hero.
+class PickupWorkTest : public PresentationCommandsTest {
+ protected:
+  struct cRun {
+    cCommand command;
+    int times = 1;
+  };
+  using cList = std::vector<cRun>;
+
+  void SetUp() override {
+    PresentationCommandsTest::SetUp();
+    m_Folder.emplace();
+    m_Layer.emplace(drawtest::eRoad::DirectDraw, 640, 480);
+    std::filesystem::create_directories("bmp");
+    recordtest::WriteFileBytes("bmp/Pic.bmp",
+                               plat::EncodeBmp24(64, 48, std::vector<std::uint32_t>(64 * 48, 0x336699u)));
+    g_Database = cDatabase();
+    g_Database.m_Pictures.resize(2);
+    g_Database.m_Pictures[1].m_strFile = "bmp\\Pic.bmp";
+  }
+  void TearDown() override {
+    ReleasePictures();
+    ReleaseStageGraphics();
+    g_Database = cDatabase();
+    Player.clear();
+    ResetCommonPaletteForTests();
+    m_Layer.reset();
+    m_Folder.reset();
+    PresentationCommandsTest::TearDown();
+  }
+
+  static cCommand ItemCommand(int flowType, std::vector<int> params) {
+    cCommand command;
+    command.m_nSet = 1;
+    command.m_nType = flowType - kItemToFlowCmdOffset;
+    command.m_Params = std::move(params);
+    return command;
+  }
+  static cCommand Get(int item) { return ItemGet(0, item); }
+  static cCommand Count() { return ItemCode("C1 = C1 + 1"); }
+  static cCommand Sound(int number) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
+  // Picture 1 shown until the stage ends.
+  static cCommand Picture() {
+    return ItemCommand(FLOW_CMD_PICTURE, {1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
+  }
+  // A message shown until the stage ends, which waits for nothing.
+  static cCommand Message() {
+    cCommand message = MessageCommand(1, 0, 0);
+    message.m_nSet = 1;
+    message.m_nType = FLOW_CMD_MESSAGE - kItemToFlowCmdOffset;
+    return message;
+  }
+  // Item 1 gets items 2 to n + 1 once each; item k runs leaf(k).
+  static std::vector<cList> GettingEach(int n, const std::function<cList(int)>& leaf) {
+    std::vector<cList> items(1);
+    for (int k = 2; k <= n + 1; ++k) {
+      items[0].push_back({Get(k)});
+      items.push_back(leaf(k));
+    }
+    return items;
+  }
+  // Item 1 gets item 2, items 2 to `levels` + 1 each get the next `gets`
+  // times, and the last runs `leaf`: none comes back to itself.
+  static std::vector<cList> Tree(int levels, int gets, const cList& leaf) {
+    std::vector<cList> items = {{{Get(2)}}};
+    for (int level = 0; level < levels; ++level) items.push_back({{Get(static_cast<int>(items.size()) + 2), gets}});
+    items.push_back(leaf);
+    return items;
+  }
+
+  // A stage of its own with `items` in its palette and a hero on screen.
+  void NewStage(const std::vector<cList>& items) {
+    ResetCommonPaletteForTests();
+    cSafeVector<cItemData>& palette = g_CommonPalette.m_Items;
+    palette.resize(static_cast<int>(items.size()) + 1);
+    for (std::size_t i = 0; i < items.size(); ++i) {
+      cItemData& item = palette[static_cast<int>(i) + 1];
+      item.m_nGraphic = 1;
+      for (const cRun& run : items[i]) item.m_Commands.insert(item.m_Commands.end(), run.times, run.command);
+    }
+    Player.clear();
+    cHero& hero = Player.emplace_back();
+    hero.m_Hp = 10;
+    hero.m_OnScreen = 1;
+    hero.m_Operator = OBJ_BY_PLAYER;
+    hero.m_Data.m_nLightShape = 1;
+    m_Counting.m_NestedItemWork = cNestedItemWork();
+    m_Counting.m_nFrameCounter = 0;
+    m_Counting.m_nLightRebuilds = 0;
+    m_Counting.m_Messages.clear();
+    ReleasePictures();
+    m_Sounds.Clear();
+    g_Progress = cProgress();
+    m_nReportStart = recordtest::ReportText().size();
+  }
+  // One frame in which item 1 is picked up `pickups` times.
+  void PickUpInAFrame(int pickups) {
+    ++m_Counting.m_nFrameCounter;
+    for (int pickup = 0; pickup < pickups; ++pickup) {
+      cItem picked;
+      picked.Init(1 + pickup, g_CommonPalette.m_Items[1], 0);
+      picked.m_Active = 1;
+      EXPECT_EQ(ApplyItemToPlayer(&picked, Player[0]), STEP_RESULT_NONE);
+    }
+  }
+  int Counted() const { return g_Progress.m_CommonVars[1]; }
+  static int64_t FlowCommandsOnTheHero() {
+    int64_t commands = 0;
+    for (const cFlow& flow : Player[0].m_Data.m_Flows) commands += static_cast<int64_t>(flow.m_Commands.size());
+    return commands;
+  }
+  std::string Reported() const { return recordtest::ReportText().substr(m_nReportStart); }
+
+  // Made after the world's set-up, which resets the logs.
+  std::optional<recordtest::cTempFolder> m_Folder;
+  std::optional<drawtest::cTestLayer> m_Layer;
+  cSoundLog m_Sounds;
+  std::size_t m_nReportStart = 0;
+};
+
+// Slot of sound-database sound n.
+int SoundSlot(int number) { return number + 16; }
+std::vector<int> Repeated(int slot, int times) { return std::vector<int>(static_cast<std::size_t>(times), slot); }
+std::vector<int> SoundSlotsFrom(int first, int count) {
+  std::vector<int> slots;
+  for (int number = first; number < first + count; ++number) slots.push_back(SoundSlot(number));
+  return slots;
+}
+
+// What an author writes out runs whole, however many pickups of the frame
+// share its work: every command of every list, in order, with its result.
+TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
+  const cList coin = {{Sound(1)}, {Count()}};
+  const auto bag = [&](int coins) { return std::vector<cList>{{{Get(2), coins}}, coin}; };
+  const auto chest = [&](int n) {
+    return GettingEach(n, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture()}, {Count()}}; });
+  };
+  const auto pictures = [&](int n) { return GettingEach(n, [&](int) { return cList{{Picture()}, {Count()}}; }); };
+  // Each item of a chain gets the next and sounds its own number.
+  std::vector<cList> chain;
+  for (int k = 1; k <= 10; ++k) chain.push_back({{Sound(k)}, {Count()}, {Get(k + 1)}});
+  chain.back().pop_back();
+  struct cCase {
+    const char* name;
+    std::vector<cList> items;
+    int pickups;
+    int counted;
+    std::vector<int> sounds;
+    int pictures = 0, messages = 0, lightRebuilds = 0;
+    int64_t flowCommands = 0;
+  };
+  const cCase cases[] = {
+      {"a bag of 64 coins", bag(64), 1, 64, Repeated(SoundSlot(1), 64)},
+      {"a bag of 100 coins", bag(100), 1, 100, Repeated(SoundSlot(1), 100)},
+      {"a bag of 300 coins", bag(300), 1, 300, Repeated(SoundSlot(1), 300)},
+      {"two bags of 40 coins touched in one frame", bag(40), 2, 80, Repeated(SoundSlot(1), 80)},
+      {"a chest of 13 items, each a message, a sound and a picture", chest(13), 1, 13, SoundSlotsFrom(2, 13), 13, 13},
+      {"a chest of 16 items, each a message, a sound and a picture", chest(16), 1, 16, SoundSlotsFrom(2, 16), 16, 16},
+      {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
+      {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
+      {"a chain of 10 distinct items", chain, 1, 10, SoundSlotsFrom(1, 10)},
+      {"a tree of distinct items 10 levels deep", Tree(10, 2, {{Count()}}), 1, 1024, {}},
+      {"a list of 5000 counts got 8 times", {{{Get(2), 8}}, {{Count(), 5000}}}, 1, 40000, {}},
+      {"a chest of 10 items, each widening the sight",
+       GettingEach(10, [](int) { return cList{{ItemCode("my.sight = 40")}, {Count()}}; }), 1, 10, {}, 0, 0, 10},
+      {"a chest of 8 items, each adding a flow of 40 commands",
+       GettingEach(8, [](int) { return cList{{LoopedFlowsChange(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage(c.items);
+    PickUpInAFrame(c.pickups);
+    EXPECT_EQ(Counted(), c.counted);
+    EXPECT_EQ(m_Sounds.Sounds(), c.sounds);
+    EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), c.pictures);
+    EXPECT_EQ(static_cast<int>(m_Counting.m_Messages.size()), c.messages);
+    EXPECT_EQ(m_Counting.m_nLightRebuilds, c.lightRebuilds);
+    EXPECT_EQ(FlowCommandsOnTheHero(), c.flowCommands);
+    EXPECT_EQ(Reported(), "");
+  }
+}
+
+// Runaway data ends within the frame's units: items getting themselves or
+// each other, trees of distinct items as deep as items nest, and heavy
+// commands got many times. What ran, at its prices, fits in the frame, a
+// list running inside itself in its share; the list picked up still runs to
+// its end (C2), the cut is said once, and the next frame runs as much again.
+TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
+  const cCommand tail = ItemCode("C2 = C2 + 1");
+  const cList count = {{Count()}};
+  // Item 1 gets item 2 and adds to C2; item 2 runs `leaf` and gets itself
+  // `gets` times.
+  const auto self = [&](const cList& leaf, int gets) {
+    cList item = leaf;
+    item.push_back({Get(2), gets});
+    return std::vector<cList>{{{Get(2)}, {tail}}, item};
+  };
+  // Item 1 gets item 2 `times` times and adds to C2; item 2 runs `leaf`.
+  const auto gotTimes = [&](const cList& leaf, int times) {
+    return std::vector<cList>{{{Get(2), times}, {tail}}, leaf};
+  };
+  const auto withTail = [&](std::vector<cList> items) {
+    items[0].push_back({tail});
+    return items;
+  };
+  // Statements counting their runs: one storing the sight n times, and one
+  // of about a megabyte, of more words than the kept token lists hold.
+  const auto sightStores = [](int n) {
+    std::string text = "C1 = C1 + 1";
+    for (int i = 0; i < n; ++i) text += " my.sight = 40";
+    return ItemCode(text.c_str());
+  };
+  std::string megabyte = "C1 = C1 + 1";
+  while (megabyte.size() < (std::size_t{1} << 20)) megabyte += " + 0";
+  const cCommand hugeCode = ItemCode(megabyte.c_str());
+  struct cCase {
+    const char* name;
+    std::vector<cList> items;
+    // What one count in C1 stands for, at its prices; whether it ran inside
+    // itself (but for its first run, which the list picked up got).
+    int64_t pricePerCount;
+    bool insideItself;
+    // Runs at least this many counts.
+    int atLeast;
+    // Report lines: nesting too deep; the frame cut.
+    int depthLines = 0, cutLines = 1;
+  };
+  const int64_t sightStatement10 = kSightCharge * 10, sightStatement100 = kSightCharge * 100;
+  const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
+  const cCase cases[] = {
+      {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
+      {"an item getting itself twice", self(count, 2), 1, true, 1000, 1},
+      {"an item getting itself 1000 times", self(count, 1000), 2, true, 100, 1},
+      {"two items each getting the other twice",
+       {{{Get(2)}, {tail}}, {{Count()}, {Get(3), 2}}, {{Count()}, {Get(2), 2}}}, 1, true, 1000, 1},
+      {"a tree of distinct items doubling as deep as items nest", withTail(Tree(kMaxItemNesting - 2, 2, count)), 2,
+       false, 100000},
+      {"a statement storing the sight 10 times got 20 times", gotTimes({{sightStores(10)}}, 20), sightStatement10,
+       false, 1},
+      {"a statement storing the sight 100 times got 20 times", gotTimes({{sightStores(100)}}, 20), sightStatement100,
+       false, 0},
+      {"a statement of a megabyte got 8 times", gotTimes({{hugeCode}}, 8), megabytePrice, false, 1},
+      {"a change adding a flow of a 65536-fold loop got 8 times",
+       gotTimes({{LoopedFlowsChange(1, 65536)}, {Count()}}, 8), 65536 * kInstalledCommandCharge, false, 1},
+      {"a change adding four such flows got 8 times", gotTimes({{LoopedFlowsChange(4, 65536)}, {Count()}}, 8),
+       4 * 65536 * kInstalledCommandCharge, false, 0},
+      {"sounds in a tree of distinct items 9 levels deep", withTail(Tree(9, 2, {{Sound(1)}, {Count()}})),
+       kWaitCharge, false, 300},
+      {"pictures in an item getting itself twice", self({{Picture()}, {Count()}}, 2), kPictureCharge, true, 2},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage(c.items);
+    std::vector<int> counted;
+    std::vector<int64_t> spent;
+    for (int frame = 0; frame < 2; ++frame) {
+      g_Progress.m_CommonVars[1] = 0;
+      g_Progress.m_CommonVars[2] = 0;
+      PickUpInAFrame(1);
+      const cNestedItemWork& work = m_Counting.m_NestedItemWork;
+      EXPECT_LE(work.m_nSpent, kItemWorkPerFrame);
+      EXPECT_LE(work.m_nSpentInsideItself, kInsideItselfWorkPerFrame);
+      const int charged = c.insideItself ? Counted() - 1 : Counted();
+      // Each count ran paid for at its price; the first run of a list inside
+      // itself was got from outside it.
+      EXPECT_LE(charged * c.pricePerCount, c.insideItself ? kInsideItselfWorkPerFrame : kItemWorkPerFrame);
+      EXPECT_GE(Counted(), c.atLeast);
+      EXPECT_EQ(g_Progress.m_CommonVars[2], 1);
+      counted.push_back(Counted());
+      spent.push_back(work.m_nSpent);
+    }
+    // What else ran, within the frame's units for the two frames.
+    EXPECT_LE(m_Counting.m_nLightRebuilds * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
+    EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxWaitsPerFrame);
+    EXPECT_LE(FlowCommandsOnTheHero() * kInstalledCommandCharge, 2 * int64_t{kItemWorkPerFrame});
+    EXPECT_EQ(counted[1], counted[0]);
+    EXPECT_EQ(spent[1], spent[0]);
+    const std::string added = Reported();
+    EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
+    EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
+  }
 }
 
 // ---- show a picture ----------------------------------------------------------------------
