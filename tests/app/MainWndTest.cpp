@@ -1148,4 +1148,51 @@ TEST_F(MainWndTest, ACloseOnTheOptionsLastFadeOutFrameStopsMusicThatTheFrameDoes
   g_OptionData = cOptionData();
 }
 
+std::uint32_t AppliesTheOptionsMusic(void*) {
+  UpdateTitleBgm();
+  return 1;
+}
+
+// In play the game thread leaves the options and the main thread, which owns
+// the music manager, makes the switch through its window procedure. Only a
+// change makes the next menu scene ask for its tune again.
+TEST_F(MainWndTest, TheOptionsMusicSwitchOfTheGameThreadIsMadeByTheMainThread) {
+  cMainWndServices services = MainWndServices();
+  ConnectSoundServices(services);
+  const std::function<bool(bool)> switchMusic = services.switchMusic;
+  std::vector<plat::ThreadId> madeOn;
+  services.switchMusic = [&madeOn, switchMusic](bool on) {
+    madeOn.push_back(plat::CurrentThreadId());
+    return switchMusic(on);
+  };
+  SetMainWndServices(std::move(services));
+  struct sCase {
+    const char* label;
+    bool running;
+    int option;
+    bool tuneAskedAgain;
+  };
+  const sCase cases[] = {
+      {"off, switched on", false, 1, true},
+      {"playing, switched off", true, 0, true},
+      {"playing, left on", true, 1, false},
+      {"off, left off", false, 0, false},
+  };
+  for (const sCase& test : cases) {
+    ResetMusicForTests();
+    if (test.running) {
+      ASSERT_TRUE(g_BgmManager.Init(1, g_BgmOggNames.data(), g_BgmMidiNames.data(), kBgmSlotCount)) << test.label;
+    }
+    g_OptionData.m_bMusic = test.option;
+    g_SceneManager.m_nSceneBgm = 3;
+    madeOn.clear();
+    ASSERT_TRUE(thGame.Start(&AppliesTheOptionsMusic, nullptr)) << test.label;
+    thGame.WaitEnd();  // serves the game thread's request meanwhile
+    EXPECT_EQ(madeOn, std::vector<plat::ThreadId>{plat::CurrentThreadId()}) << test.label;
+    EXPECT_EQ(g_BgmManager.m_bEnabled, test.option) << test.label;
+    EXPECT_EQ(g_SceneManager.m_nSceneBgm, test.tuneAskedAgain ? 0 : 3) << test.label;
+  }
+  g_OptionData = cOptionData();
+}
+
 }  // namespace
