@@ -508,6 +508,38 @@ TEST(StageDataTest, AZeroHitLevelInAFileIsRepairedOnReading) {
   EXPECT_EQ(back.m_TicksPerTenth, 6);
 }
 
+// The contact-test count drives a loop at every stage start. The editor's
+// counts 0 to 5 read back as stored, and so does any count a stage with the
+// highest hit level could use; a count past that (which tests in every
+// sub-step, as a count at or above the sub-steps does) or below 0 (as 0) is
+// brought within 0..kMaxHitLevel with a report line.
+TEST(StageDataTest, TheContactTestCountIsBroughtWithinTheSubStepRange) {
+  const recordtest::cTempFolder folder;
+  const struct {
+    int32_t stored, want;
+  } kCases[] = {{0, 0}, {2, 2}, {5, 5}, {kMaxHitLevel, kMaxHitLevel}, {kMaxHitLevel + 1, kMaxHitLevel},
+                {INT32_MAX, kMaxHitLevel}, {-1, 0}, {INT32_MIN, 0}};
+  // The count is the 23rd plain member, after the hit level.
+  const std::size_t offset = 4 + 4 + 20 * 4 + 8 + 4;
+  for (const auto& c : kCases) {
+    std::vector<std::uint8_t> bytes = StageFileBytes(MakeStage());
+    const std::uint32_t word = static_cast<std::uint32_t>(c.stored);
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    const std::size_t reportBefore = recordtest::ReportText().size();
+    cStageData back;
+    ASSERT_TRUE(cDataRecord::LoadFromBytes(back, bytes)) << c.stored;
+    EXPECT_EQ(back.m_ContactChecks, c.want) << c.stored;
+    const std::string report = recordtest::ReportText().substr(reportBefore);
+    if (c.stored == c.want) {
+      EXPECT_EQ(report, "") << c.stored;
+    } else {
+      EXPECT_NE(report.find(std::to_string(c.stored) + " contact tests per frame brought to " + std::to_string(c.want)),
+                std::string::npos)
+          << report;
+    }
+  }
+}
+
 TEST(StageDataTest, PaletteEntryZeroComesBackAsTheNoneDefinition) {
   cStageData stage = MakeStage();
   stage.m_PaletteBlocks[0].m_strName = "junk";
