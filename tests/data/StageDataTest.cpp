@@ -124,8 +124,9 @@ TEST(StageDataTest, HeaderMemberCountsPerVersion) {
 }
 
 // The header of a current file, member by member in its file order, each with
-// a value of its own. The scroll limits lie inside the map and the music index
-// inside the database, so Normalize keeps them; the sub-step members hold what
+// a value of its own. The scroll limits lie inside the map, the music index
+// inside the database and the contact-test count within 0..kMaxHitLevel, so
+// Normalize keeps them; the sub-step members hold what
 // hit level 15 with gravity 0.75 gives, so recomputing them changes nothing.
 TEST(StageDataTest, HeaderMembersAreStoredInTheirFileOrder) {
   using testsupport::ByteBuilder;
@@ -150,7 +151,7 @@ TEST(StageDataTest, HeaderMembersAreStoredInTheirFileOrder) {
   I(&S::m_ScrollLimitTop, 112), I(&S::m_ScrollLimitBottom, 113), I(&S::m_Fps, 1014), I(&S::m_TimeLimitOn, 1015);
   I(&S::m_TimeLimit, 1016), I(&S::m_TimeWarning, 1017), I(&S::m_AutoScrollX, 1018), I(&S::m_AutoScrollY, 1019);
   I(&S::m_AutoScrollSpeedX, 1020), I(&S::m_AutoScrollSpeedY, 1021), D(&S::m_Gravity, 0.75), I(&S::m_HitLevel, 15);
-  I(&S::m_ContactChecks, 1024), I(&S::m_Bgm, 1), I(&S::m_BgmLoop, 1026), I(&S::m_BgmKeepOnRetry, 1027);
+  I(&S::m_ContactChecks, 24), I(&S::m_Bgm, 1), I(&S::m_BgmLoop, 1026), I(&S::m_BgmKeepOnRetry, 1027);
   I(&S::m_Layered, 1028), I(&S::m_RestoreStatus, 1029), I(&S::m_StoreStatus, 1030), I(&S::m_ShowHud, 1031);
   I(&S::m_AutoAdvance, 1032), I(&S::m_ShowStageCaption, 1033), I(&S::m_ShowReadyCaption, 1034);
   I(&S::m_ShowClearCaption, 1035), I(&S::m_ShowGameOverCaption, 1036);
