@@ -319,8 +319,11 @@ void cProgress::Normalize() {
   if (m_nOpenStages > stageNumbers) m_nOpenStages = stageNumbers;
 
   if (!IsBgmIndex(m_nBgm)) m_nBgm = 0;
-  for (cCharaStatus& status : m_Statuses)
+  for (cCharaStatus& status : m_Statuses) {
     if (!IsBgmIndex(status.m_nBgm)) status.m_nBgm = 0;
+    // Carried lives become the lives of the next stage.
+    status.m_nLives = std::clamp(status.m_nLives, 0, kInfiniteLives);
+  }
   if (m_nStorySlot < -1 || m_nStorySlot >= kStorySlotCount) m_nStorySlot = -1;
   if (m_nRankGenre < 0 || m_nRankGenre >= kRankGenreCount) m_nRankGenre = 0;
   if (m_nFacing < 0 || m_nFacing >= kWalkerFacingCount) m_nFacing = 0;

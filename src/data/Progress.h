@@ -77,8 +77,6 @@ inline constexpr int kCarryFlagVersion = 501;
 // The version from which the carried start position (m_bHeroStartSet and its
 // cell) is stored.
 inline constexpr int kHeroStartVersion = 678;
-// Lives of this value are infinite (shown as "-").
-inline constexpr std::int32_t kInfiniteLives = 999999;
 
 // Play modes: the index of every per-mode list of the system data (the scene
 // manager's play level). Test play is flagged apart (g_TestPlay).
@@ -180,7 +178,8 @@ class cProgress : public cDataRecord {
   // number results follow the system data's count; stages opened at most that
   // count; the playing music a Bgm database entry (else 0); the slot -1 or
   // 0..98; the ranking genre 0..4; the walker facing 0..3; the variant
-  // variable a common variable (else 0); lives 0..999999.
+  // variable a common variable (else 0); lives, also the carried statuses',
+  // 0..999999.
   void Normalize();
 
   // ---- save files --------------------------------------------------------------

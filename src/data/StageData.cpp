@@ -385,6 +385,7 @@ void cStageData::Normalize() {
   m_ScrollLimitTop = CapAt(m_ScrollLimitTop, int64_t{m_Height} - kScreenCellsY);
   m_ScrollLimitBottom = CapAt(m_ScrollLimitBottom, int64_t{m_Height} - 1);
   ApplyHitLevel(m_HitLevel);
+  LimitContactChecks();
   // Compared unsigned: a negative index is out of range as well.
   if (static_cast<std::uint32_t>(m_Bgm) >= g_Database.m_Bgms.size()) m_Bgm = 0;
   PadPalettes();
@@ -411,6 +412,16 @@ void cStageData::ValidateDefinitions() {
   RepairDefinitions(m_PlacedCharas, palettes);
   RepairDefinitions(m_PaletteItems, palettes);
   RepairDefinitions(m_PlacedItems, palettes);
+}
+
+void cStageData::LimitContactChecks() {
+  // The count drives a loop at every stage start. No stage has more sub-steps
+  // than the highest level, and a count at or above the sub-steps tests in
+  // every one, as 0 does for a negative count: the stage plays the same.
+  const int32_t nLimited = std::clamp(m_ContactChecks, 0, kMaxHitLevel);
+  if (nLimited == m_ContactChecks) return;
+  ReportPrintfLog("Stage %s : %d contact tests per frame brought to %d", m_Path.c_str(), m_ContactChecks, nLimited);
+  m_ContactChecks = nLimited;
 }
 
 void cStageData::ApplyHitLevel(int nLevel) {

@@ -91,7 +91,8 @@ class cStageData : public cDataRecord {
   // Repairs: scroll limits capped to the map (no lower bound), the derived
   // members recomputed from this stage's hit level (levels outside
   // kMinHitLevel..kMaxHitLevel are brought within it first; the frame rate is
-  // kept as read),
+  // kept as read), the contact-test count brought within 0..kMaxHitLevel
+  // (with a report line),
   // a music index beyond the Bgm database dropped, each palette list padded to
   // two entries, rank flags and variable names brought to their fixed sizes,
   // and every palette and placement element validated.
@@ -244,6 +245,7 @@ class cStageData : public cDataRecord {
   void WriteHeadParts(cByteWriter& out);
   void WriteDefinitionLists(cByteWriter& out);
   void WriteTailParts(cByteWriter& out);
+  void LimitContactChecks();
   void PadPalettes();
   void ValidateDefinitions();
 };

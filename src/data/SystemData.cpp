@@ -512,6 +512,12 @@ void cSystemData::Normalize(int bgmCount) {
   }
   if (m_nFontFace < 0 || m_nFontFace >= kFontNameCount) m_nFontFace = kDefaultFontFaceIndex;
   m_nStageCount = std::clamp(m_nStageCount, 0, kMaxStageNumbers);
+  // A run starts with one life less than these, and a miss takes one more.
+  for (std::int32_t& lives : m_Lives) {
+    const std::int32_t held = std::clamp(lives, 0, kInfiniteLives);
+    if (held != lives) ReportPrintfLog("System data : %d initial lives brought to %d", lives, held);
+    lives = held;
+  }
 }
 
 int cSystemData::CountRankGenres(int playMode) const {

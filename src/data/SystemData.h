@@ -38,6 +38,9 @@ inline constexpr int kRankGenreCount = 5;        // score, time left, clear time
 inline constexpr int kSystemSoundCount = 17;     // system sound slots 0 to 16
 inline constexpr int kSceneBgmCount = 4;         // title, world map, stage select, options
 inline constexpr int kSystemMessageCount = 29;
+// Lives of this value are infinite (shown as "-"); no count of lives the
+// data gives goes above it or below 0.
+inline constexpr std::int32_t kInfiniteLives = 999999;
 inline constexpr int kTitleMenuCount = 7;
 inline constexpr int kMapMenuCount = 4;
 inline constexpr int kOptionMenuCount = 6;
@@ -151,7 +154,8 @@ class cSystemData : public cDataRecord {
   // Brings every list to its fixed size (new entries fresh, surplus dropped)
   // and every value that indexes a table into range: a scene music index
   // outside the Bgm database becomes 0, a font face outside FontNameTable the
-  // default face, the stage-number count is held within 0..kMaxStageNumbers.
+  // default face, the stage-number count is held within 0..kMaxStageNumbers,
+  // the initial lives within 0..kInfiniteLives (with a report line).
   // `bgmCount` is the number of Bgm database entries (g_Database's by default).
   void Normalize();
   void Normalize(int bgmCount);

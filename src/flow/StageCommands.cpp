@@ -7,6 +7,7 @@
 #include <string>
 
 #include "core/ErrorBox.h"
+#include "core/Numeric.h"
 #include "core/PathUtil.h"
 #include "data/Command.h"
 #include "data/EdMove.h"
@@ -34,7 +35,8 @@ enum eNextStage : int {
 void ChooseNextStage(cStageClearState& clear, cCommand& command) {
   switch (command.Param(0)) {
     case NEXT_STAGE_FOLLOWING:
-      clear.m_nNextStageNo = g_Progress.m_nSeriesNo + 1;
+      // Held at the largest number rather than wrapped round to a negative one.
+      clear.m_nNextStageNo = ClampToI32(int64_t{g_Progress.m_nSeriesNo} + 1);
       clear.m_strNextStageName.clear();
       break;
     case NEXT_STAGE_NUMBER:

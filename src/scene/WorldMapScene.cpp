@@ -6,6 +6,7 @@
 
 #include "core/ErrorBox.h"
 #include "core/MainWindow.h"
+#include "core/Numeric.h"
 #include "core/SceneManager.h"
 #include "core/StringUtil.h"
 #include "data/Progress.h"
@@ -40,6 +41,11 @@ auto EntryOrNull(List& list, int index) -> decltype(&list[0]) {
   if (index < 0 || index >= static_cast<int>(list.size())) return nullptr;
   return &list[index];
 }
+
+// A count of world-map cells in dots. Chips, icons and node positions come
+// from the map file unbounded: worked in 64 bits and wrapped to 32, as the
+// 32-bit game computed them; the blit clips what lies off its surfaces.
+int WorldDots(std::int64_t cells) { return WrapToI32(cells * kWorldCell); }
 
 // The digits of a number as the lives box counts them (1 to 10).
 int DecimalDigits(int value) {
@@ -189,7 +195,7 @@ void cWorldMapScene::DrawMap(DDSURFACEDATA* lpDst) {
       if (kind == nullptr || kind->m_nChip < 0) continue;
       const int chip = kind->m_nChip;
       DDBlt(lpDst, kWorldCell * c, kWorldCell * r, kWorldCell, kWorldCell, &FixedSurface(SURF_WORLD_MAP_CHIP),
-            (chip % kChipsPerRow) * kWorldCell, (chip / kChipsPerRow) * kWorldCell, 1);
+            (chip % kChipsPerRow) * kWorldCell, WorldDots(chip / kChipsPerRow), 1);
     }
   }
   DDFlushSpriteBatch();
@@ -198,8 +204,10 @@ void cWorldMapScene::DrawMap(DDSURFACEDATA* lpDst) {
   for (const cWorldNode& node : g_WorldMap.m_Nodes) {
     const cWorldStage* entry = SelectStage(&node);
     if (entry == nullptr) continue;
-    DDBlt(lpDst, (node.m_nX - m_nScrollX) * kWorldCell, (node.m_nY - m_nScrollY) * kWorldCell, kWorldCell,
-          kWorldCell, &FixedSurface(SURF_WORLD_EVENT), IsCleared(entry) ? kWorldCell : 0, kWorldCell * entry->m_nSymbol, 1);
+    const int x = WorldDots(std::int64_t{node.m_nX} - m_nScrollX);
+    const int y = WorldDots(std::int64_t{node.m_nY} - m_nScrollY);
+    DDBlt(lpDst, x, y, kWorldCell, kWorldCell, &FixedSurface(SURF_WORLD_EVENT), IsCleared(entry) ? kWorldCell : 0,
+          WorldDots(entry->m_nSymbol), 1);
   }
   DDFlushSpriteBatch();
 }

@@ -22,8 +22,8 @@ cCellBox BoxInCell(const cBoxSize& size, int bottomAligned) {
   cCellBox box;
   box.m_W = size.m_nWidth;
   box.m_H = size.m_nHeight;
-  box.m_OffX = (kCellDots - box.m_W) / 2;
-  box.m_OffY = bottomAligned != 0 ? kCellDots - box.m_H : (kCellDots - box.m_H) / 2;
+  box.m_OffX = BoxStartInCell(box.m_W, 0);
+  box.m_OffY = BoxStartInCell(box.m_H, bottomAligned);
   return box;
 }
 
@@ -80,8 +80,7 @@ void cChara::Init(int key, const cCharaData& definition, const cItem* carriedIte
         break;
     }
     const cBoxSize& shot = g_Stage.m_CharaShotBox;
-    m_ShotRect.Set(16 - shot.m_nWidth / 2 - body.m_OffX, 16 - shot.m_nHeight / 2 - body.m_OffY, shot.m_nWidth,
-            shot.m_nHeight);
+    m_ShotRect.SetCentredInCell(shot.m_nWidth, shot.m_nHeight, body.m_OffX, body.m_OffY);
   }
   SetScale(data.m_nScale, 1);
 

@@ -228,8 +228,10 @@ void cCharaBase::SetCell(int column, int row) {
 
 void cCharaBase::SetAttackRect(int bottomAligned, int w, int h) {
   cHitRect& rect = m_AttackRect;
-  rect.m_BaseOffX = rect.m_OffX = 16 - m_BaseDrawOffX - w / 2;
-  rect.m_BaseOffY = rect.m_OffY = bottomAligned != 0 ? 32 - m_BaseDrawOffY - h : 16 - m_BaseDrawOffY - h / 2;
+  // The sizes come from the stage header, which may hold any value.
+  rect.m_BaseOffX = rect.m_OffX = WrapToI32(int64_t{16} - m_BaseDrawOffX - w / 2);
+  rect.m_BaseOffY = rect.m_OffY = WrapToI32(bottomAligned != 0 ? int64_t{32} - m_BaseDrawOffY - h
+                                                                : int64_t{16} - m_BaseDrawOffY - h / 2);
   rect.m_BaseWidth = rect.m_Width = w;
   rect.m_BaseHeight = rect.m_Height = h;
 }

@@ -116,7 +116,9 @@ void TickNoHit(cCharaBase& chara) {
   if (chara.m_nNoHitTimer > 0) --chara.m_nNoHitTimer;
   if (chara.m_nNoHitTimer < 0) chara.m_nNoHitTimer = 0;
   auto& list = chara.m_NoHitList;
-  for (cNoHitEntry& entry : list) --entry.m_Frames;
+  // A stage's negative gap can start an entry at the 32-bit minimum: it stays
+  // there and goes, where a wrapped count would bar the attacker for good.
+  for (cNoHitEntry& entry : list) entry.m_Frames = ClampToI32(int64_t{entry.m_Frames} - 1);
   list.erase(std::remove_if(list.begin(), list.end(), [](const cNoHitEntry& e) { return e.m_Frames <= 0; }),
              list.end());
 }

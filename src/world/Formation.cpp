@@ -27,14 +27,16 @@ cSummonCreator* g_pSummonCreator = nullptr;
 const double kK = 1.0 / std::sqrt(2.0);
 
 // The shooter's rectangle in world dots (its screen rectangle plus the camera)
-// and its collision centre.
+// and its collision centre. A stage's box sizes can put its edges anywhere in
+// the 32-bit range, so they are kept in 64 bits, and the placements below
+// wrap what they store to 32 bits, as the 32-bit game computed them.
 struct cShooterBox {
-  int left, top, right, bottom, width, height, cx, cy;
+  int64_t left, top, right, bottom, width, height, cx, cy;
 };
 
 cShooterBox BoxOf(const cCharaBase& chara) {
-  const int camX = TruncToI32(CameraX());
-  const int camY = TruncToI32(CameraY());
+  const int64_t camX = TruncToI32(CameraX());
+  const int64_t camY = TruncToI32(CameraY());
   cShooterBox box{};
   box.left = chara.m_ScrLeft + camX;
   box.top = chara.m_ScrTop + camY;
@@ -42,15 +44,15 @@ cShooterBox BoxOf(const cCharaBase& chara) {
   box.bottom = chara.m_ScrBottom + camY;
   box.width = chara.m_GfxW;
   box.height = chara.m_GfxH;
-  box.cx = TruncToI32(chara.m_X) + (chara.m_BoxW >> 1);
-  box.cy = TruncToI32(chara.m_Y) + (chara.m_BoxH >> 1);
+  box.cx = int64_t{TruncToI32(chara.m_X)} + (chara.m_BoxW >> 1);
+  box.cy = int64_t{TruncToI32(chara.m_Y)} + (chara.m_BoxH >> 1);
   return box;
 }
 
 // A character's graphic centre in world dots.
 void WorldCentre(const cCharaBase& chara, int& x, int& y) {
-  x = chara.m_ScrLeft + TruncToI32(CameraX()) + (chara.m_GfxW >> 1);
-  y = chara.m_ScrTop + TruncToI32(CameraY()) + (chara.m_GfxH >> 1);
+  x = WrapToI32(int64_t{chara.m_ScrLeft} + TruncToI32(CameraX()) + (chara.m_GfxW >> 1));
+  y = WrapToI32(int64_t{chara.m_ScrTop} + TruncToI32(CameraY()) + (chara.m_GfxH >> 1));
 }
 
 int DiagonalSignX(int code) { return code == DIR_CODE_UP_LEFT || code == DIR_CODE_DOWN_LEFT ? -1 : 1; }
@@ -72,8 +74,14 @@ void StraightVelocity(FormationStep& step) {
 }
 
 void AddOffsets(FormationStep& step) {
-  step.m_X += step.m_OffsetX;
-  step.m_Y += step.m_OffsetY;
+  step.m_X = WrapToI32(int64_t{step.m_X} + step.m_OffsetX);
+  step.m_Y = WrapToI32(int64_t{step.m_Y} + step.m_OffsetY);
+}
+
+// The next object of a line: one step on.
+void StepOn(FormationStep& step, int32_t stepX, int32_t stepY) {
+  step.m_X = WrapToI32(int64_t{step.m_X} + stepX);
+  step.m_Y = WrapToI32(int64_t{step.m_Y} + stepY);
 }
 
 // The line across a diagonal direction, centred on the shooter moved along
@@ -86,11 +94,17 @@ void PlaceDiagonalLine(FormationStep& step, const cShooterBox& box, int count, i
   const double along = kK * ((box.width >> 1) + (w >> 1) + 1);
   const double spread = kK * ((count - 1) * (gap + (w >> 1)));
   const int across = -sx * sy;  // the y sign of the line across the diagonal
-  step.m_X = TruncToI32(box.cx + sx * along - spread) - (w >> 1);
-  step.m_Y = TruncToI32(box.cy + sy * along - across * spread) - (h >> 1);
+  step.m_X = WrapToI32(int64_t{TruncToI32(box.cx + sx * along - spread)} - (w >> 1));
+  step.m_Y = WrapToI32(int64_t{TruncToI32(box.cy + sy * along - across * spread)} - (h >> 1));
   step.m_StepX = spacing + w;
   step.m_StepY = across * (spacing + h);
   StraightVelocity(step);
+}
+
+// The first object's place, wrapped to 32 bits.
+void SetPlace(FormationStep& step, int64_t x, int64_t y) {
+  step.m_X = WrapToI32(x);
+  step.m_Y = WrapToI32(y);
 }
 
 int FormationCount(const cEdShot& edShot) { return edShot.m_nCount; }
@@ -113,15 +127,15 @@ void PlaceStraightA(FormationStep& step, const cEdShot& edShot, const cShooterBo
   switch (step.m_DirCode) {
     case DIR_CODE_LEFT:
     case DIR_CODE_RIGHT:
-      step.m_X = step.m_DirCode == DIR_CODE_LEFT ? box.left + 1 - w : box.right + 1;
-      step.m_Y = box.cy - (n - 1) * G - n * (h >> 1);
+      step.m_X = WrapToI32(step.m_DirCode == DIR_CODE_LEFT ? box.left + 1 - w : box.right + 1);
+      step.m_Y = WrapToI32(box.cy - int64_t{n - 1} * G - int64_t{n} * (h >> 1));
       step.m_StepY = I + h;
       StraightVelocity(step);
       break;
     case DIR_CODE_UP:
     case DIR_CODE_DOWN:
-      step.m_X = box.cx - (n - 1) * G - n * (w >> 1);
-      step.m_Y = step.m_DirCode == DIR_CODE_UP ? box.top - h : box.bottom + 1;
+      step.m_X = WrapToI32(box.cx - int64_t{n - 1} * G - int64_t{n} * (w >> 1));
+      step.m_Y = WrapToI32(step.m_DirCode == DIR_CODE_UP ? box.top - h : box.bottom + 1);
       step.m_StepX = I + w;
       StraightVelocity(step);
       break;
@@ -136,13 +150,13 @@ void PlaceStraightB(FormationStep& step, const cEdShot& edShot, const cShooterBo
   const int I = Param(edShot, 0) * 16;
   const int w = step.m_Width;
   const int h = step.m_Height;
-  const int besideX = facingRight != 0 ? box.right + 1 : box.left + 1 - w;
+  const int64_t besideX = facingRight != 0 ? box.right + 1 : box.left + 1 - w;
   switch (step.m_DirCode) {
-    case DIR_CODE_LEFT: step.m_X = box.left + 1 - w; break;
-    case DIR_CODE_RIGHT: step.m_X = box.right + 1; break;
-    default: step.m_X = besideX; break;
+    case DIR_CODE_LEFT: step.m_X = WrapToI32(box.left + 1 - w); break;
+    case DIR_CODE_RIGHT: step.m_X = WrapToI32(box.right + 1); break;
+    default: step.m_X = WrapToI32(besideX); break;
   }
-  step.m_Y = box.bottom - h + 1;
+  step.m_Y = WrapToI32(box.bottom - h + 1);
   step.m_StepX = 0;
   step.m_StepY = -(I + h);
   StraightVelocity(step);
@@ -154,10 +168,10 @@ void PlaceFan(FormationStep& step, const cEdShot& edShot, const cShooterBox& box
   const int h = step.m_Height;
   step.m_StepX = step.m_StepY = 0;
   switch (step.m_DirCode) {
-    case DIR_CODE_LEFT: step.m_X = box.left - w + 1; step.m_Y = box.cy - h / 2; break;
-    case DIR_CODE_RIGHT: step.m_X = box.right + 1; step.m_Y = box.cy - h / 2; break;
-    case DIR_CODE_UP: step.m_X = box.cx - w / 2; step.m_Y = box.top - h; break;
-    case DIR_CODE_DOWN: step.m_X = box.cx - w / 2; step.m_Y = box.bottom + 1; break;
+    case DIR_CODE_LEFT: SetPlace(step, box.left - w + 1, box.cy - h / 2); break;
+    case DIR_CODE_RIGHT: SetPlace(step, box.right + 1, box.cy - h / 2); break;
+    case DIR_CODE_UP: SetPlace(step, box.cx - w / 2, box.top - h); break;
+    case DIR_CODE_DOWN: SetPlace(step, box.cx - w / 2, box.bottom + 1); break;
     default: PlaceDiagonalLine(step, box, 1, Param(edShot, 0) * 8, Param(edShot, 0) * 16); AddOffsets(step); return;
   }
   StraightVelocity(step);
@@ -165,8 +179,7 @@ void PlaceFan(FormationStep& step, const cEdShot& edShot, const cShooterBox& box
 }
 
 void PlaceAround(FormationStep& step, const cShooterBox& box) {
-  step.m_X = box.cx - step.m_Width / 2;
-  step.m_Y = box.cy - step.m_Height / 2;
+  SetPlace(step, box.cx - step.m_Width / 2, box.cy - step.m_Height / 2);
   step.m_StepX = step.m_StepY = 0;
   AddOffsets(step);
 }
@@ -254,12 +267,18 @@ void PlaceRotated(FormationStep& step, const cShooterBox& box, double a) {
   step.m_Y = TruncToI32(box.top + box.height / 2 + (t * std::sin(b) - r * std::cos(b)) - h / 2);
 }
 
+// The aim from the centre of the step's object.
+int AimFromStep(cCharaBase& shooter, const cEdShot& edShot, FormationStep& step) {
+  return AimAngle(WrapToI32(int64_t{step.m_X} + step.m_Width / 2), WrapToI32(int64_t{step.m_Y} + step.m_Height / 2),
+                  shooter, edShot, step);
+}
+
 // The velocity of an angled placement: from the direction's base angle, or
 // aimed from the launch point, plus the step's angle.
 void AngledVelocity(FormationStep& step, cCharaBase& shooter, const cEdShot& edShot) {
   double a = DirectionBaseAngle(step.m_DirCode);
   if (edShot.m_bAim != 0) {
-    a = AimAngle(step.m_X + step.m_Width / 2, step.m_Y + step.m_Height / 2, shooter, edShot, step);
+    a = AimFromStep(shooter, edShot, step);
   }
   VelocityForAngle(a + step.m_Angle, step.m_Speed, step.m_VX, step.m_VY);
 }
@@ -274,7 +293,9 @@ void PlaceAngled(FormationStep& step, cCharaBase& shooter, const cEdShot& edShot
     return;
   }
   double a = DirectionBaseAngle(step.m_DirCode);
-  if (edShot.m_bAim != 0) a = AimAngle(box.cx + step.m_OffsetX, box.cy + step.m_OffsetY, shooter, edShot, step);
+  if (edShot.m_bAim != 0) {
+    a = AimAngle(WrapToI32(box.cx + step.m_OffsetX), WrapToI32(box.cy + step.m_OffsetY), shooter, edShot, step);
+  }
   a += step.m_Angle;
   PlaceRotated(step, box, a);
   const int I = Param(edShot, 0) * 16;
@@ -288,7 +309,7 @@ void PlaceAngled(FormationStep& step, cCharaBase& shooter, const cEdShot& edShot
   step.m_StepY = TruncToI32(-c * (I + step.m_Height));
   AddOffsets(step);
   if (edShot.m_bAim != 0) {
-    a = AimAngle(step.m_X + step.m_Width / 2, step.m_Y + step.m_Height / 2, shooter, edShot, step) + step.m_Angle;
+    a = AimFromStep(shooter, edShot, step) + step.m_Angle;
   }
   VelocityForAngle(a, step.m_Speed, step.m_VX, step.m_VY);
 }
@@ -304,8 +325,7 @@ void FormLine(cShotList* shots, cCharaBase& shooter, int type, cEdShot& edShot, 
   if (step.m_Angle != 0 || edShot.m_bAim != 0) PlaceAngled(step, shooter, edShot, box, n);
   for (int i = 0; i < n; ++i) {
     CreateFormationObject(shots, step, shooter, type, edShot);
-    step.m_X += step.m_StepX;
-    step.m_Y += step.m_StepY;
+    StepOn(step, step.m_StepX, step.m_StepY);
   }
 }
 
@@ -315,7 +335,7 @@ void FormFan(cShotList* shots, cCharaBase& shooter, int type, cEdShot& edShot, F
   PlaceFan(step, edShot, box);
   if (step.m_Angle != 0 || edShot.m_bAim != 0) PlaceAngled(step, shooter, edShot, box, 1);
   double base = DirectionBaseAngle(step.m_DirCode);
-  if (edShot.m_bAim != 0) base = AimAngle(step.m_X + step.m_Width / 2, step.m_Y + step.m_Height / 2, shooter, edShot, step);
+  if (edShot.m_bAim != 0) base = AimFromStep(shooter, edShot, step);
   const int half = n / 2;
   const double d = (n % 2 == 0) ? half - 0.5 : half;
   const int spacing = Param(edShot, 0);
@@ -339,11 +359,9 @@ void FormLightning(cShotList* shots, cCharaBase& shooter, int type, cEdShot& edS
     FormationStep row = step;
     for (int r = 0; r < rows; ++r) {
       CreateFormationObject(shots, row, shooter, type, edShot);
-      row.m_X += row.m_RowStepX;
-      row.m_Y += row.m_RowStepY;
+      StepOn(row, row.m_RowStepX, row.m_RowStepY);
     }
-    step.m_X += step.m_StepX;
-    step.m_Y += step.m_StepY;
+    StepOn(step, step.m_StepX, step.m_StepY);
   }
 }
 
@@ -477,7 +495,8 @@ int AimAngle(int x, int y, cCharaBase& shooter, const cEdShot& edShot, Formation
   const cScrollAxis& ay = g_GameScene->m_ScrollY;
   const bool still = (ax.m_Speed == 0 || ax.m_AtLimit != 0) && (ay.m_Speed == 0 || ay.m_AtLimit != 0);
   if (still || edShot.m_bScrollSync == 0 || target->m_MovesWithScroll == 0) {
-    return TruncToI32(std::atan2(ty - y, tx - x) / kRadiansPerDegree + 180 + 0.5);
+    return TruncToI32(std::atan2(static_cast<double>(ty) - y, static_cast<double>(tx) - x) / kRadiansPerDegree + 180 +
+                      0.5);
   }
   const double speed = (edShot.m_nSpeed + step.m_CloneIndex * edShot.m_nSpeedPerCopy) * 0.1 / g_Stage.SubStepsAtLeastOneF();
   double vx = 0.0;

@@ -56,6 +56,15 @@ void cHitRect::Set(int offX, int offY, int width, int height) {
   m_BaseHeight = m_Height = height;
 }
 
+void cHitRect::SetCentredInCell(int width, int height, int bodyOffX, int bodyOffY) {
+  Set(WrapToI32(int64_t{16} - width / 2 - bodyOffX), WrapToI32(int64_t{16} - height / 2 - bodyOffY), width, height);
+}
+
+int32_t BoxStartInCell(int32_t size, int bottomAligned) {
+  const int64_t room = int64_t{kCellDots} - size;
+  return WrapToI32(bottomAligned != 0 ? room : room / 2);
+}
+
 void cHitRect::Scale(int scale) {
   m_OffX = WrapToI32(int64_t{scale} * m_BaseOffX);
   m_OffY = WrapToI32(int64_t{scale} * m_BaseOffY);

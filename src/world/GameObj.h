@@ -77,6 +77,12 @@ enum eClampCode : int {
   CLAMP_AT_GRID_BOTTOM = 6,
 };
 
+// Where a box of `size` dots starts in the 32-dot cell along one axis:
+// centred, or with `bottomAligned` ending on the cell's far edge. A stage
+// header may give any size: worked in 64 bits and wrapped to 32, as the
+// 32-bit game computed it.
+int32_t BoxStartInCell(int32_t size, int bottomAligned);
+
 // A hit rectangle of characters (two) and shots: its edges in world dots, its
 // offset and size at the current scale and at scale 1. Copied as a whole.
 struct cHitRect {
@@ -95,6 +101,9 @@ struct cHitRect {
 
   // Offset and size, current and at scale 1 alike.
   void Set(int offX, int offY, int width, int height);
+  // Set for a box of (width, height) centred in the 32-dot cell, its offset
+  // taken from that of the body box, (bodyOffX, bodyOffY) in the cell.
+  void SetCentredInCell(int width, int height, int bodyOffX, int bodyOffY);
   // The current offset and size: `scale` times those at scale 1.
   void Scale(int scale);
   // The world edges from the whole part of the owner's position (x86

@@ -27,7 +27,7 @@ constexpr double kJumpCutFactor = 0.3;
 
 // A box centred in the 32-dot cell, relative to the body box's offset.
 void SetCentredRect(cHitRect& rect, const cBoxSize& size, int bodyOffX, int bodyOffY) {
-  rect.Set(16 - size.m_nWidth / 2 - bodyOffX, 16 - size.m_nHeight / 2 - bodyOffY, size.m_nWidth, size.m_nHeight);
+  rect.SetCentredInCell(size.m_nWidth, size.m_nHeight, bodyOffX, bodyOffY);
 }
 
 // An axis that does not scroll by itself (no automatic speed, or held at a
@@ -102,8 +102,8 @@ void cHero::GetBodyBox(int& offX, int& offY, int& width, int& height) const {
   const int bottom = flying ? g_Stage.m_HeroBlockBoxFlyBottom : g_Stage.m_HeroBlockBoxBottom;
   width = size.m_nWidth;
   height = size.m_nHeight;
-  offX = (kCellDots - width) / 2;
-  offY = bottom != 0 ? kCellDots - height : (kCellDots - height) / 2;
+  offX = BoxStartInCell(width, 0);
+  offY = BoxStartInCell(height, bottom);
 }
 
 void cHero::ApplySizeKind(int mode, int rescale) {

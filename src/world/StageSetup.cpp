@@ -64,7 +64,9 @@ int StageMusicRequest(int stageTune, int keepMusic, int playingTune, int fresh) 
 
 std::vector<int32_t> BuildSubStepMask(int subSteps, int contactChecks) {
   const int n = std::max(1, subSteps);
-  if (contactChecks <= 0) return std::vector<int32_t>(n, 1);
+  // A count of n or more sets every entry, as 0 does. Below n the step is
+  // above 1, so the loop ends within n + 1 rounds whatever the stage says.
+  if (contactChecks <= 0 || contactChecks >= n) return std::vector<int32_t>(n, 1);
   std::vector<int32_t> mask(n, 0);
   const double step = static_cast<double>(n) / contactChecks;
   int set = 0;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -83,6 +84,23 @@ TEST_F(RunStartTest, NewStoryStartsOnTheWorldMapsStartCellWithTheLivesOfItsPlayM
     EXPECT_EQ(0, g_Progress.m_nRound);
     EXPECT_EQ(c.livesAtStart, g_Progress.m_nLivesAtStart);
     EXPECT_EQ(c.lives, g_Progress.m_nLives);
+  }
+}
+
+// The first attempt of a run takes a life at once. Initial lives outside
+// 0..999999 are brought within it when System.dat is read (Normalize), so
+// that life is taken from a count that cannot wrap.
+TEST_F(RunStartTest, AnyInitialLivesOfTheSystemDataStartACountableRun) {
+  const struct {
+    std::int32_t initialLives, livesAtStart, lives;
+  } cases[] = {{5, 5, 4}, {1, 1, 0}, {0, 0, -1}, {INT32_MIN, 0, -1}, {-1, 0, -1}, {INT32_MAX, 999999, 999998}};
+  for (const auto& c : cases) {
+    g_System.m_Lives[kPlayModeStory] = c.initialLives;
+    g_System.m_InfiniteLives[kPlayModeStory] = 0;
+    g_System.Normalize();
+    ResetStoryRun();
+    EXPECT_EQ(c.livesAtStart, g_Progress.m_nLivesAtStart) << c.initialLives;
+    EXPECT_EQ(c.lives, g_Progress.m_nLives) << c.initialLives;
   }
 }
 

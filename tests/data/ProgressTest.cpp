@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -650,6 +652,35 @@ TEST_F(CarryOverTest, RunValuesCarryAndALostLifeDropsTheResetGroups) {
   p.RestoreHpSp(0, hp, sp);
   EXPECT_EQ(hp, -1);
   EXPECT_EQ(sp, -1);
+}
+
+// Carried lives become the lives of the next stage, and the world map adds
+// one to them: a save's carried lives outside 0..999999 come back within it.
+TEST_F(CarryOverTest, CarriedLivesOfASaveAreReadWithinZeroTo999999) {
+  for (int k : {11, 12, 22, 23}) g_System.m_CarryOver[k] = 1;
+  cProgress writer;
+  // Markers to find the status by in the file: HP, SP, time left, lives.
+  writer.StoreStatus(0, Hero(), 111111, 222222, 0, 0, 0, 333333, 444444, 0);
+  std::vector<std::uint8_t> file = writer.MakeFileBytes();
+  const std::vector<std::uint8_t> marker = testsupport::ByteBuilder().I32(111111).I32(222222).I32(333333).Bytes();
+  const auto at = std::search(file.begin(), file.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, file.end());
+  const std::size_t livesOffset = static_cast<std::size_t>(at - file.begin()) + 12;
+  const struct {
+    std::int32_t stored, read;
+  } cases[] = {{6, 6}, {0, 0}, {999999, 999999}, {INT32_MAX, 999999}, {1000000, 999999}, {-1, 0}, {INT32_MIN, 0}};
+  for (const auto& c : cases) {
+    const std::uint32_t word = static_cast<std::uint32_t>(c.stored);
+    for (int i = 0; i < 4; ++i) file[livesOffset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    cProgress p;
+    ASSERT_TRUE(cDataRecord::LoadFromBytes(p, file)) << c.stored;
+    ASSERT_EQ(p.m_Statuses.size(), 1u);
+    EXPECT_EQ(p.m_Statuses[0].m_nLives, c.read) << c.stored;
+    cCharaData next;
+    cStageData stage;
+    p.RestoreStatus(0, next, stage);
+    EXPECT_EQ(p.m_nLives, c.read) << c.stored;
+  }
 }
 
 TEST_F(CarryOverTest, NothingIsRestoredBeforeAStoreOrForAnUnknownSlot) {

@@ -124,8 +124,9 @@ TEST(StageDataTest, HeaderMemberCountsPerVersion) {
 }
 
 // The header of a current file, member by member in its file order, each with
-// a value of its own. The scroll limits lie inside the map and the music index
-// inside the database, so Normalize keeps them; the sub-step members hold what
+// a value of its own. The scroll limits lie inside the map, the music index
+// inside the database and the contact-test count within 0..kMaxHitLevel, so
+// Normalize keeps them; the sub-step members hold what
 // hit level 15 with gravity 0.75 gives, so recomputing them changes nothing.
 TEST(StageDataTest, HeaderMembersAreStoredInTheirFileOrder) {
   using testsupport::ByteBuilder;
@@ -150,7 +151,7 @@ TEST(StageDataTest, HeaderMembersAreStoredInTheirFileOrder) {
   I(&S::m_ScrollLimitTop, 112), I(&S::m_ScrollLimitBottom, 113), I(&S::m_Fps, 1014), I(&S::m_TimeLimitOn, 1015);
   I(&S::m_TimeLimit, 1016), I(&S::m_TimeWarning, 1017), I(&S::m_AutoScrollX, 1018), I(&S::m_AutoScrollY, 1019);
   I(&S::m_AutoScrollSpeedX, 1020), I(&S::m_AutoScrollSpeedY, 1021), D(&S::m_Gravity, 0.75), I(&S::m_HitLevel, 15);
-  I(&S::m_ContactChecks, 1024), I(&S::m_Bgm, 1), I(&S::m_BgmLoop, 1026), I(&S::m_BgmKeepOnRetry, 1027);
+  I(&S::m_ContactChecks, 24), I(&S::m_Bgm, 1), I(&S::m_BgmLoop, 1026), I(&S::m_BgmKeepOnRetry, 1027);
   I(&S::m_Layered, 1028), I(&S::m_RestoreStatus, 1029), I(&S::m_StoreStatus, 1030), I(&S::m_ShowHud, 1031);
   I(&S::m_AutoAdvance, 1032), I(&S::m_ShowStageCaption, 1033), I(&S::m_ShowReadyCaption, 1034);
   I(&S::m_ShowClearCaption, 1035), I(&S::m_ShowGameOverCaption, 1036);
@@ -506,6 +507,38 @@ TEST(StageDataTest, AZeroHitLevelInAFileIsRepairedOnReading) {
   EXPECT_EQ(back.m_HitLevel, 1);
   EXPECT_EQ(back.m_SubSteps, 1);
   EXPECT_EQ(back.m_TicksPerTenth, 6);
+}
+
+// The contact-test count drives a loop at every stage start. The editor's
+// counts 0 to 5 read back as stored, and so does any count a stage with the
+// highest hit level could use; a count past that (which tests in every
+// sub-step, as a count at or above the sub-steps does) or below 0 (as 0) is
+// brought within 0..kMaxHitLevel with a report line.
+TEST(StageDataTest, TheContactTestCountIsBroughtWithinTheSubStepRange) {
+  const recordtest::cTempFolder folder;
+  const struct {
+    int32_t stored, want;
+  } kCases[] = {{0, 0}, {2, 2}, {5, 5}, {kMaxHitLevel, kMaxHitLevel}, {kMaxHitLevel + 1, kMaxHitLevel},
+                {INT32_MAX, kMaxHitLevel}, {-1, 0}, {INT32_MIN, 0}};
+  // The count is the 23rd plain member, after the hit level.
+  const std::size_t offset = 4 + 4 + 20 * 4 + 8 + 4;
+  for (const auto& c : kCases) {
+    std::vector<std::uint8_t> bytes = StageFileBytes(MakeStage());
+    const std::uint32_t word = static_cast<std::uint32_t>(c.stored);
+    for (int i = 0; i < 4; ++i) bytes[offset + i] = static_cast<std::uint8_t>(word >> (8 * i));
+    const std::size_t reportBefore = recordtest::ReportText().size();
+    cStageData back;
+    ASSERT_TRUE(cDataRecord::LoadFromBytes(back, bytes)) << c.stored;
+    EXPECT_EQ(back.m_ContactChecks, c.want) << c.stored;
+    const std::string report = recordtest::ReportText().substr(reportBefore);
+    if (c.stored == c.want) {
+      EXPECT_EQ(report, "") << c.stored;
+    } else {
+      EXPECT_NE(report.find(std::to_string(c.stored) + " contact tests per frame brought to " + std::to_string(c.want)),
+                std::string::npos)
+          << report;
+    }
+  }
 }
 
 TEST(StageDataTest, PaletteEntryZeroComesBackAsTheNoneDefinition) {

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -740,6 +742,38 @@ TEST_F(SystemData, ValuesThatIndexTablesAreBroughtIntoRangeOnReading) {
     EXPECT_EQ(c.expectedFace, s.m_nFontFace) << c.fontFace;
     EXPECT_EQ(c.expectedCount, s.m_nStageCount) << c.stageCount;
   }
+}
+
+// A run starts with one life less than the initial lives, and a miss takes
+// one more: initial lives outside 0..999999 are brought within it on reading,
+// with a report line, and 999999 is kept.
+TEST_F(SystemData, InitialLivesAreBroughtWithinZeroTo999999OnReading) {
+  const recordtest::cTempFolder folder;
+  cSystemData writer;
+  // Markers to find the list by in the file.
+  writer.m_Lives = {111111, 222222, 333333, 444444};
+  Bytes file = writer.MakeFileBytes();
+  const Bytes marker = ByteBuilder().U32(4).I32(111111).I32(222222).I32(333333).I32(444444).Bytes();
+  const auto at = std::search(file.begin(), file.end(), marker.begin(), marker.end());
+  ASSERT_NE(at, file.end());
+  const std::size_t listOffset = static_cast<std::size_t>(at - file.begin()) + 4;
+  const struct {
+    std::vector<int> stored, read;
+  } cases[] = {
+      {{5, 5, 5, 99}, {5, 5, 5, 99}},  // the defaults
+      {{0, 1, 999998, 999999}, {0, 1, 999998, 999999}},
+      {{INT32_MIN, -1, 1000000, INT32_MAX}, {0, 0, 999999, 999999}},
+  };
+  for (const auto& c : cases) {
+    for (int i = 0; i < 4; ++i) PatchI32(file, listOffset + 4 * i, c.stored[i]);
+    EXPECT_EQ(c.read, Ints(Loaded(file).m_Lives));
+  }
+  const std::string report = recordtest::ReportText();
+  for (const char* line : {"-2147483648 initial lives brought to 0", "-1 initial lives brought to 0",
+                           "1000000 initial lives brought to 999999", "2147483647 initial lives brought to 999999"}) {
+    EXPECT_NE(std::string::npos, report.find(line)) << line;
+  }
+  EXPECT_EQ(std::string::npos, report.find(" 5 initial lives")) << report;
 }
 
 TEST_F(SystemData, WritingChecksTheSceneMusicToo) {

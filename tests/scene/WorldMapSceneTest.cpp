@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
+#include <cstdint>
+#include <iterator>
 
 #include "SceneTestSupport.h"
 #include "core/Thread.h"
@@ -291,6 +294,64 @@ TEST_P(WorldMapSceneTest, TheFiguresWalkGoesOnAcrossVisits) {
   EXPECT_EQ(second.frames, 31) << "the 81st frame drawn stands again";
   EXPECT_EQ(second.before, first.after);
   EXPECT_EQ(second.after, first.before);
+}
+
+// A stage entered from the map starts with the lives left plus one. The
+// lives a save carries into a stage are held within 0..999999 when the save
+// is read, so the most a stage can start with is 1000000.
+class WorldMapCarriedLivesTest : public WorldMapSceneTest {
+ protected:
+  void SetUp() override {
+    WorldMapSceneTest::SetUp();
+    g_System.m_InfiniteLives[PLAY_MODE_STORY] = 0;
+    g_System.m_bCarryLives = 1;
+    g_System.m_CarryOver[STATUS_GROUP_LIVES] = 1;
+  }
+  // A save whose status carries `lives`, read into g_Progress, and those
+  // lives restored as the stage before took them over.
+  static void CarryLivesFromASave(std::int32_t lives) {
+    cProgress save = g_Progress;
+    save.StoreStatus(0, cCharaData(), 0, 0, 0, 0, 0, 0, 777777, 0);
+    std::vector<std::uint8_t> bytes = save.MakeFileBytes();
+    const std::uint8_t marker[4] = {0x31, 0xDE, 0x0B, 0x00};  // 777777
+    const auto at = std::search(bytes.begin(), bytes.end(), std::begin(marker), std::end(marker));
+    ASSERT_NE(at, bytes.end());
+    for (int i = 0; i < 4; ++i) at[i] = static_cast<std::uint8_t>(static_cast<std::uint32_t>(lives) >> (8 * i));
+    ASSERT_TRUE(cDataRecord::LoadFromBytes(g_Progress, bytes));
+    cCharaData hero;
+    cStageData stage;
+    g_Progress.RestoreStatus(0, hero, stage);
+  }
+};
+
+TEST_P(WorldMapCarriedLivesTest, AStageStartsWithTheCarriedLivesPlusOne) {
+  const struct {
+    std::int32_t carried, atStart;
+  } cases[] = {{2, 3}, {0, 1}, {999999, 1000000}, {INT32_MAX, 1000000}, {INT32_MIN, 1}};
+  ASSERT_TRUE(RunToStep(1));
+  Press(kUp);  // onto the pass-through stage
+  for (const auto& c : cases) {
+    CarryLivesFromASave(c.carried);
+    Map()->EnterStage();
+    EXPECT_EQ(g_Progress.m_nLivesAtStart, c.atStart) << c.carried;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Roads, WorldMapCarriedLivesTest, ::testing::Bool(), RoadName);
+
+// Chips, icons and node positions come from the map file unbounded; drawn
+// at the ends of the 32-bit range the map still comes up and walks.
+TEST_P(WorldMapSceneTest, ChipsIconsAndNodesAtTheEndsOfTheirRangeAreDrawn) {
+  g_WorldMap.m_CellKinds[0].m_nChip = INT32_MAX;
+  g_WorldMap.m_Nodes[1].m_Stages[0].m_nSymbol = INT32_MAX;
+  g_WorldMap.m_Nodes[2].m_Stages[0].m_nSymbol = INT32_MIN;
+  AddNode(INT32_MIN, 3, WORLD_STAGE_STAGE, 13, 1, "");
+  AddNode(2, INT32_MIN, WORLD_STAGE_STAGE, 14, 1, "");
+  AddNode(INT32_MAX, INT32_MAX, WORLD_STAGE_STAGE, 15, 1, "");
+  ASSERT_TRUE(RunToStep(1));
+  Press(kUp);
+  EXPECT_EQ(RowOf(), 4);
+  EXPECT_EQ(Map()->m_nScrollY, 4 - 7);
 }
 
 TEST_P(WorldMapSceneTest, PositionOffTheMapStartsAtTheStartCell) {

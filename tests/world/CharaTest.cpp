@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/Numeric.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
@@ -86,6 +88,50 @@ TEST_F(CharaTest, TheAttackRectangleFollowsTheHitRange) {
     EXPECT_EQ(rect.m_Height, c.h);
     EXPECT_EQ(chara.m_ShotRect.m_OffX, 16 - 15 - 8);
     EXPECT_DOUBLE_EQ(rect.m_Left, static_cast<double>(TruncToI32(chara.m_X) + rect.m_OffX));
+  }
+}
+
+// The rectangles placed in the cell from the stage header's box sizes. The
+// header's defaults play as before; any 32-bit size a damaged stage holds
+// gives the offsets 32-bit arithmetic gives, wrapped instead of overflowing.
+struct cBoxOffsets {
+  int32_t offX, offY;
+};
+
+void ExpectOffsets(const cHitRect& rect, cBoxOffsets want, const char* what, int row) {
+  EXPECT_EQ(rect.m_OffX, want.offX) << what << ", case " << row;
+  EXPECT_EQ(rect.m_OffY, want.offY) << what << ", case " << row;
+}
+
+TEST_F(CharaTest, TheHeaderBoxesOfAnySizePlaceTheRectanglesAsThirtyTwoBitArithmeticDoes) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const struct {
+    cBoxSize block, chara, shot;
+    cBoxOffsets body, attack, shotRect;
+  } cases[] = {
+      // The header's defaults, each box on the cell's bottom.
+      {{16, 24}, {12, 24}, {30, 30}, {8, 8}, {16 - 8 - 6, 32 - 8 - 24}, {16 - 15 - 8, 16 - 15 - 8}},
+      // (32 + 2^31) / 2 across; 32 + 2^31 wraps to -2^31 + 32 down.
+      {{kMin, kMin}, {kMin, kMin}, {kMin, kMin}, {1073741840, -2147483616}, {0, 0}, {0, -1073741840}},
+      {{kMax, kMax}, {kMax, kMax}, {kMax, kMax}, {-1073741807, -2147483615}, {0, 0}, {0, 1073741808}},
+      {{16, 24}, {kMin, kMin}, {kMax, kMax}, {8, 8}, {1073741832, -2147483624}, {-1073741815, -1073741815}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    g_Stage.m_CharaBlockBox = c.block;
+    g_Stage.m_CharaCharaBox = c.chara;
+    g_Stage.m_CharaShotBox = c.shot;
+    g_Stage.m_CharaBlockBoxBottom = g_Stage.m_CharaCharaBoxBottom = 1;
+    cCharaData data = cTestWorld::Definition();
+    data.m_nHitRange = 0;
+    cChara& chara = m_Sim.AddChara(data, 3, 3);
+    EXPECT_EQ(chara.m_DrawOffX, c.body.offX) << "body, case " << row;
+    EXPECT_EQ(chara.m_DrawOffY, c.body.offY) << "body, case " << row;
+    EXPECT_EQ(chara.m_BoxW, c.block.m_nWidth);
+    ExpectOffsets(chara.m_AttackRect, c.attack, "attack", row);
+    ExpectOffsets(chara.m_ShotRect, c.shotRect, "shot", row);
+    EXPECT_EQ(chara.m_ShotRect.m_Width, c.shot.m_nWidth);
+    ++row;
   }
 }
 
@@ -274,6 +320,41 @@ TEST_F(HeroTest, LeavingFlightStopsTheHeroDeadAndGivesCrushGrace) {
   m_Hero.Update(0);
   m_Hero.Update(0);
   EXPECT_EQ(m_Hero.m_nCrushGrace, 0);
+}
+
+// The hero's rectangles from the header's box sizes, as for the characters;
+// a frame of play with them runs too.
+TEST_F(HeroTest, TheHeaderBoxesOfAnySizePlaceTheRectanglesAsThirtyTwoBitArithmeticDoes) {
+  constexpr int32_t kMin = INT32_MIN, kMax = INT32_MAX;
+  const struct {
+    cBoxSize block, chara, shot, item;
+    cBoxOffsets body, attack, shotRect, pickup;
+  } cases[] = {
+      // The header's defaults.
+      {{16, 24}, {16, 24}, {12, 8}, {16, 16}, {8, 8}, {0, 0}, {16 - 6 - 8, 16 - 4 - 8}, {0, 0}},
+      {{kMin, kMin}, {16, 24}, {kMin, kMin}, {kMax, kMax},
+       {1073741840, -2147483616}, {-1073741832, 2147483624}, {0, -1073741840}, {-2147483647, 1073741809}},
+      {{16, 24}, {kMin, kMin}, {kMax, kMax}, {kMin, kMin},
+       {8, 8}, {1073741832, -2147483624}, {-1073741815, -1073741815}, {1073741832, 1073741832}},
+  };
+  int row = 0;
+  for (const auto& c : cases) {
+    g_Stage.m_HeroBlockBox = c.block;
+    g_Stage.m_HeroCharaBox = c.chara;
+    g_Stage.m_HeroShotBox = c.shot;
+    g_Stage.m_HeroItemBox = c.item;
+    g_Stage.m_HeroBlockBoxBottom = g_Stage.m_HeroCharaBoxBottom = 1;
+    m_Hero.m_Data.m_nHitRange = 0;
+    m_Hero.ApplySizeKind(0, 0);
+    EXPECT_EQ(m_Hero.m_DrawOffX, c.body.offX) << "body, case " << row;
+    EXPECT_EQ(m_Hero.m_DrawOffY, c.body.offY) << "body, case " << row;
+    EXPECT_EQ(m_Hero.m_BoxH, c.block.m_nHeight);
+    ExpectOffsets(m_Hero.m_AttackRect, c.attack, "attack", row);
+    ExpectOffsets(m_Hero.m_ShotRect, c.shotRect, "shot", row);
+    ExpectOffsets(m_Hero.m_PickupRect, c.pickup, "pickup", row);
+    m_Hero.Update(0);
+    ++row;
+  }
 }
 
 TEST_F(HeroTest, AreaMarksAreSortedLargestFirst) {

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "data/Flow.h"
@@ -239,6 +240,30 @@ TEST_F(ContactTest, ABodyContactKeepsThatAttackerOffForItsGapButNotOthers) {
   EXPECT_EQ(w.m_Hp, 6);
   // W's own body has no power: Y never took damage.
   EXPECT_EQ(y.m_Hp, 10);
+}
+
+// A gap of n frames keeps the attacker off for n sub-steps here (one sub-step
+// a frame); a gap of 0 or below, down to the 32-bit minimum a damaged stage
+// can hold, only until the next tick.
+TEST_F(ContactTest, TheSameAttackerTouchesAgainOnceItsGapHasRunOut) {
+  struct Case {
+    int gap, ticksKeptOff;
+  };
+  for (const Case c : {Case{30, 30}, Case{3, 3}, Case{1, 1}, Case{0, 1}, Case{-1, 1}, Case{INT32_MIN, 1}}) {
+    g_CharaList.Clear();
+    g_Stage.m_ComputerHitGap = c.gap;
+    g_Stage.m_ComputerNoHitTime = 0;
+    cChara& w = AddChara(0, 400, 400, 100, 0);
+    AddChara(1, 410, 400, 10, 1);
+    CheckContacts();
+    ASSERT_EQ(w.m_Hp, 99) << c.gap;
+    for (int i = 0; i < c.ticksKeptOff - 1; ++i) TickNoHit(w);
+    CheckContacts();
+    EXPECT_EQ(w.m_Hp, 99) << "gap " << c.gap << ": still kept off";
+    TickNoHit(w);
+    CheckContacts();
+    EXPECT_EQ(w.m_Hp, 98) << "gap " << c.gap << ": touched again";
+  }
 }
 
 TEST_F(ContactTest, DestructibleShotsClashByStrength) {

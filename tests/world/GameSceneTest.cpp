@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -50,6 +51,10 @@ TEST(SubStepMaskTest, ContactChecksAreSpreadOverTheSubSteps) {
       {2, 5, {1, 1}},           // more checks than sub-steps: every one
       {1, 1, {1}},
       {0, 0, {1}},              // a broken stage still runs one sub-step
+      // A damaged stage's count, at either end of the 32-bit range: every
+      // sub-step, as a count past the sub-steps or of 0 gives.
+      {10, INT32_MAX, std::vector<int32_t>(10, 1)},
+      {10, INT32_MIN, std::vector<int32_t>(10, 1)},
   };
   for (const sCase& c : cases) {
     EXPECT_EQ(c.mask, BuildSubStepMask(c.n, c.m)) << c.n << " sub-steps, " << c.m << " checks";

@@ -297,6 +297,20 @@ TEST_F(PresentationCommandsTest, StageClearChoosesTheNextStage) {
   }
 }
 
+// The following stage of the last number a series can hold is that number
+// again, never a negative one.
+TEST_F(PresentationCommandsTest, StageClearCountsOnFromAnyShownStageNumber) {
+  const struct {
+    int32_t shown, nextNo;
+  } cases[] = {{1, 2}, {3, 4}, {INT32_MAX - 1, INT32_MAX}, {INT32_MAX, INT32_MAX}};
+  for (const auto& c : cases) {
+    g_Progress.m_nSeriesNo = c.shown;
+    cCommand command = Command({0, 0, 0, 0, 0, 0, 0, 0, 0});
+    CmdStageClear(m_Chara, command);
+    EXPECT_EQ(m_Counting.m_StageClear.m_nNextStageNo, c.nextNo) << c.shown;
+  }
+}
+
 TEST_F(PresentationCommandsTest, StageClearKeepsTheMapPositionOnTheMap) {
   g_WorldMap.m_nWidth = 10;
   g_WorldMap.m_nHeight = 8;

@@ -92,6 +92,27 @@ TEST_F(ShotTest, FansAndExplosionsSpreadTheirShotsByTheirAngles) {
   }
 }
 
+// A stage header's box sizes put a shooter's edges anywhere in the 32-bit
+// range; every formation still places its objects, by 32-bit wrapping.
+TEST_F(ShotTest, EveryFormationFiresFromAShooterWithHeaderBoxesAtTheEndsOfTheRange) {
+  for (const cBoxSize box : {cBoxSize{INT32_MAX, INT32_MAX}, cBoxSize{INT32_MIN, INT32_MIN}}) {
+    g_Stage.m_CharaBlockBox = box;
+    g_Stage.m_CharaBlockBoxBottom = 1;
+    cChara& shooter = AddShooter();
+    for (int formation : {FORMATION_STRAIGHT_A, FORMATION_STRAIGHT_B, FORMATION_FAN, FORMATION_LIGHTNING,
+                          FORMATION_EXPLOSION, FORMATION_ENCIRCLE}) {
+      for (int direction : {2, 4, 6, 8, 9}) {
+        ClearShots();
+        cEdShot settings = Settings(formation, 3, 1);
+        settings.m_nDirection = static_cast<uint8_t>(direction);
+        settings.m_nReference = 2;  // the shooter
+        Fire(shooter, settings);
+        ShotSubStep(1);
+      }
+    }
+  }
+}
+
 TEST_F(ShotTest, ClonesFireOnePassEachWithGrowingSpeed) {
   cChara& shooter = AddShooter();
   cEdShot settings = Settings(FORMATION_STRAIGHT_A, 1);
