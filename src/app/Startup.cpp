@@ -439,13 +439,13 @@ bool InitGame(std::string_view commandLine, int showCommand) {
   return StartNamedStage();
 }
 
-void UnInitGame() {
+bool UnInitGame() {
   // A thread the close gave up may still be inside a frame: it draws, plays
   // the cursor sound and runs the scenes. Released under it, any of them
   // would fail it mid-work, so all stay as they are for the process's end.
   if (AbandonedThreadCount() > 0) {
     ReportPrintf("%s", "UnInitGame: a thread given up at the close still runs; nothing is released");
-    return;
+    return false;
   }
   if (lpDTCon || lpDDCon) {
     if (g_Font[0].m_lpFastFont_FullAdd) ReportPrintf("Font10 : %d", g_Font[0].FullCacheCount());
@@ -461,4 +461,5 @@ void UnInitGame() {
   // both tolerate a layer that never started.
   DDUnInit();
   UnhookKeyboard();
+  return true;
 }

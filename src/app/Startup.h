@@ -22,8 +22,8 @@ bool InitGame(std::string_view commandLine, int showCommand);
 
 // Takes the player down; safe after a partial or failed start-up, and safe to
 // call twice. While a thread the close gave up still runs (cThread::Exit) it
-// releases nothing and writes a line to the report.
-void UnInitGame();
+// releases nothing, writes a line to the report and returns false.
+bool UnInitGame();
 
 // A harness's own choices laid over System.ini's settings right after they
 // are read, before the drawing back end is chosen (the headless runner's

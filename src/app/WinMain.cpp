@@ -365,9 +365,11 @@ int WinMain(const plat::sCommandLine& commandLine) {
 
   const int exitCode = RunMessageLoop(window);
 
-  UnInitGame();
+  // One decision for both: a thread that ends right after UnInitGame kept
+  // everything must still not see the window and presenter taken down.
+  const bool released = UnInitGame();
   LogPuts("UnInitGame後");
-  if (AbandonedThreadCount() > 0) EndBesideAThreadGivenUp(lock, exitCode);
+  if (!released) EndBesideAThreadGivenUp(lock, exitCode);
   DestroyMainWindowPlatform(platform);
   g_Platform = nullptr;
   lock.Release();

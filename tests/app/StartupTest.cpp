@@ -274,7 +274,7 @@ TEST_F(StartupTest, UnInitGameReleasesNothingWhileAThreadTheCloseGaveUpStillRuns
   thWorker1.Exit();
   ASSERT_EQ(AbandonedThreadCount(), givenUpBefore + 1) << "the close gave the thread up";
 
-  UnInitGame();
+  EXPECT_FALSE(UnInitGame()) << "the shut-down is told nothing was released";
   EXPECT_NE(nullptr, g_SceneManager.Scene(SCENE_OPTION));
   EXPECT_NE(nullptr, lpDDCon) << "the drawing layer stays";
   EXPECT_TRUE(g_Font[1].IsCreated());
@@ -283,7 +283,7 @@ TEST_F(StartupTest, UnInitGameReleasesNothingWhileAThreadTheCloseGaveUpStillRuns
 
   g_LetTheThreadEnd.store(true);
   while (AbandonedThreadCount() > givenUpBefore) plat::SleepRaw(1);
-  UnInitGame();
+  EXPECT_TRUE(UnInitGame());
   EXPECT_EQ(nullptr, g_SceneManager.Scene(SCENE_OPTION));
   EXPECT_EQ(nullptr, lpDDCon);
   EXPECT_FALSE(g_Font[1].IsCreated());
