@@ -1,0 +1,104 @@
+// Every command type with each of its parameters at a 32-bit extreme (one
+// parameter at a time, the others 0): a hand-made or damaged stage can hold
+// any value there, and the command must run without undefined behaviour, a
+// crash or a freeze. Run under the sanitizer build, the table finds what the
+// release build wraps silently.
+//
+// Flow commands run in a character's flow for some frames of a small stage;
+// item and system commands run once for the hero, as a pickup runs them,
+// then the same frames. Each frame the scene is drawn too, so that what a
+// command leaves behind (a message, an effect, a picture, a screen colour)
+// is drawn with the extreme value.
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <limits>
+#include <string>
+#include <vector>
+
+#include "flow/FlowCommands.h"
+#include "graphics/DrawLayerTestSupport.h"
+#include "support/FlowBuilder.h"
+#include "support/TestWorld.h"
+#include "support/WorldFakes.h"
+#include "world/Hero.h"
+
+namespace {
+
+constexpr std::int32_t kExtremes[] = {std::numeric_limits<std::int32_t>::max(),
+                                      std::numeric_limits<std::int32_t>::min(), -1};
+const char* const kExtremeNames[] = {"Max", "Min", "MinusOne"};
+
+struct sCase {
+  int set;    // 0 flow command, 1 item or system command
+  int type;
+  int param;  // the parameter set to the extreme
+  int extreme;
+};
+
+std::vector<sCase> AllCases() {
+  std::vector<sCase> cases;
+  for (int set = 0; set < 2; ++set) {
+    const int types = set == 0 ? kFlowCmdTypeCount : kItemCmdTypeCount;
+    for (int type = 0; type < types; ++type) {
+      for (int param = 0; param < cCommand::ParamCountOf(set, type); ++param) {
+        for (int extreme = 0; extreme < 3; ++extreme) cases.push_back({set, type, param, extreme});
+      }
+    }
+  }
+  return cases;
+}
+
+std::string CaseName(const testing::TestParamInfo<sCase>& info) {
+  const sCase& c = info.param;
+  return std::string(c.set == 0 ? "Flow" : "Item") + std::to_string(c.type) + "_P" + std::to_string(c.param) + "_" +
+         kExtremeNames[c.extreme];
+}
+
+// Long enough for a timed command to act several times and for what it shows
+// to be drawn and to move on; a command that never ends is not waited for.
+constexpr int kFrames = 40;
+// The command lasts a second (in tenths), so that it runs its course inside
+// the frames above.
+constexpr int kCommandTenths = 5;
+
+class CommandExtremesTest : public testing::TestWithParam<sCase> {
+ protected:
+  cCommand Command() const {
+    const sCase& c = GetParam();
+    cCmdBuilder builder = c.set == 0 ? cCmdBuilder(c.type) : cCmdBuilder::Item(c.type);
+    builder.Param(c.param, kExtremes[c.extreme]).Duration(kCommandTenths);
+    // A message needs a text to lay out and draw.
+    if (c.type == (c.set == 0 ? FLOW_CMD_MESSAGE : FLOW_CMD_MESSAGE - kItemToFlowCmdOffset)) builder.Text("ab");
+    return builder;
+  }
+
+  void Frames(cTestWorld& world) {
+    for (int frame = 0; frame < kFrames; ++frame) {
+      world.Frame();
+      world.Scene().Draw(1, 0, 0, 0);
+    }
+  }
+};
+
+TEST_P(CommandExtremesTest, RunsWithoutUndefinedBehaviour) {
+  drawtest::cTestLayer layer(drawtest::eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  cTestWorld world({.mapWidth = 30, .mapHeight = 20});
+  cSoundLog sounds;
+  cHero& hero = world.AddHero(cTestWorld::Definition(), 2, 5);
+  if (GetParam().set == 0) {
+    cCharaData data = cTestWorld::Definition();
+    data.m_Flows.push_back(cFlowBuilder().Trigger(TRIGGER_ALWAYS).Cmd(Command()));
+    world.AddChara(data, 6, 5);
+  } else {
+    cCommand command = Command();
+    RunItemCommand(hero, command);
+  }
+  Frames(world);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryParameter, CommandExtremesTest, testing::ValuesIn(AllCases()), CaseName);
+
+}  // namespace
