@@ -17,12 +17,15 @@
 #include <string>
 #include <vector>
 
+#include "data/Database.h"
 #include "flow/FlowCommands.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "support/FlowBuilder.h"
 #include "support/TestWorld.h"
 #include "support/WorldFakes.h"
+#include "world/CharaEffectPlayer.h"
 #include "world/Hero.h"
+#include "world/ScrEffectPlayer.h"
 
 namespace {
 
@@ -63,14 +66,53 @@ constexpr int kFrames = 40;
 // the frames above.
 constexpr int kCommandTenths = 5;
 
+// The flow type a command of either set runs as (item type t is flow type
+// t + 15 from 2 on).
+int FlowTypeOf(const sCase& c) { return c.set == 0 ? c.type : c.type >= 2 ? c.type + kItemToFlowCmdOffset : -1; }
+
+// Commands that name a database entry by their first parameter name entry 1
+// of the fixture's database when that parameter is not the one swept, so that
+// the others reach the effect they shape.
+bool NamesAnEntry(int flowType) {
+  return flowType == FLOW_CMD_EFFECT || flowType == FLOW_CMD_CHARA_EFFECT || flowType == FLOW_CMD_SCR_EFFECT;
+}
+
 class CommandExtremesTest : public testing::TestWithParam<sCase> {
  protected:
+  void SetUp() override {
+    m_Saved = g_Database;
+    // One effect of 32 x 32 cells, a chara effect fading over 3 tenths and a
+    // screen effect moving the screen, as the editor writes them.
+    g_Database.m_Effects.resize(2);
+    g_Database.m_Effects[1].m_nCellWidth = 32;
+    g_Database.m_Effects[1].m_nCellHeight = 32;
+    g_Database.m_CharaEffects.resize(2);
+    cCharaEffect& fade = g_Database.m_CharaEffects[1];
+    fade.m_nKind = 2;
+    fade.m_Params[0] = 3;
+    fade.m_Params[1] = 0;
+    fade.m_Params[2] = 100;
+    g_Database.m_ScrEffects.resize(2);
+    cScrEffect& move = g_Database.m_ScrEffects[1];
+    move.m_nKind = 1;
+    move.m_Params[0] = 3;
+    move.m_Params[3] = 8;
+    move.m_Params[4] = 8;
+    BuildEffectTemplates();
+  }
+  void TearDown() override {
+    g_Database = m_Saved;
+    for (auto& t : g_CharaEffectTemplates) t.clear();
+    for (auto& t : g_ScrEffectTemplates) t.clear();
+  }
+
   cCommand Command() const {
     const sCase& c = GetParam();
     cCmdBuilder builder = c.set == 0 ? cCmdBuilder(c.type) : cCmdBuilder::Item(c.type);
+    if (NamesAnEntry(FlowTypeOf(c))) builder.Param(0, 1);
     builder.Param(c.param, kExtremes[c.extreme]).Duration(kCommandTenths);
     // A message needs a text to lay out and draw.
-    if (c.type == (c.set == 0 ? FLOW_CMD_MESSAGE : FLOW_CMD_MESSAGE - kItemToFlowCmdOffset)) builder.Text("ab");
+    if (FlowTypeOf(c) == FLOW_CMD_MESSAGE) builder.Text("ab");
     return builder;
   }
 
@@ -80,6 +122,8 @@ class CommandExtremesTest : public testing::TestWithParam<sCase> {
       world.Scene().Draw(1, 0, 0, 0);
     }
   }
+
+  cDatabase m_Saved;
 };
 
 TEST_P(CommandExtremesTest, RunsWithoutUndefinedBehaviour) {

@@ -20,7 +20,6 @@
 //                   than S seconds is a hang (default 20; a frame takes ms)
 //   --out DIR       the work folders and the findings (default /tmp/kestrova-sweep)
 //   --list          print the files, their words and key scripts, run nothing
-//   --cold          no warm-up run in the workers (see WarmUp)
 // The summary at the end gives the files, words and runs, the time, and each
 // finding once (keyed by its sanitizer report's location, or for a hang the
 // innermost project frame), with the first run that showed it and how many
@@ -31,7 +30,10 @@
 // game folder; a worker forks a child per run, so a run pays no exec, no
 // dynamic linking and no sanitizer start-up. The worker writes the changed
 // file before the fork and puts back the file and whatever the run wrote
-// (saves, reports) after it.
+// (saves, reports) after it. The workers never run the player themselves: a
+// run leaves threads running, and a child forked from such a process could
+// inherit a lock another thread held. A worker waits while its child runs,
+// so -j N keeps about N cores busy.
 
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
@@ -102,7 +104,6 @@ struct sOptions {
   std::size_t count = SIZE_MAX;
   int frameLimit = 20;
   bool list = false;
-  bool warm = true;  // --cold: every child starts from a worker that never ran the player
 };
 
 // What one run left behind.
@@ -335,34 +336,6 @@ bool RunOne(const fs::path& folder, const sTarget& target, const std::string& or
   return true;
 }
 
-int Threads() {
-  int count = 0;
-  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++count;
-  return count;
-}
-
-// One unchanged run in the worker itself fills the caches a run keeps for the
-// next one in the same process (glyphs, the sound font), so that every child
-// forked after it starts warm. A fork copies only the forking thread: a run
-// that left a thread behind would hand its children a half-held lock, so the
-// worker then says so and stops.
-void WarmUp(const fs::path& folder, const std::vector<sTarget>& targets, const sOptions& options) {
-  if (targets.empty()) return;
-  const fs::path previous = fs::current_path();
-  runner::sRunOptions run;
-  run.dir = folder.string();
-  run.stage = targets.front().stage;
-  run.keys = (fs::path(options.keysDir) / targets.front().route.keys).string();
-  run.frames = targets.front().route.frames;
-  std::string error;
-  runner::RunHeadless(run, error);
-  fs::current_path(previous);
-  if (Threads() != 1) {
-    std::fprintf(stderr, "kestrova4-sweep: a run left %d threads; run with --cold\n", Threads());
-    ::_exit(3);
-  }
-}
-
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, sShared* shared,
           const fs::path& base, const sOptions& options) {
   const fs::path folder = fs::path(options.out) / ("w" + std::to_string(index));
@@ -371,8 +344,6 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
   const tManifest manifest = TakeManifest(folder);
   std::vector<std::string> originals(targets.size());
   for (std::size_t t = 0; t < targets.size(); ++t) ReadFile(base / targets[t].file, originals[t]);
-  if (options.warm) WarmUp(folder, targets, options);
-  PutBack(folder, base, manifest);
   std::FILE* results = std::fopen((fs::path(options.out) / ("w" + std::to_string(index) + ".found")).c_str(), "wb");
   for (;;) {
     const std::uint64_t next = shared->next.fetch_add(1);
@@ -483,10 +454,6 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
       options.list = true;
       continue;
     }
-    if (name == "--cold") {
-      options.warm = false;
-      continue;
-    }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (name == "--game") options.game = value;
@@ -527,7 +494,8 @@ std::vector<sFinding> ReadFindings(const fs::path& path) {
   return findings;
 }
 
-int Summarise(const std::vector<sTarget>& targets, std::size_t runs, double seconds, const sOptions& options) {
+int Summarise(const std::vector<sTarget>& targets, std::size_t runs, std::size_t done, double seconds,
+              const sOptions& options) {
   std::vector<sFinding> all;
   for (int w = 0; w < options.jobs; ++w) {
     std::vector<sFinding> found = ReadFindings(fs::path(options.out) / ("w" + std::to_string(w) + ".found"));
@@ -561,7 +529,8 @@ int Summarise(const std::vector<sTarget>& targets, std::size_t runs, double seco
   }
   std::printf("%zu distinct finding(s) in %zu run(s); reports in %s\n", distinct, all.size(),
               (fs::path(options.out) / "findings.txt").c_str());
-  return all.empty() ? 0 : 1;
+  if (done != runs) std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped)\n", done, runs);
+  return all.empty() && done == runs ? 0 : 1;
 }
 
 }  // namespace
@@ -633,5 +602,5 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = NowSeconds() - start;
-  return Summarise(targets, jobs.size(), seconds, options);
+  return Summarise(targets, jobs.size(), shared->done.load(), seconds, options);
 }
