@@ -18,6 +18,8 @@
 #include <vector>
 
 #include "data/Database.h"
+#include "flow/Arrange.h"
+#include "flow/CmdParamDesc.h"
 #include "flow/FlowCommands.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "support/FlowBuilder.h"
@@ -38,6 +40,10 @@ struct sCase {
   int type;
   int param;  // the parameter set to the extreme
   int extreme;
+  // The parameter is the arrange command's number `param`, which also
+  // reaches the movement and shot values (Arrange.h), instead of an entry of
+  // the parameter list.
+  bool arranged = false;
 };
 
 std::vector<sCase> AllCases() {
@@ -53,9 +59,24 @@ std::vector<sCase> AllCases() {
   return cases;
 }
 
+// Flow commands with each value the arrange command can reach set to an
+// extreme, as a stage file can hold them.
+std::vector<sCase> ArrangedCases() {
+  BuildCmdParamDesc();
+  std::vector<sCase> cases;
+  for (int type = 0; type < kFlowCmdTypeCount; ++type) {
+    if (kArrangeSetters[type] == nullptr) continue;
+    const int rows = static_cast<int>(kCmdParamDesc[type].size());
+    for (int param = 0; param < rows; ++param) {
+      for (int extreme = 0; extreme < 3; ++extreme) cases.push_back({0, type, param, extreme, true});
+    }
+  }
+  return cases;
+}
+
 std::string CaseName(const testing::TestParamInfo<sCase>& info) {
   const sCase& c = info.param;
-  return std::string(c.set == 0 ? "Flow" : "Item") + std::to_string(c.type) + "_P" + std::to_string(c.param) + "_" +
+  return std::string(c.arranged ? "Arranged" : c.set == 0 ? "Flow" : "Item") + std::to_string(c.type) + "_P" + std::to_string(c.param) + "_" +
          kExtremeNames[c.extreme];
 }
 
@@ -110,10 +131,18 @@ class CommandExtremesTest : public testing::TestWithParam<sCase> {
     const sCase& c = GetParam();
     cCmdBuilder builder = c.set == 0 ? cCmdBuilder(c.type) : cCmdBuilder::Item(c.type);
     if (NamesAnEntry(FlowTypeOf(c))) builder.Param(0, 1);
-    builder.Param(c.param, kExtremes[c.extreme]).Duration(kCommandTenths);
+    builder.Duration(kCommandTenths);
+    if (!c.arranged) {
+      builder.Param(c.param, kExtremes[c.extreme]);
+    } else {
+      builder.Move();
+      builder.Shot();
+    }
+    cCommand command = builder;
+    if (c.arranged) kArrangeSetters[c.type](command, c.param, kExtremes[c.extreme]);
     // A message needs a text to lay out and draw.
-    if (FlowTypeOf(c) == FLOW_CMD_MESSAGE) builder.Text("ab");
-    return builder;
+    if (FlowTypeOf(c) == FLOW_CMD_MESSAGE) command.m_strText = "ab";
+    return command;
   }
 
   void Frames(cTestWorld& world) {
@@ -144,5 +173,6 @@ TEST_P(CommandExtremesTest, RunsWithoutUndefinedBehaviour) {
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryParameter, CommandExtremesTest, testing::ValuesIn(AllCases()), CaseName);
+INSTANTIATE_TEST_SUITE_P(EveryArrangedValue, CommandExtremesTest, testing::ValuesIn(ArrangedCases()), CaseName);
 
 }  // namespace
