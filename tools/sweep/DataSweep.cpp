@@ -19,6 +19,9 @@
 //   --frame-limit S a frame, or the load before the first one, taking more
 //                   than S seconds is a hang (default 20; a frame takes ms)
 //   --out DIR       the work folders and the findings (default /tmp/kestrova-sweep)
+//   --cases FILE    only the runs FILE names ("data/System.dat 484 0x7fffffff"
+//                   a line): tools/sweep/found.txt holds every run that found
+//                   something, the regression table the tests run
 //   --list          print the files, their words and key scripts, run nothing
 // The summary at the end gives the files, words and runs, the time, and each
 // finding once (keyed by its sanitizer report's location, or for a hang the
@@ -98,6 +101,7 @@ struct sOptions {
   std::string saveKeys;  // the sample's whole game, which saves a story slot on the way
   std::string out = "/tmp/kestrova-sweep";
   std::string only;
+  std::string cases;  // --cases: only the runs this file names
   int jobs = 1;
   std::size_t stride = 1;
   std::size_t first = 0;
@@ -284,6 +288,38 @@ struct sJob {
   int value;
 };
 
+// The runs a --cases file names, one a line: the file (as the summary names
+// it, data/System.dat), the byte offset and the value in hex; '#' starts a
+// comment. A line naming a file that is not swept or a word past its end is
+// refused.
+bool ReadCases(const std::vector<sTarget>& targets, const std::string& path, std::vector<sJob>& jobs) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "kestrova4-sweep: cannot read %s\n", path.c_str());
+    return false;
+  }
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    line = line.substr(0, line.find('#'));
+    std::istringstream fields(line);
+    std::string file, value;
+    std::size_t offset = 0;
+    if (!(fields >> file)) continue;
+    fields >> offset >> value;
+    const auto target = std::find_if(targets.begin(), targets.end(), [&](const sTarget& t) { return t.file == file; });
+    const std::uint32_t bits = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
+    const auto known = std::find(std::begin(kValues), std::end(kValues), bits);
+    if (target == targets.end() || offset % 4 != 0 || offset / 4 >= target->words || known == std::end(kValues)) {
+      std::fprintf(stderr, "kestrova4-sweep: %s line %d: no such file, word or value\n", path.c_str(), number);
+      return false;
+    }
+    jobs.push_back({static_cast<std::size_t>(target - targets.begin()), offset / 4,
+                    static_cast<int>(known - std::begin(kValues))});
+  }
+  return true;
+}
+
 std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const sOptions& options) {
   std::vector<sJob> jobs;
   for (std::size_t t = 0; t < targets.size(); ++t) {
@@ -461,6 +497,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (name == "--save-keys") options.saveKeys = value;
     else if (name == "--out") options.out = value;
     else if (name == "--only") options.only = value;
+    else if (name == "--cases") options.cases = value;
     else if (name == "-j") options.jobs = std::max(1, std::atoi(value.c_str()));
     else if (name == "--stride") options.stride = std::max(1, std::atoi(value.c_str()));
     else if (name == "--first") options.first = std::strtoull(value.c_str(), nullptr, 10);
@@ -504,8 +541,9 @@ int Summarise(const std::vector<sTarget>& targets, std::size_t runs, std::size_t
   std::sort(all.begin(), all.end(), [](const sFinding& a, const sFinding& b) {
     return std::tie(a.key, a.file, a.offset, a.value) < std::tie(b.key, b.file, b.offset, b.value);
   });
-  std::size_t words = 0;
-  for (const sTarget& target : targets) words += target.words;
+  // The words changed: all of each file, or the share --first, --count and
+  // --stride chose.
+  const std::size_t words = runs / kValueCount;
   std::ofstream full(fs::path(options.out) / "findings.txt");
   std::printf("\n=== kestrova4-sweep summary ===\n");
   std::printf("files %zu, words %zu, runs %zu, -j %d, %.0f s (%.1f runs/s)\n", targets.size(), words, runs,
@@ -541,7 +579,7 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: kestrova4-sweep --game DIR --keys-dir DIR --save-keys FILE [-j N] [--only TEXT] [--stride N]\n"
-               "                       [--first N] [--count M] [--frame-limit S] [--out DIR] [--list]\n"
+               "                       [--first N] [--count M] [--cases FILE] [--frame-limit S] [--out DIR] [--list]\n"
                "(see the comment at the top of tools/sweep/DataSweep.cpp)\n",
                stderr);
     return 2;
@@ -559,7 +597,12 @@ int main(int argc, char** argv) {
     return 2;
   }
   const std::vector<sTarget> targets = Targets(base, options);
-  const std::vector<sJob> jobs = MakeJobs(targets, options);
+  std::vector<sJob> jobs;
+  if (options.cases.empty()) {
+    jobs = MakeJobs(targets, options);
+  } else if (!ReadCases(targets, options.cases, jobs)) {
+    return 2;
+  }
   for (const sTarget& target : targets) {
     std::printf("%-34s %6zu words  %s %s %lld frames\n", target.file.c_str(), target.words, target.route.keys,
                 target.stage.c_str(), static_cast<long long>(target.route.frames));
