@@ -3,6 +3,8 @@
 // 36; item types 8 to 21).
 
 #include <cmath>
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 #include "core/ErrorBox.h"
@@ -37,9 +39,10 @@ bool IsHero(const cCharaBase& chara) { return dynamic_cast<const cHero*>(&chara)
 // empty slot.
 cCharaBase* ObjectOf(cCharaBase& chara, int whose) {
   if (whose == 0) return &chara;
-  const int slot = whose - 1;
-  if (slot < 0 || slot >= static_cast<int>(chara.m_Targets.size())) return nullptr;
-  return chara.m_Targets[slot];
+  // In 64 bits: a selector of INT_MIN has no slot before it.
+  const std::int64_t slot = std::int64_t{whose} - 1;
+  if (slot < 0 || slot >= static_cast<std::int64_t>(chara.m_Targets.size())) return nullptr;
+  return chara.m_Targets[static_cast<std::size_t>(slot)];
 }
 
 // A character is taken off at the end of its step; the hero loses its hit

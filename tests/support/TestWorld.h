@@ -33,6 +33,7 @@
 #include "world/KeyInput.h"
 #include "world/MapGrid.h"
 #include "world/Random.h"
+#include "world/Shot.h"
 #include "world/WorldGlobals.h"
 
 class cTestWorld {
@@ -69,6 +70,9 @@ class cTestWorld {
     g_GameScene = &m_Scene;
   }
   ~cTestWorld() {
+    // A sword or a linked shot points at its owner and unlinks itself when it
+    // goes, so the shots go before the characters.
+    ClearShots();
     m_Charas.clear();
     ResetWorldGlobalsForTests();
     ResetSystemDataForTests();
