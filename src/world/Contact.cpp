@@ -315,8 +315,13 @@ void ShotsAgainstShots(cFactionLists& lists) {
   }
 }
 
-// Removes a character from the stage after its death check.
-void RemoveCheckedChara(cChara& chara) { RemoveChara(chara); }
+// Removes a character from the stage after its death check, its group list
+// included: the next character made may take its memory, and a pruning by
+// address would then keep it in this one's group.
+void RemoveCheckedChara(cChara& chara) {
+  if (g_GameScene != nullptr) g_GameScene->RemoveFromGroup(chara);
+  RemoveChara(chara);
+}
 
 }  // namespace
 

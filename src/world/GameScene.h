@@ -158,8 +158,8 @@ class cGameScene : public cScene {
   void ForgetCurrentOf(const cCharaBase& chara);
   void AddToGroup(cCharaBase& chara);
   void RemoveFromGroup(const cCharaBase& chara);
-  // Drops from the group lists every character that left the stage by a
-  // removal that did not go through RemoveChara (the death checks).
+  // Drops from the group lists every character that left the stage without
+  // leaving its group.
   void PruneGroups();
 
   // The modal pause loop the game-wait, message, effect and picture commands

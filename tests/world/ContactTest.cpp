@@ -16,6 +16,7 @@
 #include "data/StageData.h"
 #include "data/SystemData.h"
 #include "doubles/FakeFlowServices.h"
+#include "flow/FlowCommands.h"
 #include "support/TestWorld.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
@@ -170,6 +171,30 @@ TEST_F(ContactTest, ACharacterMadeWhereARemovedOneWasIsHitAnew) {
     CheckContacts();
     EXPECT_EQ(next.m_Hp, 8) << (&next == address ? "at the address of the one removed" : "elsewhere");
   }
+}
+
+// The group lists (by pass-through number) hold plain pointers as well. A
+// character the death check removes leaves its group at once: the next one
+// made, most often at the same address, belongs only to its own group, and
+// vanishing the old group leaves it alone.
+TEST_F(ContactTest, ACharacterMadeWhereADeadOneWasIsNotInTheDeadOnesGroup) {
+  cGameScene& scene = *g_GameScene;
+  g_CharaList.Clear();
+  cChara& first = AddChara(1);
+  scene.AddToGroup(first);
+  first.m_Hp = 0;
+  const cCharaBase* address = &first;
+  EXPECT_EQ(CheckDeaths(), 0);
+  ASSERT_EQ(g_CharaList.Count(), 0);
+
+  cChara& next = AddChara(2);
+  scene.AddToGroup(next);
+  scene.PruneGroups();
+  SCOPED_TRACE(&next == address ? "at the address of the one removed" : "elsewhere");
+  EXPECT_TRUE(scene.m_CharaGroups[1].empty());
+  cChara& running = AddChara(3);
+  VanishCharaGroup(running, 1, 1);
+  EXPECT_EQ(next.m_bVanished, 0);
 }
 
 TEST_F(ContactTest, AShotOfTheSameFactionOrThroughInvincibilityTwoPassesUntouched) {
