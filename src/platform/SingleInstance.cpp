@@ -77,8 +77,11 @@ class cHolderProcess {
   // False with errno set when it cannot be signalled (ESRCH: it has ended).
   bool Signal(int signal) const {
     if (m_Fd >= 0) return ::syscall(SYS_pidfd_send_signal, m_Fd, signal, nullptr, 0) == 0;
-    // Only a system without process descriptors falls back to the bare id.
-    if (m_OpenError == ENOSYS) return ::kill(m_Pid, signal) == 0;
+    // Only a system without process descriptors falls back to the bare id:
+    // an old kernel lacks the call (ENOSYS), and a sandbox whose filter
+    // refuses every call it does not know answers EPERM, which the call
+    // never gives of itself.
+    if (m_OpenError == ENOSYS || m_OpenError == EPERM) return ::kill(m_Pid, signal) == 0;
     errno = m_OpenError;
     return false;
   }

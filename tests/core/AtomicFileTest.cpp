@@ -207,19 +207,27 @@ TEST_F(AtomicFileTest, ASaveSucceedsBesideTheLeftoversOfAnEarlierPlayerWithTheSa
   GTEST_FLAG_SET(death_test_style, "threadsafe");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
+    const auto saveBesideLeftovers = [&]() -> int {
+      fs::create_directory("user_data");
+      constexpr int kLeftovers = 64;
+      const std::string stem = "user_data/Option.dat.tmp" + std::to_string(::getpid()) + "_";
+      for (int n = 0; n < kLeftovers; ++n) {
+        if (c.folders) fs::create_directory(stem + std::to_string(n));
+        else WriteWholeFile(stem + std::to_string(n), "left by a killed player");
+      }
+      if (!WriteFileAtomic("user_data\\Option.dat", std::string_view("new"))) return 2;
+      if (ReadWholeFile("user_data/Option.dat") != "new") return 3;
+      const std::size_t left = Leftovers("user_data", {"Option.dat"}).size();
+      return left == (c.folders ? kLeftovers : 0) ? 0 : 4;
+    };
     EXPECT_EXIT(
         {
-          fs::create_directory("user_data");
-          constexpr int kLeftovers = 64;
-          const std::string stem = "user_data/Option.dat.tmp" + std::to_string(::getpid()) + "_";
-          for (int n = 0; n < kLeftovers; ++n) {
-            if (c.folders) fs::create_directory(stem + std::to_string(n));
-            else WriteWholeFile(stem + std::to_string(n), "left by a killed player");
-          }
-          if (!WriteFileAtomic("user_data\\Option.dat", std::string_view("new"))) std::_Exit(2);
-          if (ReadWholeFile("user_data/Option.dat") != "new") std::_Exit(3);
-          const std::size_t left = Leftovers("user_data", {"Option.dat"}).size();
-          std::_Exit(left == (c.folders ? kLeftovers : 0) ? 0 : 4);
+          const int result = saveBesideLeftovers();
+          // The new process made a working folder of its own, and _Exit runs
+          // no destructor that would remove it.
+          std::error_code ec;
+          fs::remove_all(m_Folder.Path(), ec);
+          std::_Exit(result);
         },
         ::testing::ExitedWithCode(0), "");
   }

@@ -2,11 +2,17 @@
 // SIGTERM becomes.
 
 #include <gtest/gtest.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <sys/prctl.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstddef>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -19,6 +25,21 @@
 namespace {
 
 namespace fs = std::filesystem;
+
+// From here on this process gets `error` for every request of a process
+// descriptor, as on a kernel without them (ENOSYS) or in a sandbox whose
+// filter refuses the calls it does not know (EPERM). False when the system
+// has no such filters.
+bool RefuseProcessDescriptors(int error) {
+  sock_filter program[] = {
+      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
+      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+  };
+  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
+  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
+}
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -184,6 +205,32 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotCloseInTimeIsEnded) {
   EXPECT_TRUE(lock.IsHeld());
   const int status = WaitChild();
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
+}
+
+// A second start on a system that gives it no process descriptor still asks
+// the holder it sees to close, by its id, and gets the lock.
+TEST_F(SingleInstanceTest, AHolderIsAskedToCloseWhereProcessDescriptorsAreRefused) {
+  constexpr int kNoFilters = 125;
+  for (const int refusal : {ENOSYS, EPERM}) {
+    SCOPED_TRACE(refusal == ENOSYS ? "a kernel without them" : "a sandbox refusing them");
+    StartHolder(false);
+    const pid_t secondStart = ::fork();
+    ASSERT_GE(secondStart, 0);
+    if (secondStart == 0) {
+      if (!RefuseProcessDescriptors(refusal)) ::_exit(kNoFilters);
+      plat::cInstanceLock lock(m_Path);
+      if (lock.TryAcquire()) ::_exit(100);
+      const plat::eCloseOther result = plat::CloseOtherInstance(lock, 5000);
+      ::_exit(result == plat::eCloseOther::kClosed && lock.IsHeld() ? 0 : 40 + static_cast<int>(result));
+    }
+    int status = 0;
+    ASSERT_EQ(secondStart, ::waitpid(secondStart, &status, 0));
+    ASSERT_TRUE(WIFEXITED(status)) << status;
+    if (WEXITSTATUS(status) == kNoFilters) GTEST_SKIP() << "this system cannot refuse a call to a process";
+    EXPECT_EQ(0, WEXITSTATUS(status)) << "100: the lock was free; 40 + n: result n instead of kClosed";
+    const int holder = WaitChild();
+    EXPECT_TRUE(WIFEXITED(holder) && WEXITSTATUS(holder) == 0) << "it closed itself, in order: " << holder;
+  }
 }
 
 // Whatever the file says, no process is signalled when the lock names none
