@@ -1,6 +1,7 @@
 #include "data/DefaultData.h"
 
 #include <filesystem>
+#include <map>
 #include <string>
 #include <system_error>
 #include <utility>
@@ -57,10 +58,17 @@ bool IsWithin(const fs::path& path, const fs::path& folder) {
 // wherever default\ is): a link out of it could pull in a whole disk. A link
 // back to a folder being copied (or to one holding it, or to the copy being
 // made) would copy for ever and is refused too, as is a link that leads
-// nowhere. Anything that is neither a file nor a folder cannot be copied
-// faithfully. Every refusal fails the whole copy with a report line.
+// nowhere. Links that never loop can still multiply: two links in a folder
+// to a second folder holding two links to a third, and so on, copy the last
+// folder 2^depth times. So a folder is copied through links at most
+// kMostCopiesThroughLinks times: a few links sharing one folder copy whole,
+// and such a chain is refused before it can fill the disk. Anything that is
+// neither a file nor a folder cannot be copied faithfully. Every refusal
+// fails the whole copy with a report line.
 class cTreeCopy {
  public:
+  static constexpr int kMostCopiesThroughLinks = 8;
+
   cTreeCopy(fs::path gameFolder, fs::path source, fs::path scratch)
       : m_GameFolder(std::move(gameFolder)), m_Source(std::move(source)), m_Scratch(std::move(scratch)) {}
 
@@ -118,6 +126,11 @@ class cTreeCopy {
       ReportCopyFailure(link, "a link back to a folder that holds it, or into the copy, loops");
       return false;
     }
+    if (fs::is_directory(status) && ++m_CopiesThroughLinks[target.string()] > kMostCopiesThroughLinks) {
+      ReportCopyFailure(link, "links lead to this folder more than " + std::to_string(kMostCopiesThroughLinks) +
+                                  " times, copying it over and over");
+      return false;
+    }
     return CopyResolved(target, status, dest);
   }
 
@@ -146,6 +159,7 @@ class cTreeCopy {
   fs::path m_Source;
   fs::path m_Scratch;
   std::vector<fs::path> m_OpenFolders;  // canonical, outermost first
+  std::map<std::string, int> m_CopiesThroughLinks;  // by canonical folder
 };
 
 bool CopyTree(const fs::path& source, const fs::path& target) {

@@ -183,4 +183,43 @@ TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
   EXPECT_EQ(recordtest::ReadFileText("data/stg4/ext"), recordtest::ReadFileText("default/System.dat"));
 }
 
+// Links that never loop can still multiply what is copied: here every level
+// holds two links to the next, so the last level is reached 2^depth times.
+// Up to eight copies of a folder through links copy whole; a deeper chain is
+// refused, with nothing left behind, before it can fill the disk.
+TEST_F(DefaultData, LinksThatMultiplyAFolderAreCopiedOnlyAFewTimes) {
+  const struct {
+    int depth;
+    bool copied;
+  } cases[] = {{1, true}, {3, true}, {4, false}, {12, false}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.depth);
+    std::error_code ec;
+    fs::remove_all("default", ec);
+    fs::remove_all("data", ec);
+    fs::remove_all("levels", ec);
+    recordtest::WriteFileBytes("Report_Game.txt", {});
+    MakeDefaultTree();
+    for (int level = 1; level <= c.depth; ++level) fs::create_directories("levels/" + std::to_string(level));
+    recordtest::WriteFileBytes("levels/" + std::to_string(c.depth) + "/leaf.dat", {'x'});
+    fs::create_symlink("../levels/1", "default/a");
+    fs::create_symlink("../levels/1", "default/b");
+    for (int level = 1; level < c.depth; ++level) {
+      const std::string next = "../" + std::to_string(level + 1);
+      fs::create_symlink(next, "levels/" + std::to_string(level) + "/a");
+      fs::create_symlink(next, "levels/" + std::to_string(level) + "/b");
+    }
+
+    EXPECT_EQ(c.copied, CreateDefaultData(nullptr));
+    if (c.copied) {
+      std::size_t leaves = 0;
+      for (const auto& entry : fs::recursive_directory_iterator("data")) leaves += entry.path().filename() == "leaf.dat";
+      EXPECT_EQ(leaves, std::size_t{1} << c.depth) << "every path to the leaf is copied";
+    } else {
+      EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "levels"}));
+      EXPECT_NE(recordtest::ReportText().find("more than 8 times"), std::string::npos) << recordtest::ReportText();
+    }
+  }
+}
+
 }  // namespace
