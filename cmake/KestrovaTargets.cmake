@@ -14,8 +14,11 @@ if(KESTROVA_ASAN AND KESTROVA_TSAN)
 endif()
 
 if(KESTROVA_ASAN)
-  add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
-  add_link_options(-fsanitize=address,undefined)
+  # float-cast-overflow is not part of "undefined": without it a double past
+  # the int range converted to int goes unreported.
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-omit-frame-pointer
+                      -fno-sanitize-recover=undefined,float-cast-overflow)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 if(KESTROVA_TSAN)
   add_compile_options(-fsanitize=thread -fno-omit-frame-pointer)

@@ -2,11 +2,11 @@
 
 #include <algorithm>
 #include <cstdint>
-#include <limits>
 #include <string>
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
+#include "core/Numeric.h"
 #include "data/PathTable.h"
 
 const char* const kDatabaseFileNames[kDatabaseFileCount] = {
@@ -76,14 +76,6 @@ void PadList(List& list, std::size_t minimum, const char* fileName) {
   ReportPrintfLog("Load %s : %d entries, filled up to %d with default entries", fileName,
                   static_cast<int>(list.size()), static_cast<int>(minimum));
   list.resize(minimum);
-}
-
-// Frame durations are tenths of a second; scripts count frames at 60 per
-// second. A duration from a damaged file must not overflow.
-int32_t TenthsToFrames(int32_t tenths) {
-  const int64_t frames = static_cast<int64_t>(tenths) * 6;
-  return static_cast<int32_t>(std::clamp<int64_t>(frames, std::numeric_limits<int32_t>::min(),
-                                                  std::numeric_limits<int32_t>::max()));
 }
 
 // Entry 0 (the "none" entry) shows its patterns without delay and loops; every

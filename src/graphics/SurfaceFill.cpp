@@ -1,6 +1,7 @@
 #include "graphics/SurfaceFill.h"
 
 #include <algorithm>
+#include <cstdint>
 
 #include "graphics/DrawContext.h"
 #include "graphics/FillBatch.h"
@@ -10,23 +11,27 @@
 
 namespace {
 
-// DirectDraw clipping of a fill: a rectangle starting left of the surface
-// starts at 0 and keeps its right edge, one running past the right edge ends
-// there; rows alike. The device clips whatever remains to the surface.
+// DirectDraw clipping of a fill along one axis: a rectangle starting before
+// the surface starts at 0 and keeps its far edge, one running past the far
+// edge ends there. Rectangles may come from data anywhere in the 32-bit
+// range: the edges are found in 64 bits.
+bool ClipDirectDrawAxis(int& at, int& size, int limit) {
+  std::int64_t start = at, length = size;
+  if (start < 0) {
+    length += start;
+    start = 0;
+  } else if (start + length > limit) {
+    length = limit - start;
+  }
+  if (length <= 0) return false;
+  at = static_cast<int>(start);
+  size = static_cast<int>(length);
+  return true;
+}
+
+// The device clips whatever remains to the surface.
 bool ClipDirectDrawFill(const DDSURFACEDATA& sd, int& x, int& y, int& width, int& height) {
-  if (x < 0) {
-    width += x;
-    x = 0;
-  } else if (x + width > sd.nWidth) {
-    width = sd.nWidth - x;
-  }
-  if (y < 0) {
-    height += y;
-    y = 0;
-  } else if (y + height > sd.nHeight) {
-    height = sd.nHeight - y;
-  }
-  return width > 0 && height > 0;
+  return ClipDirectDrawAxis(x, width, sd.nWidth) && ClipDirectDrawAxis(y, height, sd.nHeight);
 }
 
 // Direct3D render targets: a start left of the surface moves to 0 with the
@@ -35,10 +40,10 @@ bool ClipDirectDrawFill(const DDSURFACEDATA& sd, int& x, int& y, int& width, int
 void ClampRenderTargetFill(const DDSURFACEDATA& sd, int& x, int& y, int& width, int& height) {
   if (x < 0) x = 0;
   else if (x > sd.nWidth) x = sd.nWidth;
-  if (x + width > sd.nWidth) width = sd.nWidth - x;
+  if (std::int64_t{x} + width > sd.nWidth) width = sd.nWidth - x;
   if (y < 0) y = 0;
   else if (y > sd.nHeight) y = sd.nHeight;
-  if (y + height > sd.nHeight) height = sd.nHeight - y;
+  if (std::int64_t{y} + height > sd.nHeight) height = sd.nHeight - y;
 }
 
 void FillDirectDraw(DDSURFACEDATA* lpSD, int x, int y, int width, int height, std::uint32_t value) {
@@ -88,9 +93,10 @@ void FillLocked(DDSURFACEDATA* lpSD, int x, int y, int width, int height, std::u
   if (!lock.IsLocked()) return;
   int left = x < 0 ? 0 : x;
   int top = y < 0 ? 0 : y;
-  const int right = std::min(x + width, lock.m_lpSD->nWidth);
-  const int bottom = std::min(y + height, lock.m_lpSD->nHeight);
-  if (right <= left || bottom <= top) return;
+  const std::int64_t rightEdge = std::min<std::int64_t>(std::int64_t{x} + width, lock.m_lpSD->nWidth);
+  const std::int64_t bottomEdge = std::min<std::int64_t>(std::int64_t{y} + height, lock.m_lpSD->nHeight);
+  if (rightEdge <= left || bottomEdge <= top) return;
+  const int right = static_cast<int>(rightEdge), bottom = static_cast<int>(bottomEdge);
   for (int row = top; row < bottom && row < lock.m_Lock.height; ++row) {
     std::uint32_t* line = lock.m_Lock.Row32(row);
     for (int col = left; col < right && col < lock.m_Lock.width; ++col) line[col] = argb;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "core/Numeric.h"
 #include "data/Database.h"
 #include "data/StageData.h"
 #include "world/FlowServices.h"
@@ -397,7 +398,7 @@ void cCharaBase::SetBaseAnimeSet(int set, int forced) {
   for (const cAnime& anime : animeSet.m_States) {
     cFrameScript& rows = scripts.emplace_back();
     for (const cAnimeFrameData& frame : anime.m_Frames) {
-      rows.push_back(cAnimeFrame{frame.m_nPattern, static_cast<int32_t>(int64_t{frame.m_nDuration} * 6), 1});
+      rows.push_back(cAnimeFrame{frame.m_nPattern, TenthsToFrames(frame.m_nDuration), 1});
     }
     rows.push_back(cAnimeFrame{kAnimePatternLoop, 0, 1});
   }

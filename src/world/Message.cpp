@@ -19,6 +19,13 @@ namespace {
 
 using i64 = std::int64_t;
 
+// Where the growing box of an opening window starts: `scale` of `size`
+// centred on the window's middle. The window may lie anywhere the command's
+// offsets put it: the middle wraps as the 32-bit build's sum did.
+int OpeningBoxStart(int at, int size, double scale) {
+  return TruncToI32(WrapToI32(i64{at} + size / 2) - scale * size / 2);
+}
+
 bool IsLeadByte(unsigned char c) { return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC); }
 bool IsDigit(char c) { return c >= '0' && c <= '9'; }
 
@@ -325,9 +332,8 @@ void cMessage::Draw(DDSURFACEDATA* target, int x, int y) {
         const double s = m_OpenProgress * 0.1;
         if (m_OpenProgress < 10.0) {
           if (m_BoxStyle != 0)
-            MessageFont().DrawBox(target, static_cast<int>(x + m_Width / 2 - s * m_Width / 2),
-                                  static_cast<int>(y + m_Height / 2 - s * m_Height / 2), static_cast<int>(s * m_Width),
-                                  static_cast<int>(s * m_Height));
+            MessageFont().DrawBox(target, OpeningBoxStart(x, m_Width, s), OpeningBoxStart(y, m_Height, s),
+                                  TruncToI32(s * m_Width), TruncToI32(s * m_Height));
           break;
         }
       }

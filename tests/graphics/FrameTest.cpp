@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+
 #include "DrawLayerTestSupport.h"
 
 namespace {
@@ -64,6 +66,30 @@ TEST_P(FrameTest, BoxFrameLiesOutsideThePattern) {
   EXPECT_FALSE(IsFrame(31, 18));
   EXPECT_EQ(PixelAt(BackBuffer, 10, 10), Marker(0, 0));
   EXPECT_EQ(PixelAt(BackBuffer, 29, 17), Marker(19, 7));
+}
+
+// A box whose corner lies at an end of the 32-bit range: the frame's bars,
+// moved by the thickness and the size, wrap as 32-bit sums did and land off
+// the surface, like the box itself. DirectDraw clips them away; Direct3D
+// moves a fill that starts before the target to its edge, so only the
+// DirectDraw road is counted.
+TEST_P(FrameTest, BoxesAtTheEndsOfTheRangeLandOffTheSurface) {
+  DDSURFACEDATA pattern;
+  drawtest::MakeMarkedSurface(pattern, 32, 32);
+  struct sCase {
+    int x, y;
+  } cases[] = {{INT_MAX - 2, 10}, {INT_MIN, 10}, {10, INT_MAX - 1}, {10, INT_MIN}};
+  for (const sCase& c : cases) {
+    drawtest::FillAll(BackBuffer, kBackground);
+    DDDrawBox(&BackBuffer, c.x, c.y, 5, 4, &pattern, 1, kFrameColour);
+    DDFrameRect(&BackBuffer, c.x, c.y, 5, 4, 2, kFrameColour);
+    int drawn = 0;
+    for (int y = 0; y < 48; ++y)
+      for (int x = 0; x < 64; ++x) drawn += PixelAt(BackBuffer, x, y) != kBackground ? 1 : 0;
+    if (!m_Layer.D3D()) {
+      EXPECT_EQ(drawn, 0) << "at (" << c.x << ", " << c.y << ")";
+    }
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Roads, FrameTest, testing::Values(eRoad::Direct3D, eRoad::DirectDraw), drawtest::RoadName);

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <vector>
 
 #include "data/Database.h"
@@ -200,6 +201,29 @@ TEST(CharaBaseTest, PlaybackEntriesAreStoppedResumedAndRemovedByKey) {
   chara.RemoveAnime(2);
   ASSERT_EQ(chara.m_AnimeList.size(), 1u);
   EXPECT_EQ(chara.m_AnimeList[0].m_AnimeKey, 1);
+}
+
+// A base animation set's frame lasts six frames a tenth of a second, the
+// product saturated: a duration past what 32 bits hold keeps its frame the
+// longest time rather than wrapping to one that passes at once, as the
+// compiled scripts of the databases do.
+TEST(CharaBaseTest, BaseAnimationFramesLastSixFramesATenthSaturated) {
+  cTestWorld world;
+  cCharaBase& chara = world.AddChara();
+  const cSafeVector<cAnimeSet> saved = g_Database.m_AnimeSets;
+  cAnimeSet set;
+  set.m_States.resize(1);
+  set.m_States[0].m_Frames.clear();
+  for (const int tenths : {2, INT_MAX, INT_MIN}) set.m_States[0].m_Frames.push_back(cAnimeFrameData(3, tenths, 0));
+  g_Database.m_AnimeSets.push_back(set);
+  chara.SetBaseAnimeSet(static_cast<int>(g_Database.m_AnimeSets.size()) - 1, 1);
+  ASSERT_EQ(chara.m_Anime.AnimeCount(), 1);
+  const cFrameScript& rows = chara.m_Anime.Animes()[0];
+  ASSERT_EQ(rows.size(), 4u);
+  EXPECT_EQ(rows[0].m_nDuration, 12);
+  EXPECT_EQ(rows[1].m_nDuration, INT_MAX);
+  EXPECT_EQ(rows[2].m_nDuration, INT_MIN);
+  g_Database.m_AnimeSets = saved;
 }
 
 }  // namespace

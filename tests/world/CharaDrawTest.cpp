@@ -529,8 +529,12 @@ TEST_P(CharaEffectDrawTest, ValuesAtTheEndsOfTheRangeMoveTheCellOffTheScreen) {
     chara.m_CharaEffect.Start(1, 0, 0);
     ClearScreen(0);
     DrawChara(chara, &BackBuffer, 1);
-    if (c.shownX >= 0) EXPECT_EQ(own, Shown(c.shownX, 216));
-    if (c.hiddenX >= 0) EXPECT_NE(own, Shown(c.hiddenX, 216));
+    if (c.shownX >= 0) {
+      EXPECT_EQ(own, Shown(c.shownX, 216));
+    }
+    if (c.hiddenX >= 0) {
+      EXPECT_NE(own, Shown(c.hiddenX, 216));
+    }
     g_CharaList.Clear();
   }
 }

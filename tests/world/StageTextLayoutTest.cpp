@@ -9,6 +9,7 @@
 #include <climits>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "WorldTestSupport.h"
 #include "core/ProcessFlags.h"
@@ -16,6 +17,7 @@
 #include "graphics/FontTestSupport.h"
 #include "graphics/SurfaceFill.h"
 #include "graphics/SurfaceTable.h"
+#include "world/Message.h"
 #include "world/SceneDraw.h"
 
 namespace {
@@ -129,6 +131,40 @@ TEST_F(StageTextLayoutTest, StatusBarValueCellsWrapPastTheRange) {
     ClearScreen();
     DrawHud();
     EXPECT_EQ(FirstInk(fonttest::kTextRgb, 3), c.label) << c.cells << " cells";
+  }
+}
+
+// A window that opens with its box grows the box from its middle: "ab" in
+// the 16-dot font is a 34 x 18 window, centred at (303, 231); on the first
+// frame the box is a tenth of it, 3 x 1 at (318, 239), its 1-dot frame
+// around it. Moved by an offset near INT_MAX, the window's middle lies past
+// the range: the sums wrap as 32-bit ones did, which puts the box just past
+// INT_MIN, and the Direct3D fills move its frame's bars to the screen's
+// edge.
+TEST_F(StageTextLayoutTest, AnOpeningBoxGrowsFromTheWindowsMiddleEvenPastTheRange) {
+  MakeScene();
+  struct sCase {
+    int offX, offY;
+    std::vector<fonttest::sRect> frame;
+  } cases[] = {
+      {0, 0, {{317, 238, 5, 1}, {317, 240, 5, 1}, {317, 239, 1, 1}, {321, 239, 1, 1}}},
+      {INT_MAX - 313, 0, {{0, 238, 5, 1}, {0, 240, 5, 1}, {0, 239, 1, 1}}},
+      {0, INT_MAX - 233, {{317, 0, 5, 1}, {317, 1, 1, 2}, {321, 1, 1, 2}}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "offset (" << c.offX << ", " << c.offY << ")");
+    cMessageSetup setup;
+    setup.noSurface = 1;
+    setup.text = "ab";
+    setup.boxStyle = 1;
+    setup.offX = c.offX;
+    setup.offY = c.offY;
+    cMessage message(setup);
+    ASSERT_EQ(message.m_Width, 34);
+    ASSERT_EQ(message.m_Height, 18);
+    ClearScreen();
+    EXPECT_EQ(message.Update(&BackBuffer, 0), 0);
+    EXPECT_EQ(fonttest::CompareInk(BackBuffer, fonttest::kFrameRgb, c.frame), "");
   }
 }
 
