@@ -115,16 +115,45 @@ int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int 
   return std::min<int64_t>(size, kMaxExpandedCommands);
 }
 
-// Flows made for a character: the making, and the price of every command
-// they copy and unroll. The unrolling never takes a flow past its cap; a
-// flow longer than that from the start keeps its length.
+// What relinking the hero's flow states walks: each flow it carries and
+// each command of it.
+int64_t HeroFlowLinks() {
+  const cHero* hero = StageHero();
+  if (hero == nullptr) return 0;
+  int64_t links = 0;
+  for (const cFlow& flow : hero->m_Data.m_Flows) links += 1 + static_cast<int64_t>(flow.m_Commands.size());
+  return links;
+}
+
+// How many times a change of flows relinks the hero's flow states: once
+// for every flow it removes by its ID, once for the flows it adds. Removing
+// ID 0 drops every flow at once and relinks nothing.
+int64_t RelinkPasses(const cCommand& command) {
+  const int mode = command.m_Params.size() > 0 ? command.m_Params[0] : -1;
+  if (mode != 0 && mode != 1 && mode != 2) return 0;
+  int64_t passes = mode == 2 ? 0 : 1;
+  const int flowId = command.m_Params.size() > 1 ? (command.m_Params[1] & 0xFF) : 0;
+  const cHero* hero = StageHero();
+  if (mode == 0 || flowId == 0 || hero == nullptr) return passes;
+  for (const cFlow& flow : hero->m_Data.m_Flows) {
+    if (flow.m_nFlowId == flowId) ++passes;
+  }
+  return passes;
+}
+
+// Flows made for a character: the making, the price of every command they
+// copy and unroll, and the relinking of the flows the hero already carries,
+// which grow with every change that adds some. The unrolling never takes a
+// flow past its cap; a flow longer than that from the start keeps its
+// length.
 int64_t FlowChangeCharge(const cCommand& command) {
   int64_t commands = 0;
   for (const cFlow& flow : command.m_Flows) {
     const int size = static_cast<int>(flow.m_Commands.size());
     commands += std::max<int64_t>(UnrolledSizeBound(flow.m_Commands, 0, size), size);
   }
-  return kMakeCharge + commands * kInstalledCommandCharge;
+  const int64_t relinked = RelinkPasses(command) * HeroFlowLinks();
+  return kMakeCharge + commands * kInstalledCommandCharge + relinked / kRelinkedLinksPerCharge;
 }
 
 int64_t CommandCharge(const cCommand& command) {
