@@ -94,12 +94,17 @@ int64_t CodeCharge(const cCommand& command) {
 // the stage, which a target search, a vanish or a warp may walk.
 int64_t WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
 
+// Loops nested deeper than this in a flow's blocks are taken at the
+// unrolling's cap: the walk of a flow of as many loops as it has commands,
+// each repeating the rest, must not run out of stack.
+constexpr int kMaxWalkedLoopNesting = 64;
+
 // At most how many commands commands [first, last) of a flow come to once
 // their loops are unrolled (a loop gives way to its copies). A loop
 // repeats the block that follows it, and a loop in that block repeats its
 // own block in every copy. A block reaching past the block around it is
 // shaped by the copies after it: such a list is taken at the unrolling's cap.
-int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int last) {
+int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int last, int nesting = 0) {
   int64_t size = 0;
   for (int at = first; at < last && size < kMaxExpandedCommands;) {
     const cCommand& command = commands[at++];
@@ -108,8 +113,8 @@ int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int 
       continue;
     }
     const cLoopShape shape = LoopShape(command, static_cast<int>(commands.size()) - at);
-    if (at + shape.block > last) return kMaxExpandedCommands;
-    size += shape.times * UnrolledSizeBound(commands, at, at + shape.block);
+    if (at + shape.block > last || nesting >= kMaxWalkedLoopNesting) return kMaxExpandedCommands;
+    size += shape.times * UnrolledSizeBound(commands, at, at + shape.block, nesting + 1);
     at += shape.block;
   }
   return std::min<int64_t>(size, kMaxExpandedCommands);
