@@ -55,9 +55,10 @@ int RunItemCommand(cCharaBase& chara, cCommand& command);
 // itself, in the units and at the prices of world/Hero.h: code by the bytes
 // of its text and of its groups' rescans, or the price of a change of sight
 // when it stores one; a command that walks the stage's characters by their
-// number; a change of flows by the commands it installs; one that makes
-// something kept, waits on the main thread or changes the sight at a fixed
-// price; any other, and a sound that plays nothing, 1.
+// number; a change of flows by the commands it installs and the hero's
+// flows it relinks; one that makes something kept, waits on the main thread
+// or changes the sight at a fixed price; any other, and a sound that plays
+// nothing, 1.
 int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the

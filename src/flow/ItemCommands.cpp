@@ -94,12 +94,17 @@ int64_t CodeCharge(const cCommand& command) {
 // the stage, which a target search, a vanish or a warp may walk.
 int64_t WalkCharge() { return 1 + (g_CharaList.Count() + ShotCount()) / kObjectsPerCharge; }
 
+// Loops nested deeper than this in a flow's blocks are taken at the
+// unrolling's cap: the walk of a flow of as many loops as it has commands,
+// each repeating the rest, must not run out of stack.
+constexpr int kMaxWalkedLoopNesting = 64;
+
 // At most how many commands commands [first, last) of a flow come to once
 // their loops are unrolled (a loop gives way to its copies). A loop
 // repeats the block that follows it, and a loop in that block repeats its
 // own block in every copy. A block reaching past the block around it is
 // shaped by the copies after it: such a list is taken at the unrolling's cap.
-int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int last) {
+int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int last, int nesting = 0) {
   int64_t size = 0;
   for (int at = first; at < last && size < kMaxExpandedCommands;) {
     const cCommand& command = commands[at++];
@@ -108,23 +113,52 @@ int64_t UnrolledSizeBound(const cSafeVector<cCommand>& commands, int first, int 
       continue;
     }
     const cLoopShape shape = LoopShape(command, static_cast<int>(commands.size()) - at);
-    if (at + shape.block > last) return kMaxExpandedCommands;
-    size += shape.times * UnrolledSizeBound(commands, at, at + shape.block);
+    if (at + shape.block > last || nesting >= kMaxWalkedLoopNesting) return kMaxExpandedCommands;
+    size += shape.times * UnrolledSizeBound(commands, at, at + shape.block, nesting + 1);
     at += shape.block;
   }
   return std::min<int64_t>(size, kMaxExpandedCommands);
 }
 
-// Flows made for a character: the making, and the price of every command
-// they copy and unroll. The unrolling never takes a flow past its cap; a
-// flow longer than that from the start keeps its length.
+// What relinking the hero's flow states walks: each flow it carries and
+// each command of it.
+int64_t HeroFlowLinks() {
+  const cHero* hero = StageHero();
+  if (hero == nullptr) return 0;
+  int64_t links = 0;
+  for (const cFlow& flow : hero->m_Data.m_Flows) links += 1 + static_cast<int64_t>(flow.m_Commands.size());
+  return links;
+}
+
+// How many times a change of flows relinks the hero's flow states: once
+// for every flow it removes by its ID, once for the flows it adds. Removing
+// ID 0 drops every flow at once and relinks nothing.
+int64_t RelinkPasses(const cCommand& command) {
+  const int mode = command.m_Params.size() > 0 ? command.m_Params[0] : -1;
+  if (mode != 0 && mode != 1 && mode != 2) return 0;
+  int64_t passes = mode == 2 ? 0 : 1;
+  const int flowId = command.m_Params.size() > 1 ? (command.m_Params[1] & 0xFF) : 0;
+  const cHero* hero = StageHero();
+  if (mode == 0 || flowId == 0 || hero == nullptr) return passes;
+  for (const cFlow& flow : hero->m_Data.m_Flows) {
+    if (flow.m_nFlowId == flowId) ++passes;
+  }
+  return passes;
+}
+
+// Flows made for a character: the making, the price of every command they
+// copy and unroll, and the relinking of the flows the hero already carries,
+// which grow with every change that adds some. The unrolling never takes a
+// flow past its cap; a flow longer than that from the start keeps its
+// length.
 int64_t FlowChangeCharge(const cCommand& command) {
   int64_t commands = 0;
   for (const cFlow& flow : command.m_Flows) {
     const int size = static_cast<int>(flow.m_Commands.size());
     commands += std::max<int64_t>(UnrolledSizeBound(flow.m_Commands, 0, size), size);
   }
-  return kMakeCharge + commands * kInstalledCommandCharge;
+  const int64_t relinked = RelinkPasses(command) * HeroFlowLinks();
+  return kMakeCharge + commands * kInstalledCommandCharge + relinked / kRelinkedLinksPerCharge;
 }
 
 int64_t CommandCharge(const cCommand& command) {

@@ -67,7 +67,11 @@ class cKeyInput;
 // - a change of flows: kMakeCharge and kInstalledCommandCharge for each
 //   command of the flows it installs, loops unrolled; a command installed
 //   costs 0.3 to 0.6 us and keeps about 330 bytes, so that a frame's units
-//   install at most some 150000 commands (50 MB);
+//   install at most some 150000 commands (50 MB). Adding or removing a flow
+//   relinks every flow state of the hero and every command of its flows: 8
+//   ns each in the cache, up to 70 ns at a load of 25 once they outgrow it.
+//   A unit for every kRelinkedLinksPerCharge of them, for each flow removed
+//   and once for the flows added;
 // - a picture: kPictureCharge, the surface of the screen's size it may make
 //   in memory the process is given anew (about 1 ms);
 // - a sound or music request: kWaitCharge. It costs this thread little work
@@ -94,6 +98,7 @@ inline constexpr int kUnkeptTokensFactor = 4;
 inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
+inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
 inline constexpr int kMaxWaitsPerFrame = 384;
 inline constexpr int kWaitCharge = kItemWorkPerFrame / kMaxWaitsPerFrame;

@@ -171,6 +171,9 @@ TEST(ChangeFlowTest, AChangesPriceIsTheCommandsItInstalls) {
   cFlowBuilder tenCommands;
   for (int i = 0; i < 10; ++i) tenCommands.Cmd(code);
   const cFlow hugeLoop = cFlowBuilder().Cmd(loop(65536, 1)).Cmd(code).Build();
+  cFlowBuilder manyNestedLoops;
+  for (int i = 0; i < 200000; ++i) manyNestedLoops.Cmd(loop(1, 1 << 30));
+  manyNestedLoops.Cmd(code);
   struct cCase {
     const char* name;
     std::vector<cFlow> flows;
@@ -187,6 +190,7 @@ TEST(ChangeFlowTest, AChangesPriceIsTheCommandsItInstalls) {
        {cFlowBuilder().Cmd(loop(300, 1)).Cmd(code).Cmd(loop(40, 2)).Cmd(code).Cmd(code).Build()},
        2},
       {"a flow of a 65536-fold loop", {hugeLoop}, 1},
+      {"200000 loops, each over all that follows it", {manyNestedLoops.Build()}, 200000},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);

@@ -1078,7 +1078,12 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     for (int frame = 0; frame < 2; ++frame) {
       g_Progress.m_CommonVars[1] = 0;
       g_Progress.m_CommonVars[2] = 0;
+      // Each frame starts from the same hero: the flows it carries make
+      // further changes of flows dearer.
+      Player[0].m_Data.m_Flows.clear();
+      Player[0].m_FlowStates.clear();
       PickUpInAFrame(1);
+      EXPECT_LE(FlowCommandsOnTheHero() * kInstalledCommandCharge, int64_t{kItemWorkPerFrame});
       const cNestedItemWork& work = m_Counting.m_NestedItemWork;
       EXPECT_LE(work.m_nSpent, kItemWorkPerFrame);
       EXPECT_LE(work.m_nSpentInsideItself, kInsideItselfWorkPerFrame);
@@ -1094,12 +1099,57 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     // What else ran, within the frame's units for the two frames.
     EXPECT_LE(m_Counting.m_nLightRebuilds * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
     EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxWaitsPerFrame);
-    EXPECT_LE(FlowCommandsOnTheHero() * kInstalledCommandCharge, 2 * int64_t{kItemWorkPerFrame});
     EXPECT_EQ(counted[1], counted[0]);
     EXPECT_EQ(spent[1], spent[0]);
     const std::string added = Reported();
     EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
     EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
+  }
+}
+
+// A change of flows relinks every flow the hero carries, and its commands,
+// for the flows it adds and for each flow it removes: the list picked up
+// loads the hero with flows, then gets item 2, whose changes of flows each
+// count in C1 (item 2 gets item 3, which adds a flow, many times). What the
+// frame relinks stays within its units, however many commands the hero
+// carries; on a bare hero every change runs.
+TEST_F(PickupWorkTest, ChangesOfFlowsPayForTheFlowsTheHeroCarries) {
+  // The item command adding `flows` flows of ID `id`, each of one statement.
+  const auto adding = [](int flows, int id) {
+    cCmdBuilder change = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({0, 0});
+    const cFlow flow = cFlowBuilder().Id(id).Cmd(cCmdBuilder(FLOW_CMD_CODE).Text("C5 = 1")).Build();
+    for (int i = 0; i < flows; ++i) change.Flow(flow);
+    return change.Build();
+  };
+  const cCommand removingId5 = cCmdBuilder::Item(ITEM_CMD_CHANGE_FLOW).Params({2, 5}).Build();
+  struct cCase {
+    const char* name;
+    cCommand load;               // run by the list picked up
+    std::vector<cList> nested;  // items 2 on
+    // The flows and commands a relinking pass walks, at the least (removing
+    // n flows of one command each walks n on average); the passes of a
+    // change: one to add, one for each flow removed.
+    int64_t carried;
+    int passesPerCount;
+    int atLeast;
+  };
+  const cCase cases[] = {
+      {"500 changes adding a flow to a bare hero", adding(0, 0), {{{Get(3), 500}}, {{adding(1, 0)}, {Count()}}}, 0, 1,
+       500},
+      {"changes adding a flow to a hero carrying 2 flows of 65536 commands", LoopedFlowsChange(2, 65536),
+       {{{Get(3), 1000}}, {{adding(1, 0)}, {Count()}}}, 2 * (65536 + 1), 1, 1},
+      {"removing 20000 flows of one ID", adding(20000, 5), {{{removingId5}, {Count()}}}, 20000, 20000, 0},
+      {"removing 1000 flows of one ID", adding(1000, 5), {{{removingId5}, {Count()}}}, 1000, 1000, 1},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<cList> items = {{{c.load}, {Get(2)}}};
+    items.insert(items.end(), c.nested.begin(), c.nested.end());
+    NewStage(items);
+    PickUpInAFrame(1);
+    const int64_t relinked = int64_t{Counted()} * c.passesPerCount * c.carried;
+    EXPECT_LE(relinked, int64_t{kItemWorkPerFrame} * kRelinkedLinksPerCharge);
+    EXPECT_GE(Counted(), c.atLeast);
   }
 }
 
