@@ -333,8 +333,8 @@ void GroundTurnCheck(cCharaBase& chara, cCmdState& state, const cEdMove& /*move*
   const int lastRow = std::max(ScrollY().m_CellCount - 1, 0);
   const int row = std::clamp(TruncToI32(chara.m_Bottom + 1.1) >> 5, 0, lastRow);
   const int rowBits = ScrollX().m_RowBits;
-  const bool leftSolid = CellContactKindAt(MapCellIndex(chara.m_CellL, row, rowBits), chara.m_PassNo) != 0;
-  const bool rightSolid = CellContactKindAt(MapCellIndex(chara.m_CellR, row, rowBits), chara.m_PassNo) != 0;
+  const bool leftSolid = CellContactKindOrMargin(MapCellIndex(chara.m_CellL, row, rowBits), chara.m_PassNo) != 0;
+  const bool rightSolid = CellContactKindOrMargin(MapCellIndex(chara.m_CellR, row, rowBits), chara.m_PassNo) != 0;
   if (leftSolid && !rightSolid) state.m_FacingCode = FACING_LEFT;
   if (!leftSolid && rightSolid) state.m_FacingCode = FACING_RIGHT;
 }

@@ -484,8 +484,11 @@ void cWorldMapScene::EnterStage() {
   g_Progress.m_nSeriesNo = 1;
   g_Progress.m_nStageNo = m_pStage->m_nClearFlag;
   if (g_System.m_bCarryLives != 0) {
-    g_Progress.m_nLivesAtStart =
-        g_System.m_InfiniteLives[PLAY_MODE_STORY] != 0 ? kInfiniteLives : g_Progress.m_nLives + 1;
+    // A flow may have set the lives to any value since the last save was
+    // read: the one more is held at the 32-bit top rather than wrapped.
+    g_Progress.m_nLivesAtStart = g_System.m_InfiniteLives[PLAY_MODE_STORY] != 0
+                                     ? kInfiniteLives
+                                     : ClampToI32(std::int64_t{g_Progress.m_nLives} + 1);
   } else {
     g_Progress.m_nLivesAtStart = g_System.m_Lives[PLAY_MODE_STORY];
   }

@@ -136,7 +136,7 @@ void FireTriggers(cCharaBase& chara, std::initializer_list<int> triggers) {
 }
 
 // The contact kind of the cell a probe chose.
-int KindAt(int index, const cCharaBase& chara) { return CellContactKindAt(index, chara.m_PassNo); }
+int KindAt(int index, const cCharaBase& chara) { return CellContactKindOrMargin(index, chara.m_PassNo); }
 
 // What a solid cell does to the character: 2 when it kills it (a deadly cell
 // and a player-operated character, or a flying character that dies on

@@ -185,7 +185,9 @@ void PlaceAround(FormationStep& step, const cShooterBox& box) {
 }
 
 // The lightning line: objects enter from the view's edge behind the
-// direction of travel, lined up on the reference.
+// direction of travel, lined up on the reference. The reference's centre can
+// lie anywhere in the 32-bit range (a stage header's box sizes place it): the
+// places are worked in 64 bits and wrapped.
 void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) {
   const int I = g_System.m_bGaplessLightning != 0 ? 0 : Param(edShot, 0) * 16;
   const int rows = LightningRows(edShot);
@@ -199,13 +201,13 @@ void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) 
     case DIR_CODE_LEFT:
     case DIR_CODE_RIGHT:
       step.m_X = step.m_DirCode == DIR_CODE_LEFT ? camX + kScreenWidth - w : camX;
-      step.m_Y = qy - h / 2;
+      step.m_Y = WrapToI32(int64_t{qy} - h / 2);
       step.m_StepX = step.m_DirCode == DIR_CODE_LEFT ? -w - I : I + w;
       step.m_RowStepY = S;
       break;
     case DIR_CODE_UP:
     case DIR_CODE_DOWN:
-      step.m_X = qx - w / 2;
+      step.m_X = WrapToI32(int64_t{qx} - w / 2);
       step.m_Y = step.m_DirCode == DIR_CODE_UP ? camY + kScreenHeight - h : camY;
       step.m_StepY = step.m_DirCode == DIR_CODE_UP ? -h - I : I + h;
       step.m_RowStepX = S;
@@ -214,11 +216,11 @@ void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) 
       const int sx = DiagonalSignX(step.m_DirCode);
       const int sy = DiagonalSignY(step.m_DirCode);
       // Back along the diagonal through Q to the edge of the view.
-      const int backX = sx > 0 ? qx - camX : camX + kScreenWidth - 1 - qx;
-      const int backY = sy > 0 ? qy - camY : camY + kScreenHeight - 1 - qy;
-      const int t = std::max(0, std::min(backX, backY));
-      step.m_X = qx - sx * t - w / 2;
-      step.m_Y = qy - sy * t - h / 2;
+      const int64_t backX = sx > 0 ? int64_t{qx} - camX : int64_t{camX} + kScreenWidth - 1 - qx;
+      const int64_t backY = sy > 0 ? int64_t{qy} - camY : int64_t{camY} + kScreenHeight - 1 - qy;
+      const int64_t t = std::max(int64_t{0}, std::min(backX, backY));
+      step.m_X = WrapToI32(qx - sx * t - w / 2);
+      step.m_Y = WrapToI32(qy - sy * t - h / 2);
       step.m_StepX = sx * (I + w);
       step.m_StepY = sy * (I + h);
       step.m_RowStepX = S;
@@ -228,8 +230,8 @@ void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) 
   }
   if (rows >= 2) {
     const int back = ((rows - 1) >> 1) * S + ((rows & 1) == 0 ? S / 2 : 0);
-    if (step.m_RowStepX != 0) step.m_X -= step.m_RowStepX != 0 ? back * (step.m_RowStepX > 0 ? 1 : -1) : 0;
-    if (step.m_RowStepY != 0) step.m_Y -= back * (step.m_RowStepY > 0 ? 1 : -1);
+    if (step.m_RowStepX != 0) step.m_X = WrapToI32(step.m_X - int64_t{back} * (step.m_RowStepX > 0 ? 1 : -1));
+    if (step.m_RowStepY != 0) step.m_Y = WrapToI32(step.m_Y - int64_t{back} * (step.m_RowStepY > 0 ? 1 : -1));
   }
   StraightVelocity(step);
   AddOffsets(step);
@@ -380,15 +382,17 @@ void FormEncircle(cShotList* shots, cCharaBase& shooter, int type, cEdShot& edSh
   int qx = 0;
   int qy = 0;
   if (!ReferenceCentre(shooter, edShot, qx, qy)) return;
-  const int cx = qx - step.m_Width / 2 + step.m_OffsetX;
-  const int cy = qy - step.m_Height / 2 + step.m_OffsetY;
+  // The reference's centre can lie anywhere in the 32-bit range (a stage
+  // header's box sizes place it): the ring is placed in 64 bits and wrapped.
+  const int64_t cx = int64_t{qx} - step.m_Width / 2 + step.m_OffsetX;
+  const int64_t cy = int64_t{qy} - step.m_Height / 2 + step.m_OffsetY;
   const double r = Param(edShot, 0) * 16;
   const int n = FormationCount(edShot);
   double a = DirectionBaseAngle(step.m_DirCode) + step.m_Angle;
   for (int i = 0; i < n; ++i) {
     const double rad = a * kRadiansPerDegree;
-    step.m_X = cx + TruncToI32(r * std::cos(rad) + 0.5);
-    step.m_Y = cy + TruncToI32(r * std::sin(rad) + 0.5);
+    step.m_X = WrapToI32(cx + TruncToI32(r * std::cos(rad) + 0.5));
+    step.m_Y = WrapToI32(cy + TruncToI32(r * std::sin(rad) + 0.5));
     VelocityForAngle(a, step.m_Speed, step.m_VX, step.m_VY);
     CreateFormationObject(shots, step, shooter, type, edShot);
     a += 360.0 / n;

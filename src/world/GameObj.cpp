@@ -346,7 +346,7 @@ int cGameObj::IsOutsideRemovalArea(const cStageArea& area) const {
   return 0;
 }
 
-int cGameObj::CornersHitBlock() const { return CornersHitBlock(&CellContactKindAt); }
+int cGameObj::CornersHitBlock() const { return CornersHitBlock(&CellContactKindOrMargin); }
 
 int cGameObj::CornersHitBlock(tCellKindAt kindAt) const {
   const int rowBits = ScrollX().m_RowBits;

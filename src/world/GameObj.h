@@ -202,8 +202,9 @@ class cGameObj {
   // +1 facing right, -1 facing left.
   int FacingSign() const { return m_Facing != 0 ? 1 : -1; }
   // 1 when a corner cell of the box ((left, top), (left, bottom), (right,
-  // top), (right, bottom)) has a contact kind for m_PassNo, read through the
-  // checked access (CellContactKindAt) or through `kindAt`.
+  // top), (right, bottom)) has a contact kind for m_PassNo, read through
+  // CellContactKindOrMargin (a corner beyond the grid meets the empty margin)
+  // or through `kindAt`.
   int CornersHitBlock() const;
   using tCellKindAt = int (*)(int index, int passNo);
   int CornersHitBlock(tCellKindAt kindAt) const;

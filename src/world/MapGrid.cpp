@@ -24,7 +24,7 @@ class cProbeWinner {
   cProbeWinner(int passNo, const int* middle) : m_PassNo(passNo), m_pMiddle(middle) {}
 
   void Offer(int index, int position) {
-    const int kind = CellContactKindAt(index, m_PassNo);
+    const int kind = CellContactKindOrMargin(index, m_PassNo);
     const int64_t distance = m_pMiddle != nullptr ? std::llabs(int64_t{position} - *m_pMiddle) : 0;
     const bool better = m_Index < 0 || kind > m_Kind || (kind == m_Kind && kind > 0 && distance < m_Distance);
     if (!better) return;

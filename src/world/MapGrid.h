@@ -67,13 +67,15 @@ int MapCellIndex(int column, int row, int rowBits);
 int CellContactKind(cMapCell& cell, int passNo);
 // The same for the element at `index` of g_MapGrid.
 int CellContactKindAt(int index, int passNo);
-// The same where `index` may lie outside the grid, for objects the grid does
-// not hold in (shots): such a cell reads as the empty margin around the stage
-// (0), with no report.
+// The same where `index` may lie outside the grid: such a cell reads as the
+// empty margin around the stage (0), with no report. Every read made from an
+// object's place goes through it: nothing holds a shot inside the grid
+// vertically, and a character whose box is wider or taller than the grid
+// (a stage header may give any size) has an edge beyond it wherever it is.
 int CellContactKindOrMargin(int index, int passNo);
 
 // ---- probes along an object's edges ----
-// Each probe tests cells of g_MapGrid with CellContactKind and `passNo`, and
+// Each probe tests cells of g_MapGrid with CellContactKindOrMargin and `passNo`, and
 // returns the element index of the winning cell: the one of the highest kind
 // (the first probe when every kind is 0). `rowBits` indexes the grid.
 

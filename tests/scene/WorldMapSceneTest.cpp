@@ -337,6 +337,21 @@ TEST_P(WorldMapCarriedLivesTest, AStageStartsWithTheCarriedLivesPlusOne) {
   }
 }
 
+// A flow can set the lives to any value during a stage, and the map is
+// entered again with no save read in between.
+TEST_P(WorldMapCarriedLivesTest, LivesAFlowSetAtTheTopOfTheRangeStartTheStageWithoutWrapping) {
+  const struct {
+    std::int32_t lives, atStart;
+  } cases[] = {{4, 5}, {999999, 1000000}, {INT32_MAX, INT32_MAX}};
+  ASSERT_TRUE(RunToStep(1));
+  Press(kUp);
+  for (const auto& c : cases) {
+    g_Progress.m_nLives = c.lives;
+    Map()->EnterStage();
+    EXPECT_EQ(g_Progress.m_nLivesAtStart, c.atStart) << c.lives;
+  }
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, WorldMapCarriedLivesTest, ::testing::Bool(), RoadName);
 
 // Chips, icons and node positions come from the map file unbounded; drawn

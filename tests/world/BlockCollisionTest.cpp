@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdint>
 
 #include "core/Numeric.h"
+#include "core/SafeAccess.h"
 #include "doubles/FakeFlowServices.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
@@ -267,6 +269,36 @@ TEST_F(BlockSideTest, TheHeroIsKeptInsideAViewThatScrollsByItself) {
   MoveTo(hero, 100.5, hero.m_Y);
   EXPECT_EQ(PushHeroByScreenX(hero), 0);
   EXPECT_EQ(hero.m_X, 100.5);
+}
+
+// A stage header may give a block box wider or taller than the whole grid,
+// margin included: wherever such a character stands, an edge of it lies beyond
+// the grid. The cells read there are the empty margin, as around the stage,
+// never a bad index that closes the game; a box the grid holds stands on the
+// floor as ever.
+TEST_F(BlockSideTest, ABoxLargerThanTheGridMeetsTheEmptyMarginBeyondIt) {
+  constexpr int32_t kMax = INT32_MAX, kMin = INT32_MIN;
+  // The grid spans (30 + 20) x 32 = 1600 dots across and (20 + 20) x 32 =
+  // 1280 down.
+  const struct {
+    cBoxSize box;
+    bool standsOnTheFloor;
+  } cases[] = {{{16, 24}, true},   {{1601, 24}, false}, {{16, 1281}, false}, {{kMax, 24}, false},
+               {{16, kMax}, false}, {{kMax, kMax}, false}, {{kMin, kMin}, false}};
+  Floor(m_World, 8, 0, 29);
+  for (const auto& c : cases) {
+    ClearFatalPendingForTests();
+    g_Stage.m_HeroBlockBox = g_Stage.m_CharaBlockBox = c.box;
+    cChara& walker = m_Sim.AddChara(WalkingWalker(DIR_LEFT, 20), 12, 6);
+    cHero& hero = m_Sim.AddHero(WalkingWalker(DIR_RIGHT, 20), 4, 6);
+    m_Sim.Frames(40);
+    EXPECT_FALSE(IsFatalPending()) << c.box.m_nWidth << " x " << c.box.m_nHeight;
+    if (c.standsOnTheFloor) {
+      EXPECT_EQ(TruncToI32(hero.m_Bottom), CellDot(8) - 1);
+      EXPECT_EQ(TruncToI32(walker.m_Bottom), CellDot(8) - 1);
+    }
+    g_CharaList.Remove(&walker);
+  }
 }
 
 // ---- scenarios at 1, 4 and 10 sub-steps ------------------------------------------------------

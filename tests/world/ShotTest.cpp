@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <vector>
 
 #include "core/SafeAccess.h"
@@ -474,3 +475,32 @@ TEST_F(ShotTest, LinksFollowTheShotsInFlightWhateverOrderTheyGoIn) {
 }
 
 }  // namespace
+
+// The lightning line and the ring are placed about the reference's centre,
+// which a stage header's box sizes can put anywhere in the 32-bit range;
+// with the shot's own offsets at their ends added, the places wrap as 32-bit
+// sums did instead of overflowing. Sizes across the whole range, every
+// direction, the offsets at both ends of their 16 bits.
+TEST_F(ShotTest, LightningAndEncircleFireAboutAReferenceAnywhereInTheRange) {
+  std::vector<int32_t> sizes = {INT32_MAX, INT32_MAX - 31, INT32_MIN, INT32_MIN + 33, -1, 0};
+  for (int64_t v = INT32_MIN; v <= INT32_MAX; v += 16777213) sizes.push_back(static_cast<int32_t>(v));
+  for (const int32_t size : sizes) {
+    g_Stage.m_CharaBlockBox = cBoxSize{size, size};
+    cChara& shooter = AddShooter();
+    for (int formation : {FORMATION_LIGHTNING, FORMATION_ENCIRCLE}) {
+      for (int direction : {1, 2, 3, 4, 6, 7, 8, 9}) {
+        for (const int16_t offset : {int16_t{INT16_MIN}, int16_t{INT16_MAX}}) {
+          ClearShots();
+          cEdShot settings = Settings(formation, 2, 100);
+          settings.m_nDirection = static_cast<uint8_t>(direction);
+          settings.m_nReference = 2;  // the shooter
+          settings.m_nOffsetX = settings.m_nOffsetY = offset;
+          settings.m_nOffsetXPerCopy = settings.m_nOffsetYPerCopy = offset;
+          settings.m_nCopies = 3;
+          Fire(shooter, settings);
+          EXPECT_EQ(ShotCount(), 8) << size << ", formation " << formation << ", direction " << direction;
+        }
+      }
+    }
+  }
+}
