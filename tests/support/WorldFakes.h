@@ -11,6 +11,7 @@
 //                   (sound slots of message 1029, music requests of 1030),
 //                   for as long as it lives.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -23,14 +24,14 @@ class cTestGameScene : public cGameScene {
  public:
   // What a modal wait was asked to wait for, and the frames its loop would
   // run: frames + 1 for a timed wait (it ends when the count drops below 0),
-  // 0 for a key wait.
+  // 0 for a key wait. A wait of INT_MAX frames runs INT_MAX + 1 of them.
   struct cWait {
     cGameWait m_Wait;
-    int m_Frames = 0;
+    std::int64_t m_Frames = 0;
   };
 
   int PauseLoop() override {
-    const int frames = m_GameWait.m_WaitForKey != 0 ? 0 : m_GameWait.m_Frames + 1;
+    const std::int64_t frames = m_GameWait.m_WaitForKey != 0 ? 0 : std::int64_t{m_GameWait.m_Frames} + 1;
     m_Waits.push_back(cWait{m_GameWait, frames});
     return m_PauseLoopResult;
   }
