@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "core/SoundRequest.h"
 #include "support/TestWorld.h"
 #include "support/WorldFakes.h"
@@ -29,6 +31,10 @@ TEST(WorldFakesTest, TheSceneRecordsItsModalWaits) {
   EXPECT_EQ(scene.m_Waits[0].m_Frames, 31);
   EXPECT_EQ(scene.m_Waits[1].m_Wait.m_WaitForKey, 1);
   EXPECT_EQ(scene.m_Waits[1].m_Frames, 0);
+  // The longest timed wait a command can ask for still counts to its end.
+  scene.m_GameWait.Set(GAME_WAIT_EFFECT, 0, INT32_MAX, 0);
+  g_GameScene->PauseLoop();
+  EXPECT_EQ(scene.m_Waits.back().m_Frames, std::int64_t{INT32_MAX} + 1);
 }
 
 }  // namespace

@@ -24,8 +24,7 @@ class cTestGameScene : public cGameScene {
  public:
   // What a modal wait was asked to wait for, and the frames its loop would
   // run: frames + 1 for a timed wait (it ends when the count drops below 0),
-  // 0 for a key wait.
-  // In 64 bits: the longest timed wait is the largest 32-bit count.
+  // 0 for a key wait. A wait of INT_MAX frames runs INT_MAX + 1 of them.
   struct cWait {
     cGameWait m_Wait;
     std::int64_t m_Frames = 0;
