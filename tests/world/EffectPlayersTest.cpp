@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <climits>
 #include <string>
 #include <vector>
@@ -152,6 +153,17 @@ TEST_F(EffectPlayersTest, ReverseScreenTemplatesSwapStartAndEnd) {
   EXPECT_EQ(frames, 6);
 }
 
+// Screen effect 1 of the database made of `kind` and its five parameters,
+// started in `mode` on the scene.
+void StartScreenEffect(cGameScene& scene, int kind, const std::array<int, 5>& params, int mode) {
+  g_Database.m_ScrEffects.resize(2);
+  cScrEffect& e = g_Database.m_ScrEffects[1];
+  e.m_nKind = kind;
+  for (std::size_t i = 0; i < params.size(); ++i) e.m_Params[i] = params[i];
+  BuildEffectTemplates();
+  scene.m_ScrEffect.Start(1, mode, 0);
+}
+
 // Move, the shakes and the blink count their time from 0 up to T: T tenths
 // last T x 6 drawn frames (twice that there and back), and the moved frame
 // never passes its end point.
@@ -176,16 +188,7 @@ TEST_F(EffectPlayersTest, ScreenEffectsThatCountTheirTimeLastTheirTenths) {
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.what);
-    g_Database.m_ScrEffects.resize(2);
-    cScrEffect& e = g_Database.m_ScrEffects[1];
-    e.m_nKind = c.kind;
-    e.m_Params[0] = c.tenths;
-    e.m_Params[1] = c.p2;
-    e.m_Params[2] = c.p3;
-    e.m_Params[3] = c.p4;
-    e.m_Params[4] = c.p5;
-    BuildEffectTemplates();
-    scene.m_ScrEffect.Start(1, c.mode, 0);
+    StartScreenEffect(scene, c.kind, {c.tenths, c.p2, c.p3, c.p4, c.p5}, c.mode);
     int frames = 0;
     while (scene.m_ScrEffect.m_nEffect != 0 && frames < 1000) {
       if (c.kind == 1) {
@@ -336,16 +339,7 @@ TEST_F(EffectPlayersTest, ScreenEffectsAtTheEndsOfTheRangeEndLikeShortOnes) {
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.what);
-    g_Database.m_ScrEffects.resize(2);
-    cScrEffect& e = g_Database.m_ScrEffects[1];
-    e.m_nKind = c.kind;
-    e.m_Params[0] = c.tenths;
-    e.m_Params[1] = c.p2;
-    e.m_Params[2] = c.p3;
-    e.m_Params[3] = c.p4;
-    e.m_Params[4] = c.p5;
-    BuildEffectTemplates();
-    scene.m_ScrEffect.Start(1, 0, 0);
+    StartScreenEffect(scene, c.kind, {c.tenths, c.p2, c.p3, c.p4, c.p5}, 0);
     int frames = 0;
     while (scene.m_ScrEffect.m_nEffect != 0 && frames < 1000) {
       DrawScreenEffect(scene, 0);
