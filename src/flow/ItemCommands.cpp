@@ -183,9 +183,9 @@ int64_t CommandCharge(const cCommand& command) {
       return kPictureCharge;
     case ItemType(FLOW_CMD_SOUND):
       // Sound 0 returns before anything is sent to the main thread.
-      return SoundCommandNumber(command) == 0 ? 1 : kWaitCharge;
+      return SoundCommandNumber(command) == 0 ? 1 : kSoundCharge;
     case ItemType(FLOW_CMD_BGM):
-      return kWaitCharge;
+      return kMusicCharge;
     default:
       return 1;
   }

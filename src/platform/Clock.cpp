@@ -54,6 +54,8 @@ void SleepRaw(std::uint32_t ms) {
 
 void SetTimeSource(cTimeSource* source) { g_TimeSource.store(source, std::memory_order_release); }
 
+bool RealClockRuns() { return g_TimeSource.load(std::memory_order_acquire) == nullptr; }
+
 std::uint64_t MonotonicNs() {
   const auto sinceEpoch = SteadyClock::now().time_since_epoch();
   return static_cast<std::uint64_t>(std::chrono::duration_cast<std::chrono::nanoseconds>(sinceEpoch).count());

@@ -28,6 +28,9 @@ void SleepRaw(std::uint32_t ms);
 // The caller keeps ownership.
 void SetTimeSource(cTimeSource* source);
 
+// True while no time source is installed: a sleep then passes real time.
+bool RealClockRuns();
+
 // Nanosecond monotonic counter, for measurements that need more than
 // milliseconds (the processor clock estimate).
 std::uint64_t MonotonicNs();

@@ -475,8 +475,21 @@ void Checkpoint() {
 
 void Sleep(std::uint32_t ms) {
   Checkpoint();
-  ServeSends();
-  SleepRaw(ms);
+  if (ms == 0 || !RealClockRuns()) {
+    ServeSends();
+    SleepRaw(ms);
+    return;
+  }
+  // The sleep is a wait for sends, each served as it comes: a thread that
+  // asks this one for something (the game thread asking the main loop for a
+  // sound) waits for its request only, not for the rest of the sleep.
+  const QueuePtr ownQueue = OwnQueue();
+  cThreadQueue& own = *ownQueue;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(ms);
+  std::unique_lock<std::mutex> lock(own.mutex);
+  do {
+    ServeAllSends(own, lock);
+  } while (own.wake.wait_until(lock, deadline, [&own] { return !own.sends.empty(); }));
 }
 
 void ResetMessageCoreForTests() {

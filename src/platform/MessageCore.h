@@ -109,7 +109,8 @@ bool RequestResume(ThreadId thread);
 // Pauses the calling thread while it is suspended; serves sends meanwhile.
 void Checkpoint();
 
-// A checkpoint, serving sends, then sleeping `ms` on the process clock.
+// A checkpoint, then sleeping `ms` on the process clock. Sends are served
+// before the sleep and, on the real clock, as they arrive during it.
 void Sleep(std::uint32_t ms);
 
 // Forgets every queue, window and refusal (tests only).

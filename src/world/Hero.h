@@ -74,11 +74,13 @@ class cKeyInput;
 //   and once for the flows added;
 // - a picture: kPictureCharge, the surface of the screen's size it may make
 //   in memory the process is given anew (about 1 ms);
-// - a sound or music request: kWaitCharge. It costs this thread little work
-//   but waits for the main thread to serve it between its 1 ms sleeps: a
-//   frame waits for at most kMaxWaitsPerFrame requests (about 0.4 s), so
-//   each is priced at that share of the frame's units. Sound 0, which asks
-//   for nothing, one unit;
+// - a sound: kSoundCharge. It waits for the main thread, which serves it at
+//   once, even in its sleeps, and starts a voice: 10 to 30 us in all at a
+//   load of 8 on 8 cores, more where the two threads wait for a core. A
+//   frame makes at most kMaxSoundsPerFrame of them, priced at that share of
+//   its units. Sound 0, which asks for nothing, one unit;
+// - a music request: kMusicCharge. The main thread may open the tune's file
+//   and start it: a frame asks at most kMaxMusicRequestsPerFrame times;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
 // pickup. At a load of 25 to 35 on 8 cores, in this thread's time: runaway
@@ -100,8 +102,10 @@ inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
-inline constexpr int kMaxWaitsPerFrame = 384;
-inline constexpr int kWaitCharge = kItemWorkPerFrame / kMaxWaitsPerFrame;
+inline constexpr int kMaxSoundsPerFrame = 2048;
+inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
+inline constexpr int kMaxMusicRequestsPerFrame = 384;
+inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFrame;
 inline constexpr int kSightCharge = 12 * kUnitsPerMs;
 
 // One displayed hit area of the hero.

@@ -299,6 +299,29 @@ TEST_F(MessageCoreTest, SendFromWorkerIsServedByTheOwnersMessageLoop) {
   EXPECT_EQ(log.message.load(), WM_USER + 5);
 }
 
+// A loop that sleeps a millisecond a pass answers a send during the sleep,
+// not after it: a game thread asking for a sound for each of hundreds of coins
+// must not wait out a sleep for each. The sleep here is long, so a send left
+// for the sleep's end would be answered after `sleepOver` is set.
+TEST_F(MessageCoreTest, ASleepingThreadAnswersEachSendAsItComes) {
+  plat::SetTimeSource(nullptr);  // the sleep passes real time
+  const HWND window = plat::CreateWindowHandle(&EchoProc);
+  std::atomic<bool> sleepOver{false};
+  auto sender = std::async(std::launch::async, [&] {
+    int answeredInTheSleep = 0;
+    for (int i = 1; i <= 20; ++i) {
+      const LRESULT answer = plat::SendMessage(window, WM_USER, static_cast<WPARAM>(i), 0);
+      if (answer == i && !sleepOver.load()) ++answeredInTheSleep;
+    }
+    return answeredInTheSleep;
+  });
+  plat::Sleep(2000);
+  sleepOver.store(true);
+  // Sends left over are answered, so the sender ends either way.
+  while (!ReadyWithin(sender, kShort)) plat::ServeSends();
+  EXPECT_GE(sender.get(), 19);  // the first may have been served as the sleep began
+}
+
 TEST_F(MessageCoreTest, SendOnTheOwnersThreadCallsTheProcedureDirectly) {
   cProcLog log;
   const HWND window = plat::CreateWindowHandle(&RecordingProc, &log);

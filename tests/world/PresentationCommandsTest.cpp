@@ -687,7 +687,7 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   };
   const int budget = kInsideItselfWorkPerFrame;
   // The prices of a sound, music, a picture and a change of sight.
-  constexpr int kSoundPrice = kWaitCharge, kPicturePrice = kPictureCharge, kSightPrice = kSightCharge;
+  constexpr int kSoundPrice = kSoundCharge, kMusicPrice = kMusicCharge, kPicturePrice = kPictureCharge, kSightPrice = kSightCharge;
   // Leaves of an item getting itself twice, its leaf costing `leafPrice`:
   // two run uncharged (the item picked up and its first run inside the list
   // picked up), the others within the frame's units, each with the two
@@ -735,7 +735,7 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       {"a sound in a list getting itself twice", selfDoubling({{sound}, {count}}), 10, STEP_RESULT_NONE, 10,
        fewestLeaves(kSoundPrice + 1), mostLeaves(kSoundPrice + 1), 0, reachesDepth(kSoundPrice + 1), 1, 0, 1},
       {"music in a list getting itself twice", selfDoubling({{music}, {count}}), 10, STEP_RESULT_NONE, 10,
-       fewestLeaves(kSoundPrice + 1), mostLeaves(kSoundPrice + 1), 0, reachesDepth(kSoundPrice + 1), 1, 0, 0, 0, 1},
+       fewestLeaves(kMusicPrice + 1), mostLeaves(kMusicPrice + 1), 0, reachesDepth(kMusicPrice + 1), 1, 0, 0, 0, 1},
       {"a wider sight by code in a list getting itself twice", selfDoubling({{sightByCode}, {count}}), 10,
        STEP_RESULT_NONE, 10, fewestLeaves(kSightPrice + 1), mostLeaves(kSightPrice + 1), 0,
        reachesDepth(kSightPrice + 1), 1},
@@ -974,7 +974,10 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a bag of 64 coins", bag(64), 1, 64, Repeated(SoundSlot(1), 64)},
       {"a bag of 100 coins", bag(100), 1, 100, Repeated(SoundSlot(1), 100)},
       {"a bag of 300 coins", bag(300), 1, 300, Repeated(SoundSlot(1), 300)},
+      {"a bag of 500 coins", bag(500), 1, 500, Repeated(SoundSlot(1), 500)},
+      {"a bag of 999 coins", bag(999), 1, 999, Repeated(SoundSlot(1), 999)},
       {"two bags of 40 coins touched in one frame", bag(40), 2, 80, Repeated(SoundSlot(1), 80)},
+      {"three bags of 300 coins touched in one frame", bag(300), 3, 900, Repeated(SoundSlot(1), 900)},
       {"a chest of 13 items, each a message, a sound and a picture", chest(13), 1, 13, SoundSlotsFrom(2, 13), 13, 13},
       {"a chest of 16 items, each a message, a sound and a picture", chest(16), 1, 16, SoundSlotsFrom(2, 16), 16, 16},
       {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
@@ -1066,8 +1069,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        gotTimes({{LoopedFlowsChange(1, 65536)}, {Count()}}, 8), 65536 * kInstalledCommandCharge, false, 1},
       {"a change adding four such flows got 8 times", gotTimes({{LoopedFlowsChange(4, 65536)}, {Count()}}, 8),
        4 * 65536 * kInstalledCommandCharge, false, 0},
-      {"sounds in a tree of distinct items 9 levels deep", withTail(Tree(9, 2, {{Sound(1)}, {Count()}})),
-       kWaitCharge, false, 300},
+      {"sounds in a tree of distinct items 12 levels deep", withTail(Tree(12, 2, {{Sound(1)}, {Count()}})),
+       kSoundCharge, false, 1500},
       {"pictures in an item getting itself twice", self({{Picture()}, {Count()}}, 2), kPictureCharge, true, 2},
   };
   for (const cCase& c : cases) {
@@ -1098,7 +1101,7 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     }
     // What else ran, within the frame's units for the two frames.
     EXPECT_LE(m_Counting.m_nLightRebuilds * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
-    EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxWaitsPerFrame);
+    EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxSoundsPerFrame);
     EXPECT_EQ(counted[1], counted[0]);
     EXPECT_EQ(spent[1], spent[0]);
     const std::string added = Reported();
