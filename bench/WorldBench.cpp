@@ -28,11 +28,11 @@
 // and of 100-term sums inside themselves, 1000-term code getting itself
 // twice, a statement of a megabyte got 8 times, statements storing the
 // widest sight 100 and 10 times got 20 times and the widest sight getting
-// itself twice (the hero's darkness drawn anew at each store), changes of
-// flows adding one or four flows of a 65536-fold loop got 8 times, cold
-// pictures of the screen's size and sounds getting themselves twice or in
-// distinct items doubling 10 deep, and searches for the nearest of 1000
-// characters getting themselves twice. What an author writes out, which
+// itself twice (the hero's darkness made once, before the frame is drawn),
+// changes of flows adding one or four flows of a 65536-fold loop got 8
+// times, cold pictures of the screen's size and sounds getting themselves
+// twice or in distinct items doubling 10 deep, and searches for the nearest
+// of 1000 characters getting themselves twice. What an author writes out, which
 // runs whole: bags of 64, 100 and 300 coins each with its sound, two bags of
 // 40 in one frame, chests of 16 and 32 items each with a message, a sound of
 // its own and a cold picture, distinct items doubling 10 deep, a chain of 10
@@ -455,6 +455,9 @@ class cPickupStage {
     const cCase& c = m_Cases[pickupCase];
     m_Outer.m_Commands.assign(static_cast<std::size_t>(c.pickups), Get(withPickup ? c.item : 0));
     Player[0].RunItemCommands(m_Outer.m_Commands);
+    // The hero's darkness, made from the last sight store before the frame
+    // is drawn, is the frame's work too.
+    m_Scene.MakePendingLightSurfaces();
   }
   // What a frame left, as the stage's end takes it away: the pictures and
   // messages shown and the flows installed on the hero. Cold, the pixels
@@ -655,6 +658,18 @@ const bool kPickupBenchesRegistered = [] {
   }
   return true;
 }();
+
+// The list picked up runs a statement that counts its runs and stores the
+// widest sight `stores` times: beside the statement without them (0), what
+// the stores cost while the frame runs. The darkness they ask for is made
+// once, before the frame is drawn (the pickup frames above include it).
+void BM_SightStores(benchmark::State& state) {
+  cPickupStage stage(drawtest::eRoad::Direct3D);
+  cSafeVector<cCommand> list;
+  list.push_back(SightStores(static_cast<int>(state.range(0))));
+  for (auto _ : state) Player[0].RunItemCommands(list);
+}
+BENCHMARK(BM_SightStores)->ArgName("stores")->Arg(100)->Arg(0)->Unit(benchmark::kMicrosecond);
 
 // A character whose flow gets an item for ten seconds, on a stage of 10
 // sub-steps: the item runs the 1000-term code and gets itself twice, got

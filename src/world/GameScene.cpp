@@ -238,7 +238,20 @@ void cGameScene::MakeStageImages() {
 
 void cGameScene::PrepareLightSurfaces() {
   const cHero* hero = StageHero();
-  if (hero != nullptr) ::PrepareLightSurfaces(hero->m_nLightRadius, hero->m_Data.m_nLightShape);
+  if (hero == nullptr) return;
+  m_bLightPending = 1;
+  m_nPendingLightRadius = hero->m_nLightRadius;
+  m_nPendingLightShape = hero->m_Data.m_nLightShape;
+  // The surfaces will be made whole from this light: what a display loss
+  // took before now needs nothing more, and a loss found when they are made
+  // came after this store.
+  for (const int row : {SURF_DARKNESS, SURF_LIGHT}) TableSurface(row)->bLost = 0;
+}
+
+void cGameScene::MakePendingLightSurfaces() {
+  if (m_bLightPending == 0) return;
+  m_bLightPending = 0;
+  if (!LightSurfacesLost()) ::PrepareLightSurfaces(m_nPendingLightRadius, m_nPendingLightShape);
 }
 
 bool IsPausePhase(const cGameScene& scene) { return scene.Phase() == PHASE_PAUSE; }

@@ -169,9 +169,16 @@ class cGameScene : public cScene {
   virtual int PauseLoop();
   // The ranking board of the stage clear, on thWorker1 the same way.
   virtual int RankingLoop();
-  // Rebuilds the darkness and light surfaces after the hero's light radius
-  // changed.
+  // Takes the hero's light radius and shape as they are now for the darkness
+  // and light surfaces, which MakePendingLightSurfaces makes before they are
+  // next drawn. Making them takes milliseconds at the widest sight, and a
+  // statement may store the sight any number of times in a frame, of which
+  // only the last is ever seen.
   virtual void PrepareLightSurfaces();
+  // Makes the darkness and light surfaces from the light the last
+  // PrepareLightSurfaces took, unless a display loss came after it (the
+  // drawing then makes them from the hero as it is, as for any loss).
+  void MakePendingLightSurfaces();
   // The shot sheets and the database images, made when the scene starts.
   void MakeStageImages();
 
@@ -273,6 +280,14 @@ class cGameScene : public cScene {
   int32_t m_bItemMessage = 0;
   // Starts over with the stage, as the frame counter does.
   cNestedItemWork m_NestedItemWork;
+  // The hero's light radius (dots) and shape the darkness and light surfaces
+  // are still to be made from, while m_bLightPending is 1. Taken when the
+  // sight is stored or the stage set up, so that a later change of the
+  // radius that makes nothing anew (a reset of the hero's state) is not
+  // drawn.
+  int32_t m_bLightPending = 0;
+  int32_t m_nPendingLightRadius = 0;
+  int32_t m_nPendingLightShape = 0;
 
  private:
   void BuildPauseMenu();

@@ -381,6 +381,7 @@ void cGameScene::Draw(int whole, int frozen, int timeSound, int hint) {
     const cHero* hero = StageHero();
     if (hero != nullptr && hero->m_Data.m_nLightShape != 0) PrepareLightSurfaces();
   }
+  MakePendingLightSurfaces();
   if (m_ScrEffect.m_nEffect != 0) DDSetVirtualBackBuffer(1);
   ScrollBackgroundLayers();
   DrawBackgroundLayers(*this, 0);
@@ -410,6 +411,9 @@ void cGameScene::Draw(int whole, int frozen, int timeSound, int hint) {
   }
   DrawBlocks(*this, 1);
   DrawBackgroundLayers(*this, 1);
+  // The hero's death ending above restarts the stage, whose set-up (and
+  // start flows) ask for the light of the hero it places.
+  MakePendingLightSurfaces();
   if (cHero* hero = StageHero(); hero != nullptr) DrawHeroLight(*hero, &BackBuffer);
   DrawRangeConditions(*this);
   DrawPictures(*this, 1, frozen);

@@ -97,6 +97,10 @@ void ClearPresentation(cGameScene& scene) {
 // Every object list empty. On a restart the stage's changeable parts come
 // back as loaded (a replay first reloads its own copy of the stage).
 void EmptyStage(cGameScene& scene, int restart) {
+  // The darkness the stage's last sight store asked for is made now: a hero
+  // of the next stage without a light of its own keeps it, and nothing of
+  // this stage is left to be made in the next.
+  scene.MakePendingLightSurfaces();
   scene.m_nFrameCounter = 0;
   scene.m_NestedItemWork = cNestedItemWork();
   ClearShots();

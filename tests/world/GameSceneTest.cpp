@@ -17,6 +17,7 @@
 #include "data/Database.h"
 #include "data/ItemData.h"
 #include "graphics/DrawLayerTestSupport.h"
+#include "graphics/Surface.h"
 #include "world/Chara.h"
 #include "world/Hero.h"
 #include "world/Item.h"
@@ -29,6 +30,7 @@
 #include "world/RunStart.h"
 #include "world/SceneDraw.h"
 #include "world/Spawn.h"
+#include "world/StageGraphics.h"
 #include "world/StageSetup.h"
 
 namespace {
@@ -290,6 +292,55 @@ TEST_F(GameSceneTest, ARestartLeavesNothingOfTheAttemptBeforeOnTheScreen) {
   EXPECT_EQ(255, m_Scene.m_ScreenColor.Level());
   EXPECT_EQ(255, m_Scene.m_ScreenColor.m_nPrevLevel);
   m_Scene.Draw(1, 0, 0, 0);
+}
+
+// A sight stored in the last frame of an attempt is not left to the
+// restarted stage, whether the restart comes before the frame's drawing or
+// from the hero's death ending in it: the light drawn is the one its set-up
+// gives the hero; a hero without a light keeps the darkness the store made.
+TEST_F(GameSceneTest, ASightStoredBeforeARestartIsNotDrawnAfterIt) {
+  drawtest::cTestLayer layer(drawtest::eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  struct sCase {
+    const char* name;
+    std::uint8_t shapeAtRestart;
+    bool byDeath;
+    int darknessRadius;
+  };
+  const sCase cases[] = {
+      {"a hero with a light", 1, false, 2 * 16},
+      {"a hero without one", 0, false, 9 * 16},
+      {"a hero with a light, restarted by a death ending in the drawing", 1, true, 2 * 16},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    MakeStage();
+    g_Stage.m_PlacedCharas[0].m_nLightShape = 1;
+    g_Stage.m_PlacedCharas[0].m_nSight = 2;
+    g_StageInitial = g_Stage;
+    g_GameScene = &m_Scene;
+    m_Scene.SetStage(0, 1);
+    m_Scene.Draw(1, 0, 0, 0);
+    Player[0].m_nLightRadius = 9 * 16;
+    m_Scene.PrepareLightSurfaces();  // what a store into the sight does
+
+    g_Stage.m_PlacedCharas[0].m_nLightShape = c.shapeAtRestart;
+    g_StageInitial = g_Stage;
+    if (c.byDeath) {
+      g_Progress.m_nLives = 3;
+      g_System.m_bRetryPrompt = 0;
+      Player[0].m_bDead = 1;
+      Player[0].m_nDeathFrames = 60;
+    } else {
+      m_Scene.SetStage(1, 0);
+    }
+    m_Scene.Draw(1, 0, 0, 0);
+    if (c.byDeath) {
+      EXPECT_EQ(m_Scene.Phase(), PHASE_READY) << "the stage did not restart";
+    }
+    EXPECT_EQ(TableSurface(SURF_DARKNESS)->nWidth, 1280 + 2 * c.darknessRadius);
+  }
+  for (const int row : {SURF_DARKNESS, SURF_LIGHT}) DDReleaseSurface(TableSurface(row));
 }
 
 TEST_F(GameSceneTest, ARestartPutsTheStageBackAsLoadedAndKeepsTheSeedWithoutRecording) {

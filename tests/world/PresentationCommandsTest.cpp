@@ -21,9 +21,13 @@
 #include "data/Picture.h"
 #include "data/Progress.h"
 #include "data/RecordTestSupport.h"
+#include "data/SystemData.h"
 #include "data/WorldMap.h"
 #include "flow/FlowCommands.h"
+#include "graphics/DrawContext.h"
 #include "graphics/DrawLayerTestSupport.h"
+#include "graphics/Palette.h"
+#include "graphics/Surface.h"
 #include "platform/BmpDecoder.h"
 #include "support/FlowBuilder.h"
 #include "support/WorldFakes.h"
@@ -31,6 +35,7 @@
 #include "world/Contact.h"
 #include "world/Hero.h"
 #include "world/Item.h"
+#include "world/MapGrid.h"
 #include "world/Message.h"
 #include "world/StageGraphics.h"
 
@@ -53,8 +58,8 @@ class cWaitRecordingScene : public cGameScene {
     m_nMessagesDuringWait = static_cast<int>(m_Messages.size());
     return 1;
   }
-  // The hero's darkness and light are still drawn: a sight store costs here
-  // what it costs in a game.
+  // The hero's light is still taken for its darkness: a sight store costs
+  // here what it costs in a game.
   void PrepareLightSurfaces() override {
     ++m_nLightRebuilds;
     cGameScene::PrepareLightSurfaces();
@@ -818,8 +823,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
 // The pickups of one frame over items of the common palette: item 1 is
 // picked up, the others are got by it, each item a list of runs of one
 // command repeated. What ran is counted: C1 by the counting statement, the
-// sounds in their order, the pictures and messages shown, the hero's light
-// drawn anew and the commands of the flows installed on the hero.
+// sounds in their order, the pictures and messages shown, the stores into
+// the hero's sight and the commands of the flows installed on the hero.
 class PickupWorkTest : public PresentationCommandsTest {
  protected:
   struct cRun {
@@ -1153,6 +1158,147 @@ TEST_F(PickupWorkTest, ChangesOfFlowsPayForTheFlowsTheHeroCarries) {
     const int64_t relinked = int64_t{Counted()} * c.passesPerCount * c.carried;
     EXPECT_LE(relinked, int64_t{kItemWorkPerFrame} * kRelinkedLinksPerCharge);
     EXPECT_GE(Counted(), c.atLeast);
+  }
+}
+
+// The hero's light after a frame of pickups whose statements store the sight,
+// drawn on a stage of nothing else: the darkness around the hero over a
+// background of one colour, its light see-through.
+class SightStoreDrawTest : public PickupWorkTest {
+ protected:
+  void SetUp() override {
+    PickupWorkTest::SetUp();
+    for (int i = 0; i < 256; ++i)
+      g_Palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), static_cast<std::uint8_t>(255 - i),
+                                                static_cast<std::uint8_t>(i * 7), 0};
+    g_PaletteWork = g_Palette;
+    g_System.m_bTransparent = 1;
+    g_System.m_nTransparentRed = drawtest::kKeyRed;
+    g_System.m_nTransparentGreen = drawtest::kKeyGreen;
+    g_System.m_nTransparentBlue = drawtest::kKeyBlue;
+    g_Stage.m_Width = 20;
+    g_Stage.m_Height = 15;
+    ASSERT_TRUE(BuildMapGrid(g_Stage));
+    g_Stage.m_BgLayers.resize(1);
+    g_Stage.m_BgLayers[0].m_bShown = 1;
+    g_Stage.m_BgLayers[0].m_bPlainColour = 1;
+    g_Stage.m_BgLayers[0].m_nColour = 60;
+    m_Counting.m_ScrollX.m_Position = 320;
+    m_Counting.m_ScrollY.m_Position = 320;
+  }
+  void TearDown() override {
+    for (const int row : {SURF_DARKNESS, SURF_LIGHT}) DDReleaseSurface(TableSurface(row));
+    g_Palette = {};
+    g_PaletteWork = {};
+    PickupWorkTest::TearDown();
+  }
+
+  // A stage of `items` (NewStage) whose hero, on the screen at (200, 150),
+  // has a light of `shape` and sight `sight`, as its set-up makes it; the
+  // frame that light draws.
+  std::vector<std::uint32_t> LitStage(const std::vector<cList>& items, int shape, int sight) {
+    NewStage(items);
+    cHero& hero = Player[0];
+    hero.m_Data.m_nLightShape = static_cast<std::uint8_t>(shape);
+    hero.m_Data.m_nSight = static_cast<std::uint8_t>(sight);
+    hero.m_nLightRadius = sight * 16;
+    hero.m_X = 320 + 200;
+    hero.m_Y = 320 + 150;
+    m_Counting.PrepareLightSurfaces();
+    m_Counting.m_nLightRebuilds = 0;
+    return DrawnFrame();
+  }
+  // A frame drawn, the objects held still.
+  std::vector<std::uint32_t> DrawnFrame() {
+    m_Counting.Draw(1, 1, 0, 0);
+    DDSURFACEDATA* target = &BackBuffer;
+    DDMapBackBuffer(target);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 480; ++y)
+      for (int x = 0; x < 640; ++x) pixels.push_back(drawtest::Rgb(drawtest::PixelAt(*target, x, y)));
+    return pixels;
+  }
+  static DDSURFACEDATA& Darkness() { return *TableSurface(SURF_DARKNESS); }
+  // Marks the darkness as it is: it stays marked until it is made anew.
+  static void MarkDarkness() { drawtest::PixelsOf(Darkness()).SetPixel(0, 0, kMark); }
+  static bool DarknessMarked() { return drawtest::PixelAt(Darkness(), 0, 0) == kMark; }
+  static int DarknessWidthFor(int sight) { return 1280 + 2 * 16 * sight; }
+
+  static constexpr std::uint32_t kMark = 0xFF123456u;
+};
+
+// However many times the statements of a frame's pickups store the sight,
+// the darkness is made once, when the frame is drawn, from the last store:
+// the frame is the one a single store of that sight draws.
+TEST_F(SightStoreDrawTest, StoresOfAFrameMakeTheDarknessOnceWhenItIsDrawn) {
+  // A statement of 9 stores, ending on sight 6; item 1 gets item 2 four
+  // times, which gets the statement four times.
+  std::string text = "C1 = C1 + 1";
+  for (int i = 0; i < 4; ++i) text += " my.sight = 9 my.sight = 3";
+  text += " my.sight = 6";
+  const cList stores = {{ItemCode(text.c_str())}};
+  const std::vector<std::uint32_t> before = LitStage({{{Get(2), 4}}, {{Get(3), 4}}, stores}, 1, 2);
+  MarkDarkness();
+  PickUpInAFrame(2);
+  ASSERT_GE(Counted(), 2);
+  EXPECT_EQ(m_Counting.m_nLightRebuilds, 9 * Counted());
+  EXPECT_EQ(Player[0].m_nLightRadius, 6 * 16);
+  EXPECT_EQ(Darkness().nWidth, DarknessWidthFor(2)) << "made while the frame ran";
+  EXPECT_TRUE(DarknessMarked()) << "made while the frame ran";
+
+  const std::vector<std::uint32_t> drawn = DrawnFrame();
+  EXPECT_EQ(Darkness().nWidth, DarknessWidthFor(6));
+  EXPECT_TRUE(drawn != before) << "the frame shows no light";
+  MarkDarkness();
+  DrawnFrame();
+  EXPECT_TRUE(DarknessMarked()) << "made again by the next frame";
+
+  LitStage({{{ItemCode("my.sight = 6")}}}, 1, 2);
+  PickUpInAFrame(1);
+  EXPECT_TRUE(drawn == DrawnFrame()) << "the frame of a single store differs";
+}
+
+// The darkness shows the light as the sight store left it: a change of the
+// radius after the store that makes nothing anew (as a reset of the hero's
+// state makes) is not drawn, in a round light or a square one.
+TEST_F(SightStoreDrawTest, TheLightDrawnIsTheOneTheStoreLeft) {
+  for (const int shape : {1, 3}) {
+    SCOPED_TRACE(shape);
+    const std::vector<cList> widening = {{{ItemCode("my.sight = 6")}}};
+    const std::vector<std::uint32_t> narrow = LitStage(widening, shape, 2);
+    PickUpInAFrame(1);
+    const std::vector<std::uint32_t> stored = DrawnFrame();
+    ASSERT_TRUE(stored != narrow) << "the frame shows no light";
+
+    LitStage(widening, shape, 2);
+    PickUpInAFrame(1);
+    Player[0].m_nLightRadius = 2 * 16;
+    EXPECT_TRUE(stored == DrawnFrame()) << "drawn at the radius changed after the store";
+  }
+}
+
+// A display loss takes the darkness's pixels: a loss before the store is
+// made good by it; one after it has the darkness made from the hero's light
+// as it is when drawn.
+TEST_F(SightStoreDrawTest, ADisplayLossBeforeOrAfterTheStore) {
+  const std::vector<cList> widening = {{{ItemCode("my.sight = 6")}}};
+  struct cCase {
+    const char* name;
+    bool lostAfterStore;
+    int drawnSight;
+  };
+  const cCase cases[] = {{"lost before the store", false, 6}, {"lost after the store", true, 4}};
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    LitStage(widening, 1, 2);
+    // As the display's restore leaves an empty surface it cannot fill.
+    if (!c.lostAfterStore) Darkness().bLost = 1;
+    PickUpInAFrame(1);
+    Player[0].m_nLightRadius = 4 * 16;
+    if (c.lostAfterStore) Darkness().bLost = 1;
+    DrawnFrame();
+    EXPECT_EQ(Darkness().nWidth, DarknessWidthFor(c.drawnSight));
+    EXPECT_EQ(Darkness().bLost, 0);
   }
 }
 
