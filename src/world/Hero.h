@@ -55,9 +55,9 @@ class cKeyInput;
 //   than the kept token lists hold (kKeptCodeTokens), whose lists are made
 //   and given back on every run; and kSightCharge for every store into a
 //   sight it may make;
-// - a change of sight by the status operation: kSightCharge. Each store
-//   draws the hero's darkness anew: the widest sight under Direct3D took 6 to
-//   14 ms a store on a machine loaded three times over;
+// - a change of sight by the status operation: kSightCharge. A store only
+//   takes the hero's light (about 250 ns); the darkness is drawn once, before
+//   the frame is drawn, however many stores the frame made;
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them;
 // - a command that makes something the scene or the hero keeps (an effect,
@@ -106,7 +106,7 @@ inline constexpr int kMaxSoundsPerFrame = 2048;
 inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
 inline constexpr int kMaxMusicRequestsPerFrame = 384;
 inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFrame;
-inline constexpr int kSightCharge = 12 * kUnitsPerMs;
+inline constexpr int kSightCharge = 1;
 
 // One displayed hit area of the hero.
 struct cAreaMark {

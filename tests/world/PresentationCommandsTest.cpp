@@ -61,13 +61,13 @@ class cWaitRecordingScene : public cGameScene {
   // The hero's light is still taken for its darkness: a sight store costs
   // here what it costs in a game.
   void PrepareLightSurfaces() override {
-    ++m_nLightRebuilds;
+    ++m_nLightsTaken;
     cGameScene::PrepareLightSurfaces();
   }
   int m_nWaits = 0;
   cGameWait m_LastWait;
   int m_nMessagesDuringWait = 0;
-  int m_nLightRebuilds = 0;
+  int m_nLightsTaken = 0;
 };
 
 class PresentationCommandsTest : public worldtest::cWorldFixture {
@@ -706,6 +706,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   // level below the first two pays for its leaf and a get-item.
   const auto reachesDepth = [&](int leafPrice) { return (kMaxItemNesting - 2) * (leafPrice + 1) <= budget ? 1 : 0; };
   const int heavyCharge = static_cast<int>(thousandTerms.size()) / kCodeBytesPerCharge;
+  // Its bytes and its one store.
+  const int sightCodeCharge = static_cast<int>(sightByCode.m_strText.size()) / kCodeBytesPerCharge + kSightPrice;
   const int searchCharge = 1 + 100 / kObjectsPerCharge;
   const cCase cases[] = {
       // C1 counts the lists run: more than nest, fewer than the budget.
@@ -742,8 +744,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       {"music in a list getting itself twice", selfDoubling({{music}, {count}}), 10, STEP_RESULT_NONE, 10,
        fewestLeaves(kMusicPrice + 1), mostLeaves(kMusicPrice + 1), 0, reachesDepth(kMusicPrice + 1), 1, 0, 0, 0, 1},
       {"a wider sight by code in a list getting itself twice", selfDoubling({{sightByCode}, {count}}), 10,
-       STEP_RESULT_NONE, 10, fewestLeaves(kSightPrice + 1), mostLeaves(kSightPrice + 1), 0,
-       reachesDepth(kSightPrice + 1), 1},
+       STEP_RESULT_NONE, 10, fewestLeaves(sightCodeCharge + 1), mostLeaves(sightCodeCharge + 1), 0,
+       reachesDepth(sightCodeCharge + 1), 1},
       {"a wider sight by the status operation in a list getting itself twice",
        selfDoubling({{sightByStatus}, {count}}), 10, STEP_RESULT_NONE, 10, fewestLeaves(kSightPrice + 1),
        mostLeaves(kSightPrice + 1), 0, reachesDepth(kSightPrice + 1), 1},
@@ -912,7 +914,7 @@ class PickupWorkTest : public PresentationCommandsTest {
     hero.m_Data.m_nLightShape = 1;
     m_Counting.m_NestedItemWork = cNestedItemWork();
     m_Counting.m_nFrameCounter = 0;
-    m_Counting.m_nLightRebuilds = 0;
+    m_Counting.m_nLightsTaken = 0;
     m_Counting.m_Messages.clear();
     ReleasePictures();
     m_Sounds.Clear();
@@ -972,7 +974,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     int pickups;
     int counted;
     std::vector<int> sounds;
-    int pictures = 0, messages = 0, lightRebuilds = 0;
+    int pictures = 0, messages = 0, lightsTaken = 0;
     int64_t flowCommands = 0;
   };
   const cCase cases[] = {
@@ -993,6 +995,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a list of 5000 counts got 8 times", {{{Get(2), 8}}, {{Count(), 5000}}}, 1, 40000, {}},
       {"a chest of 10 items, each widening the sight",
        GettingEach(10, [](int) { return cList{{ItemCode("my.sight = 40")}, {Count()}}; }), 1, 10, {}, 0, 0, 10},
+      {"an item storing the sight three times got 30 times",
+       {{{Get(2), 30}}, {{ItemCode("my.sight = 40 my.sight = 41 my.sight = 42")}, {Count()}}}, 1, 30, {}, 0, 0, 90},
       {"a chest of 8 items, each adding a flow of 40 commands",
        GettingEach(8, [](int) { return cList{{LoopedFlowsChange(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
   };
@@ -1004,7 +1008,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     EXPECT_EQ(m_Sounds.Sounds(), c.sounds);
     EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), c.pictures);
     EXPECT_EQ(static_cast<int>(m_Counting.m_Messages.size()), c.messages);
-    EXPECT_EQ(m_Counting.m_nLightRebuilds, c.lightRebuilds);
+    EXPECT_EQ(m_Counting.m_nLightsTaken, c.lightsTaken);
     EXPECT_EQ(FlowCommandsOnTheHero(), c.flowCommands);
     EXPECT_EQ(Reported(), "");
   }
@@ -1055,7 +1059,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     // Report lines: nesting too deep; the frame cut.
     int depthLines = 0, cutLines = 1;
   };
-  const int64_t sightStatement10 = kSightCharge * 10, sightStatement100 = kSightCharge * 100;
+  // A sight statement's bytes and its stores.
+  const auto sightPrice = [&](int stores) {
+    return static_cast<int64_t>(sightStores(stores).m_strText.size()) / kCodeBytesPerCharge + stores * kSightCharge;
+  };
   const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
   const cCase cases[] = {
       {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
@@ -1065,10 +1072,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        {{{Get(2)}, {tail}}, {{Count()}, {Get(3), 2}}, {{Count()}, {Get(2), 2}}}, 1, true, 1000, 1},
       {"a tree of distinct items doubling as deep as items nest", withTail(Tree(kMaxItemNesting - 2, 2, count)), 2,
        false, 100000},
-      {"a statement storing the sight 10 times got 20 times", gotTimes({{sightStores(10)}}, 20), sightStatement10,
-       false, 1},
-      {"a statement storing the sight 100 times got 20 times", gotTimes({{sightStores(100)}}, 20), sightStatement100,
-       false, 0},
+      {"a statement storing the sight 10 times got 100000 times", gotTimes({{sightStores(10)}}, 100000),
+       sightPrice(10), false, 20000},
+      {"a statement storing the sight 100 times got 20000 times", gotTimes({{sightStores(100)}}, 20000),
+       sightPrice(100), false, 2000},
       {"a statement of a megabyte got 8 times", gotTimes({{hugeCode}}, 8), megabytePrice, false, 1},
       {"a change adding a flow of a 65536-fold loop got 8 times",
        gotTimes({{LoopedFlowsChange(1, 65536)}, {Count()}}, 8), 65536 * kInstalledCommandCharge, false, 1},
@@ -1105,7 +1112,7 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       spent.push_back(work.m_nSpent);
     }
     // What else ran, within the frame's units for the two frames.
-    EXPECT_LE(m_Counting.m_nLightRebuilds * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
+    EXPECT_LE(m_Counting.m_nLightsTaken * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
     EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxSoundsPerFrame);
     EXPECT_EQ(counted[1], counted[0]);
     EXPECT_EQ(spent[1], spent[0]);
@@ -1205,7 +1212,7 @@ class SightStoreDrawTest : public PickupWorkTest {
     hero.m_X = 320 + 200;
     hero.m_Y = 320 + 150;
     m_Counting.PrepareLightSurfaces();
-    m_Counting.m_nLightRebuilds = 0;
+    m_Counting.m_nLightsTaken = 0;
     return DrawnFrame();
   }
   // A frame drawn, the objects held still.
@@ -1241,7 +1248,7 @@ TEST_F(SightStoreDrawTest, StoresOfAFrameMakeTheDarknessOnceWhenItIsDrawn) {
   MarkDarkness();
   PickUpInAFrame(2);
   ASSERT_GE(Counted(), 2);
-  EXPECT_EQ(m_Counting.m_nLightRebuilds, 9 * Counted());
+  EXPECT_EQ(m_Counting.m_nLightsTaken, 9 * Counted());
   EXPECT_EQ(Player[0].m_nLightRadius, 6 * 16);
   EXPECT_EQ(Darkness().nWidth, DarknessWidthFor(2)) << "made while the frame ran";
   EXPECT_TRUE(DarknessMarked()) << "made while the frame ran";
