@@ -160,11 +160,11 @@ TEST_F(CodeLanguageTest, SideEffectsOfAssignments) {
 
   // The light of a player-operated character follows its sight.
   EXPECT_EQ(Run("my.sight = 3"), 1);
-  EXPECT_EQ(m_World.Scene().m_LightRebuilds, 0);
+  EXPECT_EQ(m_World.Scene().m_LightsTaken, 0);
   m_Chara.m_Operator = OBJ_BY_PLAYER;
   EXPECT_EQ(Run("my.sight = 4"), 1);
   EXPECT_EQ(m_Chara.m_nLightRadius, 64);
-  EXPECT_EQ(m_World.Scene().m_LightRebuilds, 1);
+  EXPECT_EQ(m_World.Scene().m_LightsTaken, 1);
 
   // A new automatic-scroll speed restarts the camera's scroll at it.
   g_Stage.m_AutoScrollX = 1;
@@ -352,9 +352,9 @@ TEST_F(CodeLanguageTest, ANestedStatementPaysForEverySightStoreItMakes) {
   int stores = 0;
   for (const char* text : statements) {
     SCOPED_TRACE(text);
-    const int rebuilds = m_World.Scene().m_LightRebuilds;
+    const int rebuilds = m_World.Scene().m_LightsTaken;
     Run(text);
-    const int stored = m_World.Scene().m_LightRebuilds - rebuilds;
+    const int stored = m_World.Scene().m_LightsTaken - rebuilds;
     stores += stored;
     const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
     // What the statement's length costs is far below a sight's price.

@@ -144,11 +144,11 @@ TEST_F(StatusOperationTest, SideEffectsOfTheStatuses) {
   EXPECT_EQ(m_Chara.m_Hp, 30);
 
   Operate(StatusOp(kSubjectSelf, STATUS_SIGHT, STATUS_OP_SET, 5));  // computer-operated: no light
-  EXPECT_EQ(m_World.Scene().m_LightRebuilds, 0);
+  EXPECT_EQ(m_World.Scene().m_LightsTaken, 0);
   m_Chara.m_Operator = OBJ_BY_PLAYER;
   Operate(StatusOp(kSubjectSelf, STATUS_SIGHT, STATUS_OP_SET, 6));
   EXPECT_EQ(m_Chara.m_nLightRadius, 96);
-  EXPECT_EQ(m_World.Scene().m_LightRebuilds, 1);
+  EXPECT_EQ(m_World.Scene().m_LightsTaken, 1);
 
   Operate(StatusOp(kSubjectSelf, STATUS_STOP, STATUS_OP_SET, 50));
   EXPECT_DOUBLE_EQ(m_Chara.m_Decel, 50 * 0.01 / 1.0);

@@ -35,11 +35,11 @@ class cTestGameScene : public cGameScene {
     m_Waits.push_back(cWait{m_GameWait, frames});
     return m_PauseLoopResult;
   }
-  void PrepareLightSurfaces() override { ++m_LightRebuilds; }
+  void PrepareLightSurfaces() override { ++m_LightsTaken; }
 
   std::vector<cWait> m_Waits;
   int m_PauseLoopResult = 1;  // 0: as with a close request pending
-  int m_LightRebuilds = 0;
+  int m_LightsTaken = 0;
 };
 
 class cErrorBoxLog {
