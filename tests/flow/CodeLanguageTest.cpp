@@ -349,16 +349,22 @@ TEST_F(CodeLanguageTest, ANestedStatementPaysForEverySightStoreItMakes) {
       "my.sightx = 7",          "my.sight .= 7", "my.sight x.= 7",      "my.sight my.= 7",
       "my.sight = 7 my.sight = 8 my.sight = 9", "C1 = (my.sight = 1) + (my.sight = 2)",
   };
+  const auto charge = [](const std::string& text) {
+    return ItemCommandCharge(cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build());
+  };
+  // The same statement naming no sight: its length and groups cost the same.
+  const auto withoutSight = [](std::string text) {
+    for (std::size_t at = text.find("sight"); at != std::string::npos; at = text.find("sight", at)) text[at + 3] = 'x';
+    return text;
+  };
   int stores = 0;
   for (const char* text : statements) {
     SCOPED_TRACE(text);
-    const int rebuilds = m_World.Scene().m_LightsTaken;
+    const int taken = m_World.Scene().m_LightsTaken;
     Run(text);
-    const int stored = m_World.Scene().m_LightsTaken - rebuilds;
+    const int stored = m_World.Scene().m_LightsTaken - taken;
     stores += stored;
-    const cCommand command = cCmdBuilder::Item(FLOW_CMD_CODE - kItemToFlowCmdOffset).Text(text).Build();
-    // What the statement's length costs is far below a sight's price.
-    EXPECT_EQ(ItemCommandCharge(command) / kSightCharge, stored);
+    EXPECT_EQ(charge(text) - charge(withoutSight(text)), stored * kSightCharge);
   }
   EXPECT_EQ(stores, 14);
 }
