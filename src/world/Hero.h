@@ -83,17 +83,17 @@ class cKeyInput;
 //   bytes of the tune's file, or every kMidiBytesPerCharge bytes of a MIDI
 //   file (sound/BgmManager.h TuneFileOf). The main thread starts the tune
 //   anew each time, the same tune too: it stops the old one, reads the new
-//   one's file whole and opens it. music_request_bench at a load of 8 to 10
+//   one's file whole and opens it. music_request_bench at a load of 4 to 10
 //   on 8 cores: an Ogg tune 1 to 2.2 ms (its decoder's tables, the most for
 //   44100 Hz at the best quality) and 0.2 to 0.6 ns a byte read (3 to 6 ms
 //   for ten minutes, 9 MB); a MIDI file, converted to one track, 0.3 ms for
-//   1.4 KB, 1.5 ms for 50 KB, 6 to 7 ms for 200 KB, 34 to 55 ms for 1 MB and
-//   190 to 320 ms for 3 MB, 60 to 100 ns a byte once its events outgrow the
+//   1.4 KB, 1.5 ms for 50 KB, 5 to 7 ms for 200 KB, 31 to 55 ms for 1 MB and
+//   150 to 320 ms for 3 MB, up to 100 ns a byte once its events outgrow the
 //   caches; a tune that sounded fades away first, about 1 ms more. The fixed
 //   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame) and a file
 //   at the dearest rate measured for its kind, 1.6 and 100 ns a byte: the
-//   most requests a frame pays for took 30 to 130 ms of wall time, and a MIDI
-//   file above 2.4 MB or an Ogg file above 150 MB is never started by a
+//   most requests a frame pays for took 27 to 141 ms of wall time, and a
+//   MIDI file above 2.4 MB or an Ogg file above 150 MB is never started by a
 //   nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
