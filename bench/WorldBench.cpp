@@ -55,6 +55,7 @@
 #include <utility>
 #include <vector>
 
+#include "MainThreadStandIn.h"
 #include "core/MainWindow.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
@@ -332,39 +333,8 @@ cCommand NearestTarget() {
   return ItemCommand(FLOW_CMD_SET_TARGET, nearest);
 }
 
-// Stands in for the main thread's message loop: it serves the requests sent
-// to the main window between sleeps of 1 ms, as the player's loop does.
-class cMainThreadStandIn {
- public:
-  cMainThreadStandIn() : m_Thread([this] { Run(); }) {
-    while (m_Window.load() == nullptr) std::this_thread::yield();
-    g_hMainWnd = m_Window.load();
-  }
-  ~cMainThreadStandIn() {
-    g_hMainWnd = nullptr;
-    m_Stop = true;
-    m_Thread.join();
-  }
-  cMainThreadStandIn(const cMainThreadStandIn&) = delete;
-  cMainThreadStandIn& operator=(const cMainThreadStandIn&) = delete;
-
- private:
-  static LRESULT Served(HWND, UINT, WPARAM, LPARAM) { return 0; }
-  void Run() {
-    plat::CreateThreadQueue();
-    m_Window = plat::CreateWindowHandle(&Served);
-    while (!m_Stop) {
-      MSG msg;
-      if (plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE)) plat::DispatchMessage(&msg);
-      plat::Sleep(1);
-    }
-    plat::DestroyThreadQueue();
-  }
-
-  std::atomic<HWND> m_Window{nullptr};
-  std::atomic<bool> m_Stop{false};
-  std::thread m_Thread;
-};
+// The main window's answer to every request of a pickup: it plays nothing.
+LRESULT ServedSilently(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
 // The pickups timed, each a frame of its own: runaway data, cut at the
 // frame's units, and what an author writes out, which runs whole.
@@ -585,7 +555,7 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   cPickupStage stage(road);
   const bool cold = UsesColdPictures(pickupCase);
   std::optional<cMainThreadStandIn> mainThread;
-  if (UsesSounds(pickupCase)) mainThread.emplace();
+  if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
   if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
   const bool withPickup = state.range(0) != 0;
   stage.ClearFrame(cold);

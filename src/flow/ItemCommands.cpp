@@ -4,12 +4,14 @@
 #include <limits>
 #include <string_view>
 
+#include "data/Database.h"
 #include "data/Flow.h"
 #include "flow/Arrange.h"
 #include "flow/CodeLanguage.h"
 #include "flow/FlowCommands.h"
 #include "flow/FlowRuntime.h"
 #include "flow/StatusOperation.h"
+#include "sound/BgmManager.h"
 #include "world/CharaBase.h"
 #include "world/Chara.h"
 #include "world/GameScene.h"
@@ -161,6 +163,17 @@ int64_t FlowChangeCharge(const cCommand& command) {
   return kMakeCharge + commands * kInstalledCommandCharge + relinked / kRelinkedLinksPerCharge;
 }
 
+// The main thread's part of a music request and the reading of the tune's
+// file. Tune 0 opens nothing, and a tune outside the music database is only
+// reported.
+int64_t MusicCharge(const cCommand& command) {
+  const int tune = command.Param(0);
+  if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
+  const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
+  const auto bytesPerCharge = static_cast<std::uintmax_t>(file.midi ? kMidiBytesPerCharge : kOggBytesPerCharge);
+  return kMusicCharge + static_cast<int64_t>(file.bytes / bytesPerCharge);
+}
+
 int64_t CommandCharge(const cCommand& command) {
   switch (command.m_nType) {
     case ItemType(FLOW_CMD_CODE):
@@ -185,7 +198,7 @@ int64_t CommandCharge(const cCommand& command) {
       // Sound 0 returns before anything is sent to the main thread.
       return SoundCommandNumber(command) == 0 ? 1 : kSoundCharge;
     case ItemType(FLOW_CMD_BGM):
-      return kMusicCharge;
+      return MusicCharge(command);
     default:
       return 1;
   }

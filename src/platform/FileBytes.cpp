@@ -95,4 +95,10 @@ eReadFile ReadFileStart(std::string_view programPath, std::size_t count, std::ve
   return eReadFile::Read;
 }
 
+std::uintmax_t RegularFileBytes(std::string_view programPath) {
+  struct stat status {};
+  if (::stat(NativePath(programPath).c_str(), &status) != 0 || !S_ISREG(status.st_mode)) return 0;
+  return static_cast<std::uintmax_t>(status.st_size);
+}
+
 }  // namespace plat

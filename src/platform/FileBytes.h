@@ -33,4 +33,8 @@ const char* ReadFailureReason(eReadFile result);
 // `bytes` is empty unless the result is Read.
 eReadFile ReadFileStart(std::string_view programPath, std::size_t count, std::vector<std::uint8_t>& bytes);
 
+// The size of the regular file at the program path; 0 when there is none
+// (nothing of that name, a folder, a pipe or a device).
+std::uintmax_t RegularFileBytes(std::string_view programPath);
+
 }  // namespace plat

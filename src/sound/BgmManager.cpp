@@ -5,6 +5,7 @@
 #include "core/Log.h"
 #include "core/PathUtil.h"
 #include "core/SafeAccess.h"
+#include "platform/FileBytes.h"
 
 namespace {
 
@@ -50,31 +51,39 @@ int cBgmManager::SetChannels(int count) {
   return 1;
 }
 
+bool cBgmManager::KindOfPath(std::string_view path, eKind& kind) {
+  std::string extension;
+  if (!GetExtension(extension, path)) return false;
+  if (extension == "mid" || extension == "MID") {
+    kind = KIND_MIDI;
+  } else if (extension == "ogg" || extension == "OGG") {
+    kind = KIND_OGG;
+  } else {
+    kind = KIND_OGG_THEN_MIDI;
+  }
+  return true;
+}
+
 bool cBgmManager::SetFile(int slot, std::string_view path) {
   if (m_bEnabled == 0 || m_Kinds.empty()) return false;
   const int index = CheckedSlot(slot);
   std::string& oggName = m_pOggNames[index];
   std::string& midiName = m_pMidiNames[index];
-  std::string extension;
-  if (!GetExtension(extension, path)) {
+  eKind kind = KIND_OGG_THEN_MIDI;
+  if (!KindOfPath(path, kind)) {
     oggName.clear();
     midiName.clear();
     m_Kinds[index] = KIND_OGG_THEN_MIDI;
     return false;
   }
-  if (extension == "mid" || extension == "MID") {
+  m_Kinds[index] = kind;
+  if (kind == KIND_MIDI) {
     ChangeExtension(midiName, path, "mid");
-    m_Kinds[index] = KIND_MIDI;
-    return true;
-  }
-  if (extension == "ogg" || extension == "OGG") {
-    oggName.assign(path);
-    m_Kinds[index] = KIND_OGG;
     return true;
   }
   oggName.assign(path);
+  if (kind == KIND_OGG) return true;
   midiName.assign(path);
-  m_Kinds[index] = KIND_OGG_THEN_MIDI;
   return false;
 }
 
@@ -117,6 +126,15 @@ void cBgmManager::Release() {
   m_Vox.Release();
   m_MidiOut.Release();
   m_bEnabled = 0;
+}
+
+sTuneFile TuneFileOf(std::string_view path) {
+  cBgmManager::eKind kind = cBgmManager::KIND_OGG_THEN_MIDI;
+  if (!cBgmManager::KindOfPath(path, kind)) return {};
+  if (kind != cBgmManager::KIND_MIDI) return {false, plat::RegularFileBytes(path)};
+  std::string midiName;
+  ChangeExtension(midiName, path, "mid");
+  return {true, plat::RegularFileBytes(midiName)};
 }
 
 bool SwitchMusic(cBgmManager& manager, bool on) {

@@ -54,6 +54,8 @@ class cBgmManager {
   // kind 2; "ogg" or "OGG" names the Ogg file and gives kind 1; any other
   // names both files and gives kind 0 (false).
   bool SetFile(int slot, std::string_view path);
+  // The kind SetFile gives the path; false when the path has no extension.
+  static bool KindOfPath(std::string_view path, eKind& kind);
   // Plays the slot on the channel by its kind. The current slot again without
   // `force` changes nothing (true). A slot that cannot be played stops all
   // music and gives false.
@@ -81,6 +83,17 @@ class cBgmManager {
 
 // Defined with every global object.
 extern cBgmManager g_BgmManager;
+
+// The file that starting a tune set by this path reads, and how: a MIDI file
+// is read and converted, anything else is read whole as Ogg Vorbis (a file of
+// another extension is tried as Ogg only, its MIDI name never being "mid").
+// `bytes` is 0 when there is no such regular file. What the music request
+// for the tune costs follows from it.
+struct sTuneFile {
+  bool midi = false;
+  std::uintmax_t bytes = 0;
+};
+sTuneFile TuneFileOf(std::string_view path);
 
 // The options' music switch applied to `manager`: off releases it when it
 // runs, on starts it when it is off, with the default tables, one channel and

@@ -79,8 +79,22 @@ class cKeyInput;
 //   load of 8 on 8 cores, more where the two threads wait for a core. A
 //   frame makes at most kMaxSoundsPerFrame of them, priced at that share of
 //   its units. Sound 0, which asks for nothing, one unit;
-// - a music request: kMusicCharge. The main thread may open the tune's file
-//   and start it: a frame asks at most kMaxMusicRequestsPerFrame times;
+// - a music request: kMusicCharge, and a unit for every kOggBytesPerCharge
+//   bytes of the tune's file, or every kMidiBytesPerCharge bytes of a MIDI
+//   file (sound/BgmManager.h TuneFileOf). The main thread starts the tune
+//   anew each time, the same tune too: it stops the old one, reads the new
+//   one's file whole and opens it. music_request_bench at a load of 4 to 10
+//   on 8 cores: an Ogg tune 1 to 2.2 ms (its decoder's tables, the most for
+//   44100 Hz at the best quality) and 0.2 to 0.6 ns a byte read (3 to 6 ms
+//   for ten minutes, 9 MB); a MIDI file, converted to one track, 0.3 ms for
+//   1.4 KB, 1.5 ms for 50 KB, 5 to 7 ms for 200 KB, 31 to 55 ms for 1 MB and
+//   150 to 320 ms for 3 MB, up to 100 ns a byte once its events outgrow the
+//   caches; a tune that sounded fades away first, about 1 ms more. The fixed
+//   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame) and a file
+//   at the dearest rate measured for its kind, 1.6 and 100 ns a byte: the
+//   most requests a frame pays for took 27 to 141 ms of wall time, and a
+//   MIDI file above 2.4 MB or an Ogg file above 150 MB is never started by a
+//   nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
 // pickup. At a load of 25 to 35 on 8 cores, in this thread's time: runaway
@@ -104,8 +118,10 @@ inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
 inline constexpr int kMaxSoundsPerFrame = 2048;
 inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
-inline constexpr int kMaxMusicRequestsPerFrame = 384;
+inline constexpr int kMaxMusicRequestsPerFrame = 96;
 inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFrame;
+inline constexpr int kOggBytesPerCharge = 256;
+inline constexpr int kMidiBytesPerCharge = 4;
 inline constexpr int kSightCharge = 1;
 
 // One displayed hit area of the hero.

@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -208,6 +209,42 @@ TEST_F(BgmManagerTest, SetFileNamesTheSlotAndGivesItsKind) {
   ASSERT_TRUE(g_BgmManager.Play(0, 1, 1, 0, 1));
   EXPECT_FALSE(g_BgmManager.Play(0, 0, 1, 0, 1));
   EXPECT_FALSE(Listen().ogg);
+}
+
+// A music request is priced by the file its tune's start reads: the one
+// the slot's kind plays from, by its size. A name in capitals plays the
+// ".mid" file; a name of another extension is tried as Ogg only, even where
+// it holds MIDI; no extension, a missing file and a folder read nothing.
+TEST_F(BgmManagerTest, ATunesFileIsTheFileItsStartReads) {
+  WriteFile("bgm/Tune.ogg", OggTune());
+  WriteFile("bgm/Tune.mid", MidiTune());
+  WriteFile("bgm/Other.wav", MidiTune());
+  std::filesystem::create_directories("bgm/Folder.ogg");
+  const auto bytes = [](const char* file) { return std::filesystem::file_size(file); };
+  struct sCase {
+    const char* path;
+    bool midi;
+    std::uintmax_t bytes;
+    int state;  // of the channel after the start
+  };
+  const sCase cases[] = {
+      {"bgm\\Tune.ogg", false, bytes("bgm/Tune.ogg"), cBgmManager::CHANNEL_OGG},
+      {"bgm\\Tune.MID", true, bytes("bgm/Tune.mid"), cBgmManager::CHANNEL_MIDI},
+      {"bgm\\Other.wav", false, bytes("bgm/Other.wav"), cBgmManager::CHANNEL_SILENT},
+      {"bgm\\Tune", false, 0, cBgmManager::CHANNEL_SILENT},
+      {"bgm\\Missing.mid", true, 0, cBgmManager::CHANNEL_SILENT},
+      {"bgm\\Folder.ogg", false, 0, cBgmManager::CHANNEL_SILENT},
+  };
+  for (const sCase& test : cases) {
+    ResetMusicForTests();
+    InitManager();
+    g_BgmManager.SetFile(0, test.path);
+    g_BgmManager.Play(0, 0, 1, 0, 1);
+    EXPECT_EQ(g_BgmManager.m_States[0], test.state) << test.path;
+    const sTuneFile file = TuneFileOf(test.path);
+    EXPECT_EQ(file.midi, test.midi) << test.path;
+    EXPECT_EQ(file.bytes, test.bytes) << test.path;
+  }
 }
 
 TEST_F(BgmManagerTest, StartingOneKindStopsTheOtherAndStopAllKeepsTheSlot) {

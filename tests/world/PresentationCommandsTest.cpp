@@ -7,6 +7,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <optional>
 #include <sstream>
@@ -595,11 +597,11 @@ TEST_F(PresentationCommandsTest, GettingAnItemRunsItsListOnTheHero) {
 // What the pickups of a frame may run. Items nest as deep as they may, and
 // the lists nested in one frame's pickups share the frame's units of work,
 // each command charged by what it costs: code by its length, a picture, a
-// sound or music at a fixed price. Then the nested list running stops and no
-// further item is got, while the list picked up runs to its end, however
-// long. A depth refusal and the cut are each said once. What an author
-// plainly means (a bundle of coins, each with its sound) runs whole. Each
-// case is a frame of a stage of its own.
+// sound or music at a fixed price (music here has no file to read). Then the
+// nested list running stops and no further item is got, while the list
+// picked up runs to its end, however long. A depth refusal and the cut are
+// each said once. What an author plainly means (a bundle of coins, each with
+// its sound) runs whole. Each case is a frame of a stage of its own.
 TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   recordtest::cTempFolder folder;
   drawtest::cTestLayer layer{drawtest::eRoad::DirectDraw, 640, 480};
@@ -867,6 +869,16 @@ class PickupWorkTest : public PresentationCommandsTest {
   static cCommand Get(int item) { return ItemGet(0, item); }
   static cCommand Count() { return ItemCode("C1 = C1 + 1"); }
   static cCommand Sound(int number) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
+  static cCommand Music(int tune) { return ItemCommand(FLOW_CMD_BGM, {tune, 1}); }
+  // Music-database tune `number` names bgm\<name>, a file of `bytes` bytes:
+  // its request is priced by that size (and its kind), whatever it holds.
+  static void AddTune(int number, const std::string& name, std::uintmax_t bytes) {
+    std::filesystem::create_directories("bgm");
+    std::ofstream("bgm/" + name, std::ios::binary).close();
+    std::filesystem::resize_file("bgm/" + name, bytes);
+    if (static_cast<int>(g_Database.m_Bgms.size()) <= number) g_Database.m_Bgms.resize(number + 1);
+    g_Database.m_Bgms[number].m_strFile = "bgm\\" + name;
+  }
   // Picture 1 shown until the stage ends.
   static cCommand Picture() {
     return ItemCommand(FLOW_CMD_PICTURE, {1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
@@ -976,7 +988,15 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     std::vector<int> sounds;
     int pictures = 0, messages = 0, lightsTaken = 0;
     int64_t flowCommands = 0;
+    std::vector<std::pair<int, int>> music = {};  // the stage's tune requests
   };
+  // A field's tune of four minutes (Ogg, 4 MB) and a cave's (MIDI, 300 KB).
+  AddTune(1, "Field.ogg", 4u << 20);
+  AddTune(2, "Cave.mid", 300u << 10);
+  constexpr int kStageTune = 4;
+  const auto switching = [](int k) { return cList{{Music(1 + k % 2)}, {Count()}}; };
+  std::vector<std::pair<int, int>> switched;
+  for (int k = 2; k <= 9; ++k) switched.emplace_back(kStageTune, 1 + k % 2);
   const cCase cases[] = {
       {"a bag of 64 coins", bag(64), 1, 64, Repeated(SoundSlot(1), 64)},
       {"a bag of 100 coins", bag(100), 1, 100, Repeated(SoundSlot(1), 100)},
@@ -999,6 +1019,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
        {{{Get(2), 30}}, {{ItemCode("my.sight = 40 my.sight = 41 my.sight = 42")}, {Count()}}}, 1, 30, {}, 0, 0, 90},
       {"a chest of 8 items, each adding a flow of 40 commands",
        GettingEach(8, [](int) { return cList{{LoopedFlowsChange(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
+      {"a chest of 8 items, each switching the tune", GettingEach(8, switching), 1, 8, {}, 0, 0, 0, 0, switched},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1010,6 +1031,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     EXPECT_EQ(static_cast<int>(m_Counting.m_Messages.size()), c.messages);
     EXPECT_EQ(m_Counting.m_nLightsTaken, c.lightsTaken);
     EXPECT_EQ(FlowCommandsOnTheHero(), c.flowCommands);
+    EXPECT_EQ(m_Sounds.Music(), c.music);
     EXPECT_EQ(Reported(), "");
   }
 }
@@ -1063,6 +1085,11 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   const auto sightPrice = [&](int stores) {
     return static_cast<int64_t>(sightStores(stores).m_strText.size()) / kCodeBytesPerCharge + stores * kSightCharge;
   };
+  // A MIDI tune of a megabyte, and an Ogg tune of ten minutes (9 MB).
+  AddTune(1, "Long.mid", 1u << 20);
+  AddTune(2, "Long.ogg", 9u << 20);
+  const int64_t longMidiPrice = kMusicCharge + (1 << 20) / kMidiBytesPerCharge;
+  const int64_t longOggPrice = kMusicCharge + (9 << 20) / kOggBytesPerCharge;
   const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
   const cCase cases[] = {
       {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
@@ -1084,6 +1111,9 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       {"sounds in a tree of distinct items 12 levels deep", withTail(Tree(12, 2, {{Sound(1)}, {Count()}})),
        kSoundCharge, false, 1500},
       {"pictures in an item getting itself twice", self({{Picture()}, {Count()}}, 2), kPictureCharge, true, 2},
+      {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 2},
+      {"an Ogg tune of ten minutes in an item getting itself twice", self({{Music(2)}, {Count()}}, 2), longOggPrice,
+       true, 2},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1114,6 +1144,7 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     // What else ran, within the frame's units for the two frames.
     EXPECT_LE(m_Counting.m_nLightsTaken * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
     EXPECT_LE(static_cast<int64_t>(m_Sounds.Sounds().size()), 2 * kMaxSoundsPerFrame);
+    EXPECT_LE(static_cast<int64_t>(m_Sounds.Music().size()), 2 * kMaxMusicRequestsPerFrame);
     EXPECT_EQ(counted[1], counted[0]);
     EXPECT_EQ(spent[1], spent[0]);
     const std::string added = Reported();
