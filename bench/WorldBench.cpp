@@ -29,18 +29,31 @@
 // twice, a statement of a megabyte got 8 times, statements storing the
 // widest sight 100 and 10 times got 20 times and the widest sight getting
 // itself twice (the hero's darkness made once, before the frame is drawn),
-// changes of flows adding one or four flows of a 65536-fold loop got 8
-// times, cold pictures of the screen's size and sounds getting themselves
-// twice or in distinct items doubling 10 deep, and searches for the nearest
-// of 1000 characters getting themselves twice. What an author writes out, which
-// runs whole: bags of 64, 100 and 300 coins each with its sound, two bags of
-// 40 in one frame, chests of 16 and 32 items each with a message, a sound of
-// its own and a cold picture, distinct items doubling 10 deep, a chain of 10
-// items each with a sound, and a list of 5000 commands got 8 times. The
+// changes of flows adding one or four flows of a 65536-fold loop got 8 times, cold
+// pictures of the screen's size and sounds getting themselves twice or in
+// distinct items doubling 10 deep, searches for the nearest of 1000
+// characters getting themselves twice, pictures of 2048 x 2048 at 24, 8 and
+// 32 bits got 30 times, and pictures of 64 x 64 in files of 64 MB got 10
+// times; beside them what a picture costs at the least, 100 of 1 x 1 and
+// 100 whose file is missing. What an author writes out, which runs whole:
+// bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
+// frame, chests of 16 and 32 items each with a message, a sound of its own
+// and a cold picture, chests of 100 items each a small picture, alone or
+// with a message and a sound, distinct items doubling 10 deep, a chain of
+// 10 items each with a sound, and a list of 5000 commands got 8 times. The
 // pictures cold: every frame from a state of its own with nothing kept to
-// make them from. Beside them, a frame of a stage of 10 sub-steps whose
-// character's flow gets an item of 1000-term code getting itself twice in
-// every sub-step, and the busy stage's frame above. A frame lasts 16.7 ms.
+// make them from; those of 2048 x 2048, in files of 64 MB, of 1 x 1 and the
+// chests of 100 read and decoded anew at every showing, as distinct files
+// are once they outgrow the pictures' cache.
+//
+// Frames of an item getting itself twice, each list running a lasting
+// animation of 4 or of 4096 rows, after 0, 60 and 600 frames of it (the
+// long one after 0 and 60): every frame's new entries go to the front of
+// the hero's list of animations, which keeps the earlier frames' entries.
+//
+// Beside the pickups, a frame of a stage of 10 sub-steps whose character's
+// flow gets an item of 1000-term code getting itself twice in every
+// sub-step, and the busy stage's frame above. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
@@ -59,6 +72,7 @@
 #include "core/MainWindow.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
+#include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
 #include "platform/MessageCore.h"
 #include "support/CharaSim.h"
@@ -309,15 +323,28 @@ cCommand SightStores(int stores) {
   return ItemCommand(FLOW_CMD_CODE, {}, text);
 }
 
-// A picture of the screen's size shown until the stage ends, a sound and a
-// message shown until the stage ends.
-constexpr int kScreenPicture = 1;
-cCommand ShowPicture() {
+// Pictures shown until the stage ends: of the screen's size, 64 x 64, 1 x 1,
+// one whose file is missing, and the large ones: 2048 x 2048 at 24, 8 and
+// 32 bits, and 64 x 64 in a file of 64 MB. A sound and a message shown
+// until the stage ends.
+constexpr int kScreenPicture = 1, kSmallPicture = 2, kTinyPicture = 3, kMissingPicture = 4;
+constexpr int kLargePicture = 5, kLargeIndexedPicture = 6, kLargeDeepPicture = 7, kPaddedPicture = 8;
+constexpr int kBenchPictureCount = 9;
+constexpr int kLargeSide = 2048;
+constexpr int kSmallSide = 64;
+cCommand ShowPicture(int picture = kScreenPicture) {
   std::vector<int> params(15, 0);
-  params[0] = kScreenPicture;
+  params[0] = picture;
   params[8] = 1;
   return ItemCommand(FLOW_CMD_PICTURE, params);
 }
+// Animations that last: anime 1 a short one of 4 rows, anime 2 a long one of
+// 4096; each row shows for 10 s, and the last loops back.
+constexpr int kShortAnime = 1;
+constexpr int kLongAnime = 2;
+constexpr int kShortAnimeRows = 4;
+constexpr int kLongAnimeRows = 4096;
+cCommand RunAnime(int anime) { return ItemCommand(FLOW_CMD_ANIME, {anime}); }
 cCommand PlaySound(int number = 1) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
 cCommand ShowMessage() {
   std::vector<int> params(18, 0);
@@ -360,6 +387,15 @@ enum ePickupCase : int {
   PICKUP_SELF_TWICE_SOUND,
   PICKUP_TREE_10_SOUNDS,
   PICKUP_SELF_TWICE_TARGET_SEARCH,
+  PICKUP_30_LARGE_PICTURES,
+  PICKUP_30_LARGE_INDEXED_PICTURES,
+  PICKUP_30_LARGE_DEEP_PICTURES,
+  PICKUP_10_PADDED_PICTURES,
+  PICKUP_SELF_TWICE_SHORT_ANIME,
+  PICKUP_SELF_TWICE_LONG_ANIME,
+  // What a picture costs at the least.
+  PICKUP_100_TINY_PICTURES,
+  PICKUP_100_MISSING_PICTURES,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
@@ -370,26 +406,31 @@ enum ePickupCase : int {
   PICKUP_TREE_10_COUNTS,
   PICKUP_CHAIN_10,
   PICKUP_LIST_5000_8_TIMES,
+  PICKUP_CHEST_100_SMALL_PICTURES,
+  PICKUP_CHEST_100_WITH_SMALL_PICTURES,
   PICKUP_CASE_COUNT,
 };
 
 // The common palette's items of every case, a scene with a hero to pick
 // them up and a drawing layer for pictures and the hero's light. Case c's
 // item is got `pickups` times in its frame; item 0, empty, is what a frame
-// without the pickup gets instead.
+// without the pickup gets instead. The large pictures' files (tens of MB)
+// are written only for a stage that shows them.
 class cPickupStage {
  public:
   static constexpr int kCrowd = 1000;
 
-  explicit cPickupStage(drawtest::eRoad road)
+  explicit cPickupStage(drawtest::eRoad road, bool largePictures = false)
       : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder), m_Layer(road, 640, 480) {
     std::filesystem::create_directories("bmp");
-    const std::vector<std::uint32_t> pixels(640 * 480, 0x00336699u);
-    const std::vector<std::uint8_t> bmp = plat::EncodeBmp24(640, 480, pixels);
-    std::ofstream("bmp/Screen.bmp", std::ios::binary).write(reinterpret_cast<const char*>(bmp.data()), bmp.size());
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(kScreenPicture + 1);
-    g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
+    g_Database.m_Pictures.resize(kBenchPictureCount);
+    AddPicture(kScreenPicture, "Screen", plat::EncodeBmp24(640, 480, Pixels(640, 480)));
+    AddPicture(kSmallPicture, "Small", plat::EncodeBmp24(kSmallSide, kSmallSide, Pixels(kSmallSide, kSmallSide)));
+    AddPicture(kTinyPicture, "Tiny", plat::EncodeBmp24(1, 1, Pixels(1, 1)));
+    g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
+    if (largePictures) AddLargePictures();
+    AddAnimeScripts();
     g_CommonPalette.m_Items.resize(1);
     AddCases();
     Player.clear();
@@ -405,6 +446,15 @@ class cPickupStage {
     Player.clear();
     g_CommonPalette = cPalette();
     g_Database = cDatabase();
+    g_AnimeScripts.clear();
+  }
+
+  // The entries of the hero's list of animations; the list back to the
+  // `kept` it held, the entries made since (at its front) taken away.
+  static std::size_t AnimeEntries() { return Player[0].m_AnimeList.size(); }
+  static void KeepAnimeEntries(std::size_t kept) {
+    cSafeVector<cAnimePlayback>& list = Player[0].m_AnimeList;
+    list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kept));
   }
 
   // A thousand characters on the stage, which a target search walks.
@@ -450,6 +500,48 @@ class cPickupStage {
     int pickups = 1;
   };
   using cList = std::vector<cCommand>;
+
+  static std::vector<std::uint32_t> Pixels(int width, int height) {
+    return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0x00336699u);
+  }
+  static std::vector<std::uint8_t> Indices(int width, int height) {
+    std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
+    for (std::size_t i = 0; i < indices.size(); ++i) indices[i] = static_cast<std::uint8_t>(i);
+    return indices;
+  }
+  static std::vector<plat::sPaletteEntry> Grey() {
+    std::vector<plat::sPaletteEntry> palette(256);
+    for (int i = 0; i < 256; ++i) {
+      const auto level = static_cast<std::uint8_t>(i);
+      palette[static_cast<std::size_t>(i)] = {level, level, level, 0};
+    }
+    return palette;
+  }
+  static void AddPicture(int index, const std::string& name, const std::vector<std::uint8_t>& bmp) {
+    std::ofstream("bmp/" + name + ".bmp", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bmp.data()), static_cast<std::streamsize>(bmp.size()));
+    g_Database.m_Pictures[index].m_strFile = "bmp\\" + name + ".bmp";
+  }
+  static void AddLargePictures() {
+    const std::vector<std::uint32_t> pixels = Pixels(kLargeSide, kLargeSide);
+    AddPicture(kLargePicture, "Large", plat::EncodeBmp24(kLargeSide, kLargeSide, pixels));
+    AddPicture(kLargeIndexedPicture, "LargeIndexed",
+               plat::EncodeBmp8(kLargeSide, kLargeSide, Indices(kLargeSide, kLargeSide), Grey()));
+    AddPicture(kLargeDeepPicture, "LargeDeep", plat::EncodeBmp32(kLargeSide, kLargeSide, pixels));
+    std::vector<std::uint8_t> padded = plat::EncodeBmp24(kSmallSide, kSmallSide, Pixels(kSmallSide, kSmallSide));
+    padded.resize(std::size_t{64} << 20);
+    AddPicture(kPaddedPicture, "Padded", padded);
+  }
+  static cFrameScript LastingScript(int rows) {
+    cFrameScript script(static_cast<std::size_t>(rows), cAnimeFrame{1, 600, 0});
+    script.push_back({kAnimePatternLoop, 0, 0});
+    return script;
+  }
+  static void AddAnimeScripts() {
+    g_AnimeScripts.assign(kLongAnime + 1, LastingScript(1));
+    g_AnimeScripts[kShortAnime] = LastingScript(kShortAnimeRows);
+    g_AnimeScripts[kLongAnime] = LastingScript(kLongAnimeRows);
+  }
 
   // Appends an item of `commands`; its index.
   static int AddItem(cList commands) {
@@ -513,6 +605,14 @@ class cPickupStage {
     set(PICKUP_SELF_TWICE_SOUND, AddSelfGetting({PlaySound(), count}, 2));
     set(PICKUP_TREE_10_SOUNDS, AddTree(10, 2, {PlaySound(), count}));
     set(PICKUP_SELF_TWICE_TARGET_SEARCH, AddSelfGetting({NearestTarget(), count}, 2));
+    set(PICKUP_30_LARGE_PICTURES, AddGotTimes({ShowPicture(kLargePicture), count}, 30));
+    set(PICKUP_30_LARGE_INDEXED_PICTURES, AddGotTimes({ShowPicture(kLargeIndexedPicture), count}, 30));
+    set(PICKUP_30_LARGE_DEEP_PICTURES, AddGotTimes({ShowPicture(kLargeDeepPicture), count}, 30));
+    set(PICKUP_10_PADDED_PICTURES, AddGotTimes({ShowPicture(kPaddedPicture), count}, 10));
+    set(PICKUP_SELF_TWICE_SHORT_ANIME, AddSelfGetting({RunAnime(kShortAnime), count}, 2));
+    set(PICKUP_SELF_TWICE_LONG_ANIME, AddSelfGetting({RunAnime(kLongAnime), count}, 2));
+    set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
+    set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
@@ -530,6 +630,13 @@ class cPickupStage {
       AddItem(k < 9 ? cList{PlaySound(k + 1), count, Get(chain + k + 1)} : cList{PlaySound(k + 1), count});
     set(PICKUP_CHAIN_10, chain);
     set(PICKUP_LIST_5000_8_TIMES, AddGotTimes(Repeated(count, 5000), 8));
+    cList smallPictures, withSmallPictures;
+    for (int k = 1; k <= 100; ++k) {
+      smallPictures.push_back(Get(AddItem({ShowPicture(kSmallPicture), count})));
+      withSmallPictures.push_back(Get(AddItem({ShowMessage(), PlaySound(k), ShowPicture(kSmallPicture), count})));
+    }
+    set(PICKUP_CHEST_100_SMALL_PICTURES, AddItem(smallPictures));
+    set(PICKUP_CHEST_100_WITH_SMALL_PICTURES, AddItem(withSmallPictures));
   }
 
   testsupport::cTempFolder m_Folder;
@@ -541,23 +648,33 @@ class cPickupStage {
 
 bool UsesSounds(int c) {
   return c == PICKUP_SELF_TWICE_SOUND || c == PICKUP_TREE_10_SOUNDS ||
-         (c >= PICKUP_BAG_64_COINS && c <= PICKUP_CHEST_32) || c == PICKUP_CHAIN_10;
+         (c >= PICKUP_BAG_64_COINS && c <= PICKUP_CHEST_32) || c == PICKUP_CHAIN_10 ||
+         c == PICKUP_CHEST_100_WITH_SMALL_PICTURES;
+}
+bool UsesLargePictures(int c) { return c >= PICKUP_30_LARGE_PICTURES && c <= PICKUP_10_PADDED_PICTURES; }
+// Cases whose every picture is read from its file and decoded anew, as
+// distinct files are once they outgrow what the pictures' cache keeps.
+bool UsesUnkeptPictures(int c) {
+  return UsesLargePictures(c) || c == PICKUP_100_TINY_PICTURES || c == PICKUP_CHEST_100_SMALL_PICTURES ||
+         c == PICKUP_CHEST_100_WITH_SMALL_PICTURES;
 }
 bool UsesColdPictures(int c) {
   return c == PICKUP_SELF_TWICE_COLD_PICTURE || c == PICKUP_TREE_10_COLD_PICTURES || c == PICKUP_CHEST_16 ||
-         c == PICKUP_CHEST_32;
+         c == PICKUP_CHEST_32 || UsesUnkeptPictures(c);
 }
 
 // One frame of a pickup case, with the pickup (argument 1) or with the empty
 // item picked up as often in its place (0), on the DirectDraw road unless
 // another is named; wall time, as the sounds wait for the main thread.
 void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
-  cPickupStage stage(road);
+  cPickupStage stage(road, UsesLargePictures(pickupCase));
   const bool cold = UsesColdPictures(pickupCase);
   std::optional<cMainThreadStandIn> mainThread;
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
   if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
   const bool withPickup = state.range(0) != 0;
+  const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
+  if (UsesUnkeptPictures(pickupCase)) g_SurfacePictures.SetMaxBytes(0);
   stage.ClearFrame(cold);
   double counted = 0;
   for (auto _ : state) {
@@ -567,6 +684,7 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
     counted += std::exchange(g_Progress.m_CommonVars[1], 0);
     state.ResumeTiming();
   }
+  g_SurfacePictures.SetMaxBytes(keptPictureBytes);
   // The counting statements run in the frame: one a leaf.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
@@ -614,6 +732,16 @@ const cPickupBench kPickupBenches[] = {
     {"DistinctItemsDoubling10Deep", PICKUP_TREE_10_COUNTS},
     {"AChainOf10DistinctItemsEachWithASound", PICKUP_CHAIN_10},
     {"AListOf5000CommandsGot8Times", PICKUP_LIST_5000_8_TIMES},
+    {"ThirtyPicturesOf2048x2048", PICKUP_30_LARGE_PICTURES},
+    {"ThirtyPicturesOf2048x2048OnDirect3D", PICKUP_30_LARGE_PICTURES, drawtest::eRoad::Direct3D},
+    {"ThirtyPicturesOf2048x2048At8Bits", PICKUP_30_LARGE_INDEXED_PICTURES},
+    {"ThirtyPicturesOf2048x2048At32Bits", PICKUP_30_LARGE_DEEP_PICTURES},
+    {"TenPicturesOf64x64InFilesOf64MB", PICKUP_10_PADDED_PICTURES},
+    {"AHundredPicturesOf1x1", PICKUP_100_TINY_PICTURES},
+    {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
+    {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
+    {"AChestOf100ItemsEachASmallPictureOnDirect3D", PICKUP_CHEST_100_SMALL_PICTURES, drawtest::eRoad::Direct3D},
+    {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},
 };
 
 const bool kPickupBenchesRegistered = [] {
@@ -640,6 +768,43 @@ void BM_SightStores(benchmark::State& state) {
   for (auto _ : state) Player[0].RunItemCommands(list);
 }
 BENCHMARK(BM_SightStores)->ArgName("stores")->Arg(100)->Arg(0)->Unit(benchmark::kMicrosecond);
+// A frame of an item getting itself twice, each list running an animation
+// that lasts, after as many frames of it as the first argument says: the
+// hero's list of animations has grown by what they ran, and every new
+// entry is put at its front. Beside it the frame picking the empty item up.
+void BM_AnimeFrameAfterFrames(benchmark::State& state, int pickupCase) {
+  cPickupStage stage(drawtest::eRoad::DirectDraw);
+  for (int64_t frame = 0; frame < state.range(0); ++frame) {
+    stage.Frame(pickupCase, true);
+    stage.ClearFrame(false);
+  }
+  const std::size_t grown = cPickupStage::AnimeEntries();
+  g_Progress.m_CommonVars[1] = 0;
+  const bool withPickup = state.range(1) != 0;
+  double counted = 0;
+  for (auto _ : state) {
+    stage.Frame(pickupCase, withPickup);
+    state.PauseTiming();
+    cPickupStage::KeepAnimeEntries(grown);
+    stage.ClearFrame(false);
+    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
+    state.ResumeTiming();
+  }
+  state.counters["entries"] = static_cast<double>(grown);
+  state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK_CAPTURE(BM_AnimeFrameAfterFrames, ShortAnimeGettingItselfTwice, PICKUP_SELF_TWICE_SHORT_ANIME)
+    ->ArgNames({"frames", "pickup"})
+    ->ArgsProduct({{0, 60, 600}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+// The long animation's entries keep 48 KB each: its list is not grown for
+// as long as the short one's.
+BENCHMARK_CAPTURE(BM_AnimeFrameAfterFrames, LongAnimeGettingItselfTwice, PICKUP_SELF_TWICE_LONG_ANIME)
+    ->ArgNames({"frames", "pickup"})
+    ->ArgsProduct({{0, 60}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 // A character whose flow gets an item for ten seconds, on a stage of 10
 // sub-steps: the item runs the 1000-term code and gets itself twice, got

@@ -28,7 +28,9 @@
 //                         commands in nested lists and the change-flow command
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "data/Command.h"
 
@@ -56,9 +58,10 @@ int RunItemCommand(cCharaBase& chara, cCommand& command);
 // of its text and of its groups' rescans, or the price of a change of sight
 // when it stores one; a command that walks the stage's characters by their
 // number; a change of flows by the commands it installs and the hero's
-// flows it relinks; one that makes something kept, waits on the main thread
-// or changes the sight at a fixed price; any other, and a sound that plays
-// nothing, 1.
+// flows it relinks; a picture by its file's bytes and pixels; running an
+// animation by its script's rows and the hero's animations it moves; one
+// that makes something kept, waits on the main thread or changes the sight
+// at a fixed price; any other, and a sound that plays nothing, 1.
 int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the
@@ -126,6 +129,13 @@ int CmdPlaySound(cCharaBase& chara, cCommand& command);
 int CmdPlayBgm(cCharaBase& chara, cCommand& command);
 // The sound-database number the sound command plays; 0 plays nothing.
 std::int16_t SoundCommandNumber(const cCommand& command);
+// The file the picture command loads, entry 0's for a number outside the
+// picture database as the command takes it (unreported here); null for
+// picture 0, which loads none, or for an empty database.
+const std::string* PictureCommandFile(const cCommand& command);
+// The rows of the animation script the run-anime command copies, entry 0's
+// for a number outside the table as the command takes it (unreported here).
+std::size_t AnimeCommandRows(const cCommand& command);
 // The vanish command's helpers: every descendant character of `chara` (down
 // to depth 1000) killed, with their child shots when `withShots`; the child
 // shots of a character; the active characters of a character group list

@@ -2,6 +2,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <limits>
+#include <string>
 #include <string_view>
 
 #include "data/Database.h"
@@ -11,6 +12,7 @@
 #include "flow/FlowCommands.h"
 #include "flow/FlowRuntime.h"
 #include "flow/StatusOperation.h"
+#include "graphics/BitmapLoad.h"
 #include "sound/BgmManager.h"
 #include "world/CharaBase.h"
 #include "world/Chara.h"
@@ -174,6 +176,36 @@ int64_t MusicCharge(const cCommand& command) {
   return kMusicCharge + static_cast<int64_t>(file.bytes / bytesPerCharge);
 }
 
+// Pixels of 16 and 32 bits are decoded through their colour masks, at
+// about three times the others' cost.
+int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
+  const bool masked = picture.bitsPerPixel == 16 || picture.bitsPerPixel == 32;
+  return picture.pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
+}
+
+// A picture is loaded anew at every showing: its file read, decoded and
+// copied into a new surface, as if nothing were kept from earlier loads,
+// which never lowers the price. A missing file costs the look for it; a
+// showing that loads nothing after all (pictures held by a message, or its
+// ID's picture shown already) is priced as one that does.
+int64_t PictureCharge(const cCommand& command) {
+  const std::string* file = PictureCommandFile(command);
+  if (file == nullptr) return kPictureBaseCharge;
+  const sBitmapFileLoad load = ColdBitmapLoad(*file);
+  return kPictureBaseCharge + static_cast<int64_t>(load.fileBytes / kPictureFileBytesPerCharge) +
+         PixelsCharge(load.picture);
+}
+
+// A new animation entry copies its script and goes to the front of the
+// hero's list of animations, moving every entry there: the list outlives
+// the frame and grows while its animations last.
+int64_t AnimeCharge(const cCommand& command) {
+  const cHero* hero = StageHero();
+  const int64_t entries = hero != nullptr ? static_cast<int64_t>(hero->m_AnimeList.size()) : 0;
+  return 1 + static_cast<int64_t>(AnimeCommandRows(command)) / kAnimeRowsPerCharge +
+         entries / kMovedAnimeEntriesPerCharge;
+}
+
 int64_t CommandCharge(const cCommand& command) {
   switch (command.m_nType) {
     case ItemType(FLOW_CMD_CODE):
@@ -189,11 +221,12 @@ int64_t CommandCharge(const cCommand& command) {
     case ItemType(FLOW_CMD_GAME_WAIT):
     case ItemType(FLOW_CMD_MESSAGE):
     case ItemType(FLOW_CMD_ANIME_SET):
-    case ItemType(FLOW_CMD_ANIME):
     case ItemType(FLOW_CMD_EFFECT):
       return kMakeCharge;
+    case ItemType(FLOW_CMD_ANIME):
+      return AnimeCharge(command);
     case ItemType(FLOW_CMD_PICTURE):
-      return kPictureCharge;
+      return PictureCharge(command);
     case ItemType(FLOW_CMD_SOUND):
       // Sound 0 returns before anything is sent to the main thread.
       return SoundCommandNumber(command) == 0 ? 1 : kSoundCharge;

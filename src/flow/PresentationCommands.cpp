@@ -5,11 +5,13 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "core/ErrorBox.h"
 #include "core/Log.h"
 #include "core/Numeric.h"
+#include "core/SafeAccess.h"
 #include "core/SoundRequest.h"
 #include "data/Command.h"
 #include "data/Database.h"
@@ -277,6 +279,12 @@ int CmdChangeBaseAnimeSet(cCharaBase& chara, cCommand& command) {
   return 0;
 }
 
+std::size_t AnimeCommandRows(const cCommand& command) {
+  if (g_AnimeScripts.empty()) return 0;
+  const int anime = command.Param(0);
+  return g_AnimeScripts[IsInList(anime, g_AnimeScripts.size()) ? anime : 0].size();
+}
+
 int CmdRunAnime(cCharaBase& chara, cCommand& command) {
   const int anime = command.Param(0);
   cAnimePlayback entry;
@@ -323,6 +331,13 @@ int CmdRunScreenEffect(cCharaBase&, cCommand& command) {
   g_GameScene->m_ScrEffect.Start(static_cast<int16_t>(command.Param(0)), command.Param(1), command.Param(2));
   if (g_GameScene->m_ScrEffect.m_nEffect == 0) DDSetVirtualBackBuffer(0);
   return 0;
+}
+
+const std::string* PictureCommandFile(const cCommand& command) {
+  const cSafeVector<cPicture>& pictures = g_Database.m_Pictures;
+  const int index = command.Param(PICTURE_INDEX);
+  if (index == 0 || pictures.empty()) return nullptr;
+  return &pictures[IsInList(index, pictures.size()) ? index : 0].m_strFile;
 }
 
 int CmdShowPicture(cCharaBase& chara, cCommand& command) {

@@ -10,6 +10,8 @@
 #include "graphics/PictureCache.h"
 #include "graphics/Scene.h"
 #include "platform/BmpDecoder.h"
+#include "platform/FileBytes.h"
+#include "platform/FileStamp.h"
 #include "platform/PixelRows.h"
 #include "platform/SoftwareDevice.h"
 
@@ -38,6 +40,16 @@ std::shared_ptr<const plat::sBmpImage> LoadSurfaceBitmap(const std::string& file
   // character sheets a game leaves out is asked for by several rows).
   if (t_ReadOnce != nullptr) t_ReadOnce->m_Pictures.emplace(file, image);
   return image;
+}
+
+sBitmapFileLoad ColdBitmapLoad(const std::string& file) {
+  plat::sFileStamp stamp;
+  // The picture cache looks for the file by its stamp and reads no file
+  // larger than this.
+  if (!plat::StampFile(file, stamp) || stamp.size > static_cast<std::uint64_t>(plat::kMaxBmpFileBytes)) return {};
+  std::vector<std::uint8_t> start;
+  if (plat::ReadFileStart(file, plat::kBmpInfoHeadersBytes, start) != plat::eReadFile::Read) return {stamp.size, {}};
+  return {stamp.size, plat::BmpHeaderPicture(start)};
 }
 
 namespace {

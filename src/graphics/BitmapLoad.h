@@ -49,6 +49,17 @@ class cBitmapReadOnce {
 // and with g_SurfacePictures.
 std::shared_ptr<const plat::sBmpImage> LoadSurfaceBitmap(const std::string& file);
 
+// What a load of the bitmap file named in program form reads and decodes
+// when nothing of it is kept from earlier loads, from the file as it is on
+// disk: its bytes (0 when it is missing or larger than a loader reads) and
+// the picture its headers give (BmpHeaderPicture). What is kept never
+// lowers it.
+struct sBitmapFileLoad {
+  std::uint64_t fileBytes = 0;
+  plat::sBmpHeaderPicture picture;
+};
+sBitmapFileLoad ColdBitmapLoad(const std::string& file);
+
 // 0 on success; 4 the surface could not be created; 8 the bitmap could not be
 // loaded or copied; 1 the mirrored copy failed; or the negative result of a
 // failed texture creation.

@@ -98,18 +98,14 @@ class cBmpReader {
     return true;
   }
 
- private:
-  bool Fail(const std::string& reason) {
-    if (m_Error != nullptr) *m_Error = reason;
-    return false;
-  }
-
-  bool ReadHeaders(sLayout& layout) {
+  // The file header and the info header, checked as far as they tell alone:
+  // a decode makes pixels for the size and depth they give unless the colour
+  // table, the masks or the pixel data let it down.
+  bool ReadInfoHeader(sLayout& layout, std::uint32_t& headerSize, std::uint32_t& colourCount) {
     const std::size_t size = m_File.size();
     if (size < kFileHeaderSize + 4) return Fail("the file is too short for a bitmap header");
     if (m_File[0] != 'B' || m_File[1] != 'M') return Fail("not a bitmap file (no \"BM\" signature)");
-    const std::uint32_t pixelOffset = ReadU32(m_File, 10);
-    const std::uint32_t headerSize = ReadU32(m_File, 14);
+    headerSize = ReadU32(m_File, 14);
     const bool core = headerSize == 12;
     if (!core && headerSize != 40 && headerSize != 52 && headerSize != 56 && headerSize != 108 &&
         headerSize != 124) {
@@ -119,7 +115,7 @@ class cBmpReader {
 
     std::int64_t width = 0;
     std::int64_t height = 0;
-    std::uint32_t colourCount = 0;
+    colourCount = 0;
     if (core) {
       width = ReadU16(m_File, 18);
       height = ReadU16(m_File, 20);
@@ -147,7 +143,6 @@ class cBmpReader {
     }
     layout.width = width;
     layout.height = height;
-
     switch (layout.compression) {
       case kCompressionRgb:
         break;
@@ -165,6 +160,26 @@ class cBmpReader {
     }
     const bool rle = layout.compression == kCompressionRle8 || layout.compression == kCompressionRle4;
     if (rle && layout.topDown) return Fail("a compressed bitmap cannot be stored top-down");
+    return true;
+  }
+
+ private:
+  bool Fail(const std::string& reason) {
+    if (m_Error != nullptr) *m_Error = reason;
+    return false;
+  }
+
+  bool ReadHeaders(sLayout& layout) {
+    std::uint32_t headerSize = 0;
+    std::uint32_t colourCount = 0;
+    if (!ReadInfoHeader(layout, headerSize, colourCount)) return false;
+    const std::size_t size = m_File.size();
+    const bool core = headerSize == 12;
+    const int bpp = layout.bitsPerPixel;
+    const std::int64_t width = layout.width;
+    const std::int64_t height = layout.height;
+    const std::uint32_t pixelOffset = ReadU32(m_File, 10);
+    const bool rle = layout.compression == kCompressionRle8 || layout.compression == kCompressionRle4;
 
     std::size_t tableOffset = kFileHeaderSize + headerSize;
     if (!ReadMasks(layout, headerSize, tableOffset)) return false;
@@ -420,6 +435,14 @@ std::size_t RowOffset(int row, int height, bool topDown, std::size_t pitch, std:
 
 bool DecodeBmp(std::span<const std::uint8_t> file, sBmpImage& out, std::string* error) {
   return cBmpReader(file, error).Decode(out);
+}
+
+sBmpHeaderPicture BmpHeaderPicture(std::span<const std::uint8_t> start) {
+  sLayout layout;
+  std::uint32_t headerSize = 0;
+  std::uint32_t colourCount = 0;
+  if (!cBmpReader(start, nullptr).ReadInfoHeader(layout, headerSize, colourCount)) return {};
+  return {layout.width * layout.height, layout.bitsPerPixel};
 }
 
 bool LoadBmpFile(std::string_view programPath, sBmpImage& out, std::string* error) {

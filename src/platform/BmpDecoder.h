@@ -50,6 +50,21 @@ constexpr std::int64_t kMaxBmpFileBytes = std::int64_t{256} * 1024 * 1024;
 // untouched and puts an English reason in *error.
 bool DecodeBmp(std::span<const std::uint8_t> file, sBmpImage& out, std::string* error = nullptr);
 
+// How many bytes from a file's start hold its headers but for the colour
+// table and the masks: the file header and the longest info header.
+constexpr std::size_t kBmpInfoHeadersBytes = 14 + 124;
+
+// The picture a decode of the file makes pixels for, as far as its first
+// bytes (up to kBmpInfoHeadersBytes) tell: its pixels (width times height)
+// and depth, or none (0 pixels) when they show the file is refused before
+// any pixels are made. A file whose colour table, masks or pixel data let
+// it down later still counts here.
+struct sBmpHeaderPicture {
+  std::int64_t pixels = 0;
+  int bitsPerPixel = 0;
+};
+sBmpHeaderPicture BmpHeaderPicture(std::span<const std::uint8_t> start);
+
 // Reads and decodes a file named in program form (CP932, backslashes, relative
 // to the working folder; see PathResolver.h). Files above 256 MiB are refused.
 bool LoadBmpFile(std::string_view programPath, sBmpImage& out, std::string* error = nullptr);

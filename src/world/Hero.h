@@ -61,7 +61,7 @@ class cKeyInput;
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them;
 // - a command that makes something the scene or the hero keeps (an effect,
-//   an animation, an animation set, a message, a game wait): kMakeCharge.
+//   an animation set, a message, a game wait): kMakeCharge.
 //   What a message or a game wait then waits for is the player's time or the
 //   author's, not work, and is not charged;
 // - a change of flows: kMakeCharge and kInstalledCommandCharge for each
@@ -72,8 +72,30 @@ class cKeyInput;
 //   ns each in the cache, up to 70 ns at a load of 25 once they outgrow it.
 //   A unit for every kRelinkedLinksPerCharge of them, for each flow removed
 //   and once for the flows added;
-// - a picture: kPictureCharge, the surface of the screen's size it may make
-//   in memory the process is given anew (about 1 ms);
+// - a picture: kPictureBaseCharge for looking its file up and making its
+//   surface, a unit for every kPictureFileBytesPerCharge bytes of the file
+//   and one for every kPicturePixelsPerCharge pixels its headers give
+//   (kMaskedPixelsPerCharge at 16 and 32 bits, whose pixels are decoded
+//   through their colour masks). Each showing reads the file, decodes it
+//   and copies it into a new surface in memory the process is given anew,
+//   and the price counts all of it whatever earlier loads left in memory,
+//   so that it is the same in every run. Reading took 0.3 to 0.5 ns a
+//   byte, decoding and copying 4 to 7 ns a pixel (12 to 16 through the
+//   masks), a picture of 1 x 1 about 10 us. A picture keeps 8 or 9 bytes a
+//   pixel while it is shown (its surface and the decoded planes it is made
+//   from): the rates, about twice the time, hold the pictures a frame's
+//   units make to 20 million pixels, 180 MB. A missing file costs only the
+//   base, one its headers refuse the base and its bytes (the error box
+//   either shows is a wait);
+// - running an animation: a unit, one more for every kAnimeRowsPerCharge
+//   rows of its script and one more for every kMovedAnimeEntriesPerCharge
+//   entries of the hero's list of animations. The script is copied into a
+//   new entry (3 to 7 ns a row) that keeps it (12 bytes a row: the rate
+//   holds what a frame's entries keep to the pictures' 180 MB), and the
+//   entry goes to the front of the list, moving every entry there (3 to 6
+//   ns each). The entries outlive the frame and the list grows while they
+//   last: priced by its length, frames of an item running itself with an
+//   animation stay within their units however long the game runs;
 // - a sound: kSoundCharge. It waits for the main thread, which serves it at
 //   once, even in its sleeps, and starts a voice: 10 to 30 us in all at a
 //   load of 8 on 8 cores, more where the two threads wait for a core. A
@@ -104,7 +126,12 @@ class cKeyInput;
 // 158 ms for the widest sight stored by statements got 20 times; the 383
 // sounds a frame allows, which wait, 316 ms of wall time. What an author
 // writes out took 0.4 to 40 ms of work, and a bag of 300 coins with their
-// sounds 250 to 360 ms of wall time.
+// sounds 250 to 360 ms of wall time. At a load of 4 to 10, pictures of 2048
+// x 2048 got 30 times, each read and decoded anew: 4 ran in 71 to 100 ms
+// (2 at 32 bits, 110 ms), and pictures in files of 64 MB 4 in 103 ms; an
+// item getting itself twice with a lasting animation 8 to 17 ms a frame,
+// also after 600 frames of it had put 77000 entries in the hero's list; a
+// chest of 100 items each with a small picture 2 ms.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
@@ -115,7 +142,12 @@ inline constexpr int kObjectsPerCharge = 32;
 inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
-inline constexpr int kPictureCharge = 2 * kUnitsPerMs;
+inline constexpr int kPictureBaseCharge = 32;
+inline constexpr int kPictureFileBytesPerCharge = 512;
+inline constexpr int kPicturePixelsPerCharge = 32;
+inline constexpr int kMaskedPixelsPerCharge = 16;
+inline constexpr int kAnimeRowsPerCharge = 24;
+inline constexpr int kMovedAnimeEntriesPerCharge = 64;
 inline constexpr int kMaxSoundsPerFrame = 2048;
 inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
 inline constexpr int kMaxMusicRequestsPerFrame = 96;

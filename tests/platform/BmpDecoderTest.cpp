@@ -364,6 +364,67 @@ TEST(BmpDecoderTest, MalformedFilesAreRefusedWithAReason) {
   }
 }
 
+// The headers alone tell the pixels and depth a decode makes: the same from
+// the file's first bytes as from the whole file, nothing for a file refused
+// before any pixels are made, and the picture's pixels for one whose colour
+// table or pixel data is found wanting only later.
+TEST(BmpDecoderTest, TheHeadersTellThePictureADecodeMakesPixelsFor) {
+  struct Case {
+    const char* name;
+    Bytes file;
+    std::int64_t pixels;
+    int bitsPerPixel;
+  };
+  auto with = [](cBmpBuilder b, auto change) {
+    change(b);
+    return b.Build();
+  };
+  cBmpBuilder core;
+  core.headerSize = 12;
+  core.width = 2;
+  core.bpp = 24;
+  core.pixels = Bytes(8, 0);
+  const Case cases[] = {
+      {"8 bits", ValidEightBit().Build(), 8, 8},
+      {"RLE8", ValidRle8().Build(), 8, 8},
+      {"RLE8 of 2048 x 2048 in a few bytes", with(ValidRle8(), [](cBmpBuilder& b) {
+         b.width = b.height = 2048;
+         b.pixels = {0, 1};
+       }), 2048 * 2048, 8},
+      {"24 bits", plat::EncodeBmp24(3, 3, std::vector<std::uint32_t>(9, 0x123456)), 9, 24},
+      {"32 bits, top-down", plat::EncodeBmp32(2, 5, std::vector<std::uint32_t>(10, 0), true), 10, 32},
+      {"core header", core.Build(), 2, 24},
+      {"truncated pixels", [] {
+         Bytes f = ValidEightBit().Build();
+         f.resize(f.size() - 5);
+         return f;
+       }(), 8, 8},
+      {"colour table cut off", with(ValidEightBit(), [](cBmpBuilder& b) { b.colourCount = 256; }), 8, 8},
+      {"empty", {}, 0, 0},
+      {"not BM", [] {
+         Bytes f = ValidEightBit().Build();
+         f[0] = 'X';
+         return f;
+       }(), 0, 0},
+      {"header size 20", with(ValidEightBit(), [](cBmpBuilder& b) { b.headerSize = 20; }), 0, 0},
+      {"depth 2", with(ValidEightBit(), [](cBmpBuilder& b) { b.bpp = 2; }), 0, 0},
+      {"zero width", with(ValidEightBit(), [](cBmpBuilder& b) { b.width = 0; }), 0, 0},
+      {"too many pixels", with(ValidEightBit(), [](cBmpBuilder& b) { b.width = 16384; b.height = 16384; }), 0, 0},
+      {"unknown compression", with(ValidEightBit(), [](cBmpBuilder& b) { b.compression = 4; }), 0, 0},
+      {"RLE top-down", with(ValidRle8(), [](cBmpBuilder& b) { b.height = -2; }), 0, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::size_t headers = std::min(c.file.size(), plat::kBmpInfoHeadersBytes);
+    const Bytes start(c.file.begin(), c.file.begin() + static_cast<std::ptrdiff_t>(headers));
+    for (const Bytes& bytes : {c.file, start}) {
+      const plat::sBmpHeaderPicture picture = plat::BmpHeaderPicture(bytes);
+      EXPECT_EQ(picture.pixels, c.pixels);
+      EXPECT_EQ(picture.bitsPerPixel, c.bitsPerPixel);
+    }
+  }
+}
+
 // Every shorter prefix of a valid file is refused (or, for the last row's
 // padding alone, decoded) without reading outside the buffer; run under
 // AddressSanitizer this catches any read past the end.

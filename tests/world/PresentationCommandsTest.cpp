@@ -51,6 +51,15 @@ int LinesWith(const std::string& text, const std::string& word) {
   return found;
 }
 
+// What showing a picture of `pixels` pixels from a file of `fileBytes`
+// bytes is priced: the look for the file and the surface, the file read,
+// and the pixels decoded at their depth's rate.
+int64_t PicturePrice(std::size_t fileBytes, int64_t pixels, int bitsPerPixel) {
+  const bool masked = bitsPerPixel == 16 || bitsPerPixel == 32;
+  return kPictureBaseCharge + static_cast<int64_t>(fileBytes) / kPictureFileBytesPerCharge +
+         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
+}
+
 // A scene whose modal loop only counts and records the wait it was given.
 class cWaitRecordingScene : public cGameScene {
  public:
@@ -606,7 +615,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   recordtest::cTempFolder folder;
   drawtest::cTestLayer layer{drawtest::eRoad::DirectDraw, 640, 480};
   std::filesystem::create_directories("bmp");
-  recordtest::WriteFileBytes("bmp/Pic.bmp", plat::EncodeBmp24(64, 48, std::vector<std::uint32_t>(64 * 48, 0x336699u)));
+  const std::vector<std::uint8_t> pic = plat::EncodeBmp24(64, 48, std::vector<std::uint32_t>(64 * 48, 0x336699u));
+  recordtest::WriteFileBytes("bmp/Pic.bmp", pic);
   g_Database = cDatabase();
   g_Database.m_Pictures.resize(2);
   g_Database.m_Pictures[1].m_strFile = "bmp\\Pic.bmp";
@@ -694,7 +704,8 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   };
   const int budget = kInsideItselfWorkPerFrame;
   // The prices of a sound, music, a picture and a change of sight.
-  constexpr int kSoundPrice = kSoundCharge, kMusicPrice = kMusicCharge, kPicturePrice = kPictureCharge, kSightPrice = kSightCharge;
+  constexpr int kSoundPrice = kSoundCharge, kMusicPrice = kMusicCharge, kSightPrice = kSightCharge;
+  const int kPicturePrice = static_cast<int>(PicturePrice(pic.size(), 64 * 48, 24));
   // Leaves of an item getting itself twice, its leaf costing `leafPrice`:
   // two run uncharged (the item picked up and its first run inside the list
   // picked up), the others within the frame's units, each with the two
@@ -842,15 +853,30 @@ class PickupWorkTest : public PresentationCommandsTest {
     m_Folder.emplace();
     m_Layer.emplace(drawtest::eRoad::DirectDraw, 640, 480);
     std::filesystem::create_directories("bmp");
-    recordtest::WriteFileBytes("bmp/Pic.bmp",
-                               plat::EncodeBmp24(64, 48, std::vector<std::uint32_t>(64 * 48, 0x336699u)));
+    const std::vector<std::uint8_t> small =
+        plat::EncodeBmp24(kSmallWidth, kSmallHeight, std::vector<std::uint32_t>(kSmallWidth * kSmallHeight, 0x336699u));
+    recordtest::WriteFileBytes("bmp/Pic.bmp", small);
+    m_SmallPicturePrice = PicturePrice(small.size(), kSmallWidth * kSmallHeight, 24);
+    const std::vector<plat::sPaletteEntry> palette = {{0, 0, 0, 0}, {9, 9, 9, 0}};
+    const std::vector<std::uint8_t> large =
+        plat::EncodeBmp8(kLargeSide, kLargeSide, std::vector<std::uint8_t>(kLargePixels, 1), palette);
+    recordtest::WriteFileBytes("bmp/Large.bmp", large);
+    m_LargePicturePrice = PicturePrice(large.size(), kLargePixels, 8);
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(2);
-    g_Database.m_Pictures[1].m_strFile = "bmp\\Pic.bmp";
+    g_Database.m_Pictures.resize(kLargePicture + 1);
+    g_Database.m_Pictures[kSmallPicture].m_strFile = "bmp\\Pic.bmp";
+    g_Database.m_Pictures[kLargePicture].m_strFile = "bmp\\Large.bmp";
+    // Animation 0 of the database, and two that last: a short one and a
+    // long one, each looping back to its first row.
+    BuildAnimeScripts(g_AnimeScripts);
+    g_AnimeScripts.resize(kLongAnime + 1);
+    g_AnimeScripts[kShortAnime] = LastingScript(kShortAnimeRows);
+    g_AnimeScripts[kLongAnime] = LastingScript(kLongAnimeRows);
   }
   void TearDown() override {
     ReleasePictures();
     ReleaseStageGraphics();
+    g_AnimeScripts.clear();
     g_Database = cDatabase();
     Player.clear();
     ResetCommonPaletteForTests();
@@ -879,9 +905,23 @@ class PickupWorkTest : public PresentationCommandsTest {
     if (static_cast<int>(g_Database.m_Bgms.size()) <= number) g_Database.m_Bgms.resize(number + 1);
     g_Database.m_Bgms[number].m_strFile = "bgm\\" + name;
   }
-  // Picture 1 shown until the stage ends.
-  static cCommand Picture() {
-    return ItemCommand(FLOW_CMD_PICTURE, {1, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
+  // Pictures of 64 x 48 at 24 bits and of 2048 x 2048 at 8 bits.
+  static constexpr int kSmallPicture = 1, kLargePicture = 2;
+  static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
+  static constexpr int kLargePixels = kLargeSide * kLargeSide;
+  // A picture shown until the stage ends.
+  static cCommand Picture(int picture = kSmallPicture) {
+    return ItemCommand(FLOW_CMD_PICTURE, {picture, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
+  }
+  // Running animation `anime`; the lasting animations' numbers and their
+  // rows but for the loop.
+  static cCommand Anime(int anime) { return ItemCommand(FLOW_CMD_ANIME, {anime}); }
+  static constexpr int kShortAnime = 2, kLongAnime = 3;
+  static constexpr int kShortAnimeRows = 4, kLongAnimeRows = 4096;
+  static cFrameScript LastingScript(int rows) {
+    cFrameScript script(static_cast<std::size_t>(rows), cAnimeFrame{1, 600, 0});
+    script.push_back({kAnimePatternLoop, 0, 0});
+    return script;
   }
   // A message shown until the stage ends, which waits for nothing.
   static cCommand Message() {
@@ -950,12 +990,20 @@ class PickupWorkTest : public PresentationCommandsTest {
     return commands;
   }
   std::string Reported() const { return recordtest::ReportText().substr(m_nReportStart); }
+  // The pixels of the pictures shown.
+  int64_t ShownPixels() const {
+    int64_t pixels = 0;
+    for (const cPicturePlayer& shown : m_Counting.m_Pictures)
+      pixels += int64_t{shown.m_lpSurface->nWidth} * shown.m_lpSurface->nHeight;
+    return pixels;
+  }
 
   // Made after the world's set-up, which resets the logs.
   std::optional<recordtest::cTempFolder> m_Folder;
   std::optional<drawtest::cTestLayer> m_Layer;
   cSoundLog m_Sounds;
   std::size_t m_nReportStart = 0;
+  int64_t m_SmallPicturePrice = 0, m_LargePicturePrice = 0;
 };
 
 // Slot of sound-database sound n.
@@ -989,6 +1037,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     int pictures = 0, messages = 0, lightsTaken = 0;
     int64_t flowCommands = 0;
     std::vector<std::pair<int, int>> music = {};  // the stage's tune requests
+    std::size_t animes = 0;
   };
   // A field's tune of four minutes (Ogg, 4 MB) and a cave's (MIDI, 300 KB).
   AddTune(1, "Field.ogg", 4u << 20);
@@ -1008,8 +1057,11 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 13 items, each a message, a sound and a picture", chest(13), 1, 13, SoundSlotsFrom(2, 13), 13, 13},
       {"a chest of 16 items, each a message, a sound and a picture", chest(16), 1, 16, SoundSlotsFrom(2, 16), 16, 16},
       {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 100 items, each a message, a sound and a picture", chest(100), 1, 100, SoundSlotsFrom(2, 100), 100,
+       100},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
+      {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
       {"a chain of 10 distinct items", chain, 1, 10, SoundSlotsFrom(1, 10)},
       {"a tree of distinct items 10 levels deep", Tree(10, 2, {{Count()}}), 1, 1024, {}},
       {"a list of 5000 counts got 8 times", {{{Get(2), 8}}, {{Count(), 5000}}}, 1, 40000, {}},
@@ -1020,6 +1072,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 8 items, each adding a flow of 40 commands",
        GettingEach(8, [](int) { return cList{{LoopedFlowsChange(1, 40)}, {Count()}}; }), 1, 8, {}, 0, 0, 0, 8 * 40},
       {"a chest of 8 items, each switching the tune", GettingEach(8, switching), 1, 8, {}, 0, 0, 0, 0, switched},
+      {"a chest of 10 items, each running an animation",
+       GettingEach(10, [](int k) { return cList{{Anime(k % 2)}, {Count()}}; }), 1, 10, {}, 0, 0, 0, 0, {}, 10},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1032,6 +1086,7 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     EXPECT_EQ(m_Counting.m_nLightsTaken, c.lightsTaken);
     EXPECT_EQ(FlowCommandsOnTheHero(), c.flowCommands);
     EXPECT_EQ(m_Sounds.Music(), c.music);
+    EXPECT_EQ(Player[0].m_AnimeList.size(), c.animes);
     EXPECT_EQ(Reported(), "");
   }
 }
@@ -1080,6 +1135,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     int atLeast;
     // Report lines: nesting too deep; the frame cut.
     int depthLines = 0, cutLines = 1;
+    // Pictures shown for each count.
+    int picturesPerCount = 0;
   };
   // A sight statement's bytes and its stores.
   const auto sightPrice = [&](int stores) {
@@ -1110,7 +1167,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        4 * 65536 * kInstalledCommandCharge, false, 0},
       {"sounds in a tree of distinct items 12 levels deep", withTail(Tree(12, 2, {{Sound(1)}, {Count()}})),
        kSoundCharge, false, 1500},
-      {"pictures in an item getting itself twice", self({{Picture()}, {Count()}}, 2), kPictureCharge, true, 2},
+      {"pictures in an item getting itself twice", self({{Picture()}, {Count()}}, 2), m_SmallPicturePrice, true, 2, 1,
+       1, 1},
+      {"a picture of 2048 x 2048 got 30 times", gotTimes({{Picture(kLargePicture)}, {Count()}}, 30),
+       m_LargePicturePrice, false, 1, 0, 1, 1},
       {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 2},
       {"an Ogg tune of ten minutes in an item getting itself twice", self({{Music(2)}, {Count()}}, 2), longOggPrice,
        true, 2},
@@ -1140,6 +1200,11 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       EXPECT_EQ(g_Progress.m_CommonVars[2], 1);
       counted.push_back(Counted());
       spent.push_back(work.m_nSpent);
+      // Each picture keeps its pixels while shown: the frame's units bound
+      // how many it makes.
+      EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
+      EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
+      ReleasePictures();
     }
     // What else ran, within the frame's units for the two frames.
     EXPECT_LE(m_Counting.m_nLightsTaken * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
@@ -1150,6 +1215,140 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     const std::string added = Reported();
     EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
     EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
+  }
+}
+
+// A bitmap of width x height whose run-length data ends at once: a file of
+// a few bytes that decodes to every pixel of the picture.
+std::vector<std::uint8_t> EndingRle8(int width, int height) {
+  std::vector<std::uint8_t> file = plat::EncodeBmp8(1, 1, std::vector<std::uint8_t>{0}, {{plat::sPaletteEntry{}}});
+  const auto put32 = [&](std::size_t at, std::uint32_t value) {
+    for (int k = 0; k < 4; ++k) file[at + k] = static_cast<std::uint8_t>(value >> (8 * k));
+  };
+  const std::size_t pixelOffset = file[10] | file[11] << 8;
+  file.resize(pixelOffset);
+  file.insert(file.end(), {0, 1});  // the end-of-bitmap mark
+  put32(2, static_cast<std::uint32_t>(file.size()));
+  put32(18, static_cast<std::uint32_t>(width));
+  put32(22, static_cast<std::uint32_t>(height));
+  put32(30, 1);  // RLE8
+  put32(34, 2);
+  return file;
+}
+
+// A picture is priced by what loading it from its file makes, as if nothing
+// of it were kept: the same before and after it was shown, by the pixels its
+// headers give however small its file, only the look for a missing file and
+// the bytes of one refused before any pixels are made. Running an animation is
+// priced by its script's rows and by the entries of the hero's list of
+// animations it moves. A number outside its database is priced as the
+// command takes it, and reported only by the command.
+TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
+  const std::vector<std::uint8_t> rle = EndingRle8(kLargeSide, kLargeSide);
+  recordtest::WriteFileBytes("bmp/Rle.bmp", rle);
+  const std::vector<std::uint8_t> deep = plat::EncodeBmp32(1024, 1024, std::vector<std::uint32_t>(1024 * 1024, 7));
+  recordtest::WriteFileBytes("bmp/Deep.bmp", deep);
+  recordtest::WriteFileBytes("bmp/Text.bmp", std::vector<std::uint8_t>(5000, 'x'));
+  std::vector<std::uint8_t> claiming = EndingRle8(16384, 16384);
+  claiming.resize(100000);
+  recordtest::WriteFileBytes("bmp/Claiming.bmp", claiming);
+  g_Database.m_Pictures.resize(kLargePicture + 6);
+  const int rlePicture = kLargePicture + 1, deepPicture = kLargePicture + 2, missingPicture = kLargePicture + 3;
+  const int textPicture = kLargePicture + 4, claimingPicture = kLargePicture + 5;
+  g_Database.m_Pictures[0].m_strFile = "bmp\\Pic.bmp";
+  g_Database.m_Pictures[rlePicture].m_strFile = "bmp\\Rle.bmp";
+  g_Database.m_Pictures[deepPicture].m_strFile = "bmp\\Deep.bmp";
+  g_Database.m_Pictures[missingPicture].m_strFile = "bmp\\Missing.bmp";
+  g_Database.m_Pictures[textPicture].m_strFile = "bmp\\Text.bmp";
+  g_Database.m_Pictures[claimingPicture].m_strFile = "bmp\\Claiming.bmp";
+  const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
+  const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
+  struct cCase {
+    const char* name;
+    cCommand command;
+    int64_t price;
+    std::size_t heroAnimes = 0;
+    bool shownBefore = false;
+  };
+  const cCase cases[] = {
+      {"a 64 x 48 picture at 24 bits", Picture(), m_SmallPicturePrice},
+      {"the same picture shown before", Picture(), m_SmallPicturePrice, 0, true},
+      {"a 2048 x 2048 picture at 8 bits", Picture(kLargePicture), m_LargePicturePrice},
+      {"a 2048 x 2048 picture in a run-length file of a few bytes", Picture(rlePicture),
+       PicturePrice(rle.size(), kLargePixels, 8)},
+      {"a 1024 x 1024 picture at 32 bits", Picture(deepPicture), PicturePrice(deep.size(), 1024 * 1024, 32)},
+      {"a picture whose file is missing", Picture(missingPicture), kPictureBaseCharge},
+      {"a picture whose file is no bitmap", Picture(textPicture), PicturePrice(5000, 0, 8)},
+      {"a bitmap claiming more pixels than a picture may have", Picture(claimingPicture),
+       PicturePrice(claiming.size(), 0, 8)},
+      {"picture 0, which takes every picture away", Picture(0), kPictureBaseCharge},
+      {"a picture number outside the database", Picture(kLargePicture + 6), m_SmallPicturePrice},
+      {"a short animation", Anime(kShortAnime), 1 + shortRows / kAnimeRowsPerCharge},
+      {"a long animation", Anime(kLongAnime), 1 + longRows / kAnimeRowsPerCharge},
+      {"a short animation before 6400 animations of the hero", Anime(kShortAnime),
+       1 + shortRows / kAnimeRowsPerCharge + 6400 / kMovedAnimeEntriesPerCharge, 6400},
+      {"an animation number outside the table", Anime(-1), 1 + databaseRows / kAnimeRowsPerCharge},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage({});
+    Player[0].m_AnimeList.resize(c.heroAnimes);
+    cCommand command = c.command;
+    if (c.shownBefore) CmdShowPicture(Player[0], command);
+    EXPECT_EQ(ItemCommandCharge(command), c.price);
+    EXPECT_EQ(Reported(), "");
+  }
+}
+
+// An item getting itself twice, each list running an animation that lasts,
+// over frames in which the hero keeps the entries earlier frames made:
+// every new entry copies its script and goes to the front of the hero's
+// list of animations, moving every entry there. What each frame made, at
+// what each entry cost when it was made, fits in the frame's units, a list
+// running inside itself in its share, however long the list has grown; on
+// a fresh list a frame still makes many entries.
+TEST_F(PickupWorkTest, AnimationsRunInsideThemselvesStayWithinTheFramesWork) {
+  struct cCase {
+    const char* name;
+    int anime;
+    // Entries the hero has from the frames before.
+    std::size_t grown;
+    // Entries made in each frame, at least.
+    int atLeast;
+  };
+  // Some 20 seconds of frames of such an item grow the list to 100000
+  // entries.
+  constexpr std::size_t kGrownEntries = 100000;
+  const cCase cases[] = {
+      {"a short animation on a fresh list", kShortAnime, 0, 500},
+      {"a long animation on a fresh list", kLongAnime, 0, 100},
+      {"a short animation after 20 seconds of frames", kShortAnime, kGrownEntries, 10},
+      {"a long animation after 20 seconds of frames", kLongAnime, kGrownEntries, 10},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage({{{Get(2)}}, {{Anime(c.anime)}, {Count()}, {Get(2), 2}}});
+    cSafeVector<cAnimePlayback>& list = Player[0].m_AnimeList;
+    cAnimePlayback old;
+    old.m_Player.Setup({g_AnimeScripts[kShortAnime]});
+    list.assign(c.grown, old);
+    const int64_t rows = static_cast<int64_t>(g_AnimeScripts[c.anime].size());
+    // What making an entry costs with `entries` in the list.
+    const auto entryCost = [&](int64_t entries) {
+      return 1 + rows / kAnimeRowsPerCharge + entries / kMovedAnimeEntriesPerCharge;
+    };
+    for (int frame = 0; frame < 3; ++frame) {
+      const int64_t before = static_cast<int64_t>(list.size());
+      PickUpInAFrame(1);
+      const int64_t made = static_cast<int64_t>(list.size()) - before;
+      EXPECT_GE(made, c.atLeast);
+      // The first entry was made by the list got from outside itself.
+      int64_t insideItself = 0;
+      for (int64_t entry = 1; entry < made; ++entry) insideItself += entryCost(before + entry);
+      EXPECT_LE(insideItself, kInsideItselfWorkPerFrame);
+      EXPECT_LE(insideItself + entryCost(before), kItemWorkPerFrame);
+    }
+    EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
 }
 
