@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <utility>
@@ -102,7 +103,7 @@ void cStageData::Reset() {
   m_Fps = kDefaultFps;
   m_TimeLimit = 200;
   m_TimeWarning = 20;
-  m_Gravity = 0.4;
+  m_Gravity = kDefaultGravity;
   m_HitLevel = 10;
   m_Layered = 1;
   m_ShowHud = 1;
@@ -384,6 +385,7 @@ void cStageData::Normalize() {
   m_ScrollLimitRight = CapAt(m_ScrollLimitRight, int64_t{m_Width} - 1);
   m_ScrollLimitTop = CapAt(m_ScrollLimitTop, int64_t{m_Height} - kScreenCellsY);
   m_ScrollLimitBottom = CapAt(m_ScrollLimitBottom, int64_t{m_Height} - 1);
+  UsableGravity();
   ApplyHitLevel(m_HitLevel);
   LimitContactChecks();
   // Compared unsigned: a negative index is out of range as well.
@@ -422,6 +424,15 @@ void cStageData::LimitContactChecks() {
   if (nLimited == m_ContactChecks) return;
   ReportPrintfLog("Stage %s : %d contact tests per frame brought to %d", m_Path.c_str(), m_ContactChecks, nLimited);
   m_ContactChecks = nLimited;
+}
+
+void cStageData::UsableGravity() {
+  // Every falling object adds the gravity to its speed: one that is not a
+  // number would make every position on the stage not a number. Any finite
+  // gravity plays: the speed limit bounds what it adds up to.
+  if (std::isfinite(m_Gravity)) return;
+  ReportPrintfLog("Stage %s : gravity %g replaced by %g", m_Path.c_str(), m_Gravity, kDefaultGravity);
+  m_Gravity = kDefaultGravity;
 }
 
 void cStageData::ApplyHitLevel(int nLevel) {

@@ -48,6 +48,8 @@ inline constexpr int kStageAreaCount = 5;
 // or more gives that many sub-steps, up to the cap.
 inline constexpr int kMinHitLevel = 1;
 inline constexpr int kMaxHitLevel = 100;
+// The gravity of a new stage, and of one whose gravity is not a number.
+inline constexpr double kDefaultGravity = 0.4;
 
 // The removal areas of a stage (m_Areas).
 enum eStageArea : int {
@@ -88,8 +90,9 @@ class cStageData : public cDataRecord {
   // version 173 on; every placement tag 0).
   void Write(cByteWriter& out) override;
 
-  // Repairs: scroll limits capped to the map (no lower bound), the derived
-  // members recomputed from this stage's hit level (levels outside
+  // Repairs: scroll limits capped to the map (no lower bound), a gravity that
+  // is not a finite number replaced by kDefaultGravity (with a report line),
+  // the derived members recomputed from this stage's hit level (levels outside
   // kMinHitLevel..kMaxHitLevel are brought within it first; the frame rate is
   // kept as read), the contact-test count brought within 0..kMaxHitLevel
   // (with a report line),
@@ -146,7 +149,7 @@ class cStageData : public cDataRecord {
   int32_t m_AutoScrollY = 0;
   int32_t m_AutoScrollSpeedX = 0;
   int32_t m_AutoScrollSpeedY = 0;
-  double m_Gravity = 0.4;
+  double m_Gravity = kDefaultGravity;
   int32_t m_HitLevel = 10;
   int32_t m_ContactChecks = 0;
   int32_t m_Bgm = 0;
@@ -246,6 +249,7 @@ class cStageData : public cDataRecord {
   void WriteDefinitionLists(cByteWriter& out);
   void WriteTailParts(cByteWriter& out);
   void LimitContactChecks();
+  void UsableGravity();
   void PadPalettes();
   void ValidateDefinitions();
 };

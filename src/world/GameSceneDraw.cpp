@@ -96,10 +96,12 @@ bool DrawBackgroundLayers(const cGameScene& scene, int front) {
     DDSURFACEDATA* image = BackgroundSurface(i);
     if (!image->HasSurface() || image->nWidth <= 0 || image->nHeight <= 0) continue;
     const double camX = scene.m_ScrollX.m_Position, camY = scene.m_ScrollY.m_Position;
-    const int ox = layer.m_bAutoX != 0 ? static_cast<int>(camX + layer.m_dOffsetX - 320)
-                                       : static_cast<int>((std::round(camX) - 320) * layer.m_dFactorX);
-    const int oy = layer.m_bAutoY != 0 ? static_cast<int>(camY + layer.m_dOffsetY - 320)
-                                       : static_cast<int>((std::round(camY) - 320) * layer.m_dFactorY);
+    // A factor or offset the stage file gives as not a number, or too large,
+    // lands on INT_MIN, as the x86 conversion gives it.
+    const int ox = layer.m_bAutoX != 0 ? TruncToI32(camX + layer.m_dOffsetX - 320)
+                                       : TruncToI32((std::round(camX) - 320) * layer.m_dFactorX);
+    const int oy = layer.m_bAutoY != 0 ? TruncToI32(camY + layer.m_dOffsetY - 320)
+                                       : TruncToI32((std::round(camY) - 320) * layer.m_dFactorY);
     const int startX = -Wrap(ox, image->nWidth), startY = -Wrap(oy, image->nHeight);
     const uint32_t key = front == 0 && first ? 0 : 1;
     for (int y = startY; y < 480; y += image->nHeight)

@@ -6,9 +6,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -538,6 +540,43 @@ TEST(StageDataTest, TheContactTestCountIsBroughtWithinTheSubStepRange) {
                 std::string::npos)
           << report;
     }
+  }
+}
+
+// Every falling object adds the gravity to its speed. A gravity that is not a
+// number, or infinite, is replaced by the default with a report line; any
+// finite gravity reads back as stored, the speed limit bounding what it adds.
+TEST(StageDataTest, AGravityThatIsNotAFiniteNumberIsReplacedByTheDefault) {
+  const recordtest::cTempFolder folder;
+  const struct {
+    std::uint32_t low, high;  // the double's two words as the file holds them
+    double want;
+    bool reported;
+  } kCases[] = {
+      {0, 0x7fffffff, kDefaultGravity, true},   // not a number
+      {0, 0xffffffff, kDefaultGravity, true},   // not a number, sign set
+      {0, 0x7ff00000, kDefaultGravity, true},   // infinite
+      {0, 0xfff00000, kDefaultGravity, true},   // minus infinite
+      {0, 0x80000000, -0.0, false},
+      {0xffffffff, 0x7fefffff, std::numeric_limits<double>::max(), false},
+      {0, 0x3ff00000, 1.0, false},
+      {0, 0xbfe00000, -0.5, false},
+  };
+  // The gravity's double follows the stage's first 20 plain members.
+  const std::size_t offset = 4 + 4 + 20 * 4;
+  for (const auto& c : kCases) {
+    std::vector<std::uint8_t> bytes = StageFileBytes(MakeStage());
+    for (int i = 0; i < 4; ++i) {
+      bytes[offset + i] = static_cast<std::uint8_t>(c.low >> (8 * i));
+      bytes[offset + 4 + i] = static_cast<std::uint8_t>(c.high >> (8 * i));
+    }
+    const std::size_t reportBefore = recordtest::ReportText().size();
+    cStageData back;
+    ASSERT_TRUE(cDataRecord::LoadFromBytes(back, bytes)) << std::hex << c.high;
+    EXPECT_EQ(back.m_Gravity, c.want) << std::hex << c.high;
+    EXPECT_TRUE(std::isfinite(back.m_GravityStep)) << std::hex << c.high;
+    const std::string report = recordtest::ReportText().substr(reportBefore);
+    EXPECT_EQ(report.find("gravity") != std::string::npos, c.reported) << report;
   }
 }
 

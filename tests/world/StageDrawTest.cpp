@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdint>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -242,6 +243,62 @@ TEST_P(StageDrawTest, DrawLayersStackInOrder) {
     const cGraphicSource& top = c.charaOnTop ? charaCell : heroCell;
     const std::uint32_t expected = drawtest::Rgb(drawtest::PixelAt(*top.image, top.sx + 16, top.sy + 16));
     EXPECT_EQ(shown, expected) << "hero on " << c.heroZ << ", character on " << c.charaZ;
+  }
+}
+
+// A background layer's factors and offsets are doubles of the stage file. One
+// that is not a number, or gives an offset past the 32-bit range, draws the
+// layer at the offset INT_MIN, as the 32-bit build's conversion gave it.
+TEST_P(StageDrawTest, ABackgroundOfExtremeFactorsOrOffsetsIsDrawnAtTheLowestOffset) {
+  drawtest::cTestLayer layer(GetParam().road, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeSurfaces(layer.TransparentPixel());
+  MakeDatabase();
+  MakeStage(layer.TransparentPixel());
+  m_Scene.m_ScrollX.m_Position = 1000.0;
+  m_Scene.m_ScrollY.m_Position = 900.0;
+  cBgLayer& back = g_Stage.m_BgLayers[0];
+  const auto backgroundPixels = [&] {
+    DrawBackgroundLayers(m_Scene, 0);
+    DDSURFACEDATA* target = &BackBuffer;
+    DDMapBackBuffer(target);
+    std::vector<std::uint32_t> pixels;
+    for (int y = 0; y < 480; y += 7)
+      for (int x = 0; x < 640; x += 5) pixels.push_back(drawtest::Rgb(drawtest::PixelAt(*target, x, y)));
+    return pixels;
+  };
+  const auto setLayer = [&](int autoScroll, double factor, double offset) {
+    back.m_bAutoX = back.m_bAutoY = autoScroll;
+    back.m_dFactorX = back.m_dFactorY = factor;
+    back.m_dOffsetX = back.m_dOffsetY = offset;
+  };
+  // Auto-scroll offsets that bring both offsets to INT_MIN exactly.
+  setLayer(1, 0.0, 0.0);
+  back.m_dOffsetX = -2147483648.0 + 320 - 1000.0;
+  back.m_dOffsetY = -2147483648.0 + 320 - 900.0;
+  const std::vector<std::uint32_t> lowest = backgroundPixels();
+  setLayer(0, 0.5, 0.0);
+  ASSERT_NE(backgroundPixels(), lowest);  // the probe tells offsets apart
+
+  const double nan = std::numeric_limits<double>::quiet_NaN(), inf = std::numeric_limits<double>::infinity();
+  const struct {
+    const char* name;
+    int autoScroll;
+    double factor, offset;
+  } cases[] = {
+      {"a factor that is not a number", 0, nan, 0.0},
+      {"an infinite factor", 0, inf, 0.0},
+      {"a factor of -1e300", 0, -1e300, 0.0},
+      {"a factor of 1e10", 0, 1e10, 0.0},
+      {"an auto-scroll offset that is not a number", 1, 0.0, nan},
+      {"an infinite auto-scroll offset", 1, 0.0, -inf},
+      {"an auto-scroll step that is infinite", 1, -inf, 0.0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    setLayer(c.autoScroll, c.factor, c.offset);
+    ScrollBackgroundLayers();
+    EXPECT_EQ(backgroundPixels(), lowest);
   }
 }
 
