@@ -44,11 +44,11 @@ class cKeyInput;
 //   flow is got 600 times), and a line a frame says nothing new.
 //
 // The frame's units are a quarter of a second of this thread's work at
-// kUnitsPerMs to the millisecond: what an author writes out fits (a bag of
-// 300 coins each with its sound, a chest of 32 items each with a message, a
-// sound and a cold picture, trees of distinct items ten levels deep), and
-// runaway data ends in about that time. Prices follow what a command costs,
-// however much that is:
+// kUnitsPerMs to the millisecond: what an author writes out fits (bags of
+// hundreds of coins each with its sound, a chest of 100 items each with a
+// message, a sound and a picture of its own, trees of distinct items ten
+// levels deep), and runaway data ends in about that time. Prices follow
+// what a command costs, however much that is:
 // - code: a unit per kCodeBytesPerCharge bytes of its text, and of the
 //   rescans of its groups (each "(" counts as many bytes as it lies deep), at
 //   least one; kUnkeptTokensFactor times that for a statement of more words
@@ -119,19 +119,18 @@ class cKeyInput;
 //   nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
-// pickup. At a load of 25 to 35 on 8 cores, in this thread's time: runaway
-// frames took 10 to 100 ms (items getting themselves or each other, trees of
-// distinct items as deep as items nest, long lists, a megabyte statement,
-// changes of flows of 65536-fold loops, cold pictures, target searches) and
-// 158 ms for the widest sight stored by statements got 20 times; the 383
-// sounds a frame allows, which wait, 316 ms of wall time. What an author
-// writes out took 0.4 to 40 ms of work, and a bag of 300 coins with their
-// sounds 250 to 360 ms of wall time. At a load of 4 to 10, pictures of 2048
-// x 2048 got 30 times, each read and decoded anew: 4 ran in 71 to 100 ms
-// (2 at 32 bits, 110 ms), and pictures in files of 64 MB 4 in 103 ms; an
-// item getting itself twice with a lasting animation 8 to 17 ms a frame,
-// also after 600 frames of it had put 77000 entries in the hero's list; a
-// chest of 100 items each with a small picture 2 ms.
+// pickup (0.001 ms), and music_request_bench the music requests. At a load
+// of 4 to 6 on 8 cores: runaway frames took 1 to 100 ms (items getting
+// themselves or each other, trees of distinct items as deep as items nest,
+// long lists, a megabyte statement, changes of flows of 65536-fold loops,
+// cold pictures, sounds, target searches, lasting animations, also after 600
+// frames of them had put 77000 entries in the hero's list), pictures of 2048
+// x 2048 got 30 times 86 to 112 ms (4 ran, 2 at 32 bits) and pictures in
+// files of 64 MB 207 ms (4 ran); the most music requests a frame pays for 27
+// to 141 ms. What an author writes out took 0.05 to 50 ms of wall time: a
+// bag of 300 coins with their sounds 2.5 ms, a chest of 32 items each with a
+// message, a sound and a cold picture of the screen's size 50 ms, a chest of
+// 100 with small pictures 17.5 ms.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
