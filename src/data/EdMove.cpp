@@ -1,5 +1,9 @@
 #include "data/EdMove.h"
 
+#include <cmath>
+
+#include "core/Log.h"
+
 namespace {
 
 constexpr int kMoveMirrorAngleVersion = 158;
@@ -23,7 +27,7 @@ void cEdMove::Reset() {
   m_bMirrorX = 1;
   m_bMirrorY = 0;
   m_bTurnWithFacing = 1;
-  m_dInertiaFactor = 1.0;
+  m_dInertiaFactor = kDefaultInertiaFactor;
   m_nRushTargetSlot = 0;
 }
 
@@ -66,6 +70,13 @@ void cEdMove::RegisterMembers(int nVersion) {
 
 bool cEdMove::Read(cByteReader& in) {
   if (!cDataRecord::Read(in)) return false;
+  // A reversing move with inertia multiplies its speed by the factor: one
+  // that is not a number would make the mover's position not a number. Any
+  // finite factor plays, the move's maximum speed bounding the product.
+  if (!std::isfinite(m_dInertiaFactor)) {
+    ReportPrintfLog("a move's turn factor %g replaced by %g", m_dInertiaFactor, kDefaultInertiaFactor);
+    m_dInertiaFactor = kDefaultInertiaFactor;
+  }
   const int nVersion = in.Version();
   if (nVersion <= 780) {
     if (nVersion < kMoveMirrorAngleVersion) m_bMirrorAngle = 0;

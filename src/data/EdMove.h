@@ -31,6 +31,9 @@ enum eMoveDirection : int {
 // target slot 1-4, then a target position.
 inline constexpr int kWarpTargetPosition = 5;
 
+// The turn factor of a new move, and of one whose factor is not a number.
+inline constexpr double kDefaultInertiaFactor = 1.0;
+
 class cEdMove : public cDataRecord {
  public:
   cEdMove() { Reset(); }
@@ -97,7 +100,7 @@ class cEdMove : public cDataRecord {
   // Tenths of a dot per frame, used with inertia.
   int16_t m_nAccel = 0;
   // Multiplies the accelerated speed.
-  double m_dInertiaFactor = 1.0;
+  double m_dInertiaFactor = kDefaultInertiaFactor;
   // 1: the command's own animation plays instead of walking or flying.
   uint8_t m_bOwnAnime = 0;
   // The target slot (0-3) a "突撃移動" heads for.

@@ -580,6 +580,8 @@ int LoadStageForPlayOn(std::string_view path, bool bResolve, cStageData* pTarget
 
   auto job = std::make_shared<cStageLoadJob>();
   job->m_strPath = strPath;
+  // The repairs made while reading name the stage in their report lines.
+  job->m_Stage.m_Path = strPath;
   auto* argument = new std::shared_ptr<cStageLoadJob>(job);
   if (!worker.Start(StageLoadThread, argument)) {
     delete argument;

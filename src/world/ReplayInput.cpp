@@ -181,6 +181,7 @@ int cReplayInput::LoadFromReader(cByteReader& in, std::string_view name, int pre
   // Everything is read into fresh records first: a file that fails anywhere
   // changes nothing.
   cStageData readStage;
+  readStage.m_Path = name;  // the repairs made while reading name the replay
   cReplayInput readKeys;
   cProgress readProgress(progress);
   bool read = readStage.Read(in);

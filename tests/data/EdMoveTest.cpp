@@ -5,7 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+#include <string>
+
 #include "data/FlowTestSupport.h"
+#include "data/RecordTestSupport.h"
 #include "data/SharedHolder.h"
 
 namespace {
@@ -70,6 +74,36 @@ TEST(EdMoveForm, OlderFilesLackMembers) {
     EXPECT_EQ(loaded.m_nRushTargetSlot, c.rushSlot) << c.version;
     EXPECT_EQ(loaded.m_nSpeed, -40) << c.version;
     EXPECT_EQ(loaded.m_dInertiaFactor, 2.5) << c.version;
+  }
+}
+
+// A reversing move with inertia multiplies its speed by the turn factor. A
+// factor that is not a number, or infinite, reads back as the default with a
+// report line; any finite factor reads back as stored.
+TEST(EdMoveForm, ATurnFactorThatIsNotAFiniteNumberReadsBackAsTheDefault) {
+  const recordtest::cTempFolder folder;  // where the report is written
+  const double inf = std::numeric_limits<double>::infinity();
+  const struct {
+    double stored, want;
+    bool reported;
+  } cases[] = {
+      {std::numeric_limits<double>::quiet_NaN(), kDefaultInertiaFactor, true},
+      {-std::numeric_limits<double>::quiet_NaN(), kDefaultInertiaFactor, true},
+      {inf, kDefaultInertiaFactor, true},
+      {-inf, kDefaultInertiaFactor, true},
+      {std::numeric_limits<double>::max(), std::numeric_limits<double>::max(), false},
+      {-0.0, -0.0, false},
+      {2.0, 2.0, false},
+  };
+  for (const auto& c : cases) {
+    cEdMove move;
+    move.m_bInertia = 1;
+    move.m_dInertiaFactor = c.stored;
+    const std::size_t reportBefore = recordtest::ReportText().size();
+    const cEdMove loaded = Reload(move, DATA_VERSION);
+    EXPECT_EQ(loaded.m_dInertiaFactor, c.want) << c.stored;
+    const std::string report = recordtest::ReportText().substr(reportBefore);
+    EXPECT_EQ(report.find("turn factor") != std::string::npos, c.reported) << c.stored << report;
   }
 }
 

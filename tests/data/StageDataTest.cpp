@@ -811,6 +811,19 @@ TEST_F(StageLoadTest, LoadsTheStageAndCopiesItsStartPartsIntoTheTarget) {
   EXPECT_FALSE(m_Worker.IsHeld());
 }
 
+// A repair made while the stage is read says which stage it was made in.
+TEST_F(StageLoadTest, ARepairsReportLineNamesTheStageFile) {
+  std::vector<std::uint8_t> bytes = StageFileBytes(MakeStage("first"));
+  const std::size_t gravity = 4 + 4 + 20 * 4;  // its double's high word is NaN's
+  for (int i = 0; i < 4; ++i) bytes[gravity + 4 + i] = static_cast<std::uint8_t>(0x7fffffffu >> (8 * i));
+  recordtest::WriteFileBytes("data/stg4/a.stg4_781", bytes);
+  const std::size_t reportBefore = recordtest::ReportText().size();
+  ASSERT_EQ(Load("data\\stg4\\a.stg4_781", false), 1);
+  EXPECT_EQ(m_Stage.m_Gravity, kDefaultGravity);
+  const std::string report = recordtest::ReportText().substr(reportBefore);
+  EXPECT_NE(report.find("Stage data\\stg4\\a.stg4_781 : gravity nan replaced by 0.4"), std::string::npos) << report;
+}
+
 TEST_F(StageLoadTest, ResolvingTakesTheNewestNumberedFile) {
   WriteStage("data/stg4/a.stg4_002", MakeStage("two"));
   WriteStage("data/stg4/a.stg4_010", MakeStage("ten"));
