@@ -1,8 +1,8 @@
 #pragma once
 // Stands in for the player's main thread: a thread of its own with one
 // window, the main window (g_hMainWnd) while it lives, whose procedure
-// serves what other threads send it between sleeps of 1 ms, as the player's
-// message loop does.
+// serves what other threads send it as it comes, in its sleeps of 1 ms
+// too, as the player's message loop does.
 
 #include <atomic>
 #include <thread>

@@ -1,8 +1,8 @@
 // The stage's music request, as an item list's music command makes it: the
 // game thread sends it to the main window and waits while the window's own
 // procedure starts the tune anew (the old tune stopped, the new one's file
-// read and opened). The main thread is a stand-in loop that serves between
-// sleeps of 1 ms, as the player's does; the sound is the headless runner's:
+// read and opened). The main thread is a stand-in loop that serves each
+// request as it comes, in its sleeps of 1 ms too, as the player's does; the sound is the headless runner's:
 // the offline audio device, and FluidSynth with the system's sound font for
 // MIDI. Wall time, as the game thread waits.
 //

@@ -21,7 +21,7 @@
 //
 // Frames of pickups, each a frame of its own, beside the same frame getting
 // an empty item in their place; wall time, as sounds wait for a stand-in
-// main thread that serves between sleeps of 1 ms, as the player's does.
+// main thread that serves them as they come, as the player's does.
 // Runaway data, cut at the frame's units of nested item work: items getting
 // themselves once, twice, 100 or 1000 times, two getting each other twice,
 // distinct items doubling as deep as items nest, long lists of simple code
