@@ -345,6 +345,14 @@ constexpr int kLongAnime = 2;
 constexpr int kShortAnimeRows = 4;
 constexpr int kLongAnimeRows = 4096;
 cCommand RunAnime(int anime) { return ItemCommand(FLOW_CMD_ANIME, {anime}); }
+// An effect whose script has 100000 rows, and two base animation sets of 64
+// states of 4096 frames each, which a change between them builds anew.
+constexpr int kLongEffect = 1;
+constexpr int kLongEffectRows = 100000;
+constexpr int kBigAnimeSetA = 1, kBigAnimeSetB = 2;
+constexpr int kBigAnimeSetStates = 64, kBigAnimeSetFrames = 4096;
+cCommand RunEffect(int effect) { return ItemCommand(FLOW_CMD_EFFECT, {effect, 0, 0, 0, 0, 0, 100, 0}); }
+cCommand ChangeAnimeSet(int set) { return ItemCommand(FLOW_CMD_ANIME_SET, {set}); }
 cCommand PlaySound(int number = 1) { return ItemCommand(FLOW_CMD_SOUND, {number}); }
 cCommand ShowMessage() {
   std::vector<int> params(18, 0);
@@ -393,6 +401,8 @@ enum ePickupCase : int {
   PICKUP_10_PADDED_PICTURES,
   PICKUP_SELF_TWICE_SHORT_ANIME,
   PICKUP_SELF_TWICE_LONG_ANIME,
+  PICKUP_LONG_EFFECT_2000_TIMES,
+  PICKUP_BIG_ANIME_SETS_2000_TIMES,
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
@@ -431,6 +441,7 @@ class cPickupStage {
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     if (largePictures) AddLargePictures();
     AddAnimeScripts();
+    AddEffectAndAnimeSets();
     g_CommonPalette.m_Items.resize(1);
     AddCases();
     Player.clear();
@@ -447,6 +458,7 @@ class cPickupStage {
     g_CommonPalette = cPalette();
     g_Database = cDatabase();
     g_AnimeScripts.clear();
+    g_EffectScripts.clear();
   }
 
   // The entries of the hero's list of animations; the list back to the
@@ -487,6 +499,7 @@ class cPickupStage {
   void ClearFrame(bool cold) {
     ReleasePictures();
     m_Scene.m_Messages.clear();
+    m_Scene.m_Effects.clear();
     Player[0].m_Data.m_Flows.clear();
     Player[0].m_FlowStates.clear();
     if (!cold) return;
@@ -541,6 +554,19 @@ class cPickupStage {
     g_AnimeScripts.assign(kLongAnime + 1, LastingScript(1));
     g_AnimeScripts[kShortAnime] = LastingScript(kShortAnimeRows);
     g_AnimeScripts[kLongAnime] = LastingScript(kLongAnimeRows);
+  }
+  static void AddEffectAndAnimeSets() {
+    g_Database.m_Effects.resize(kLongEffect + 1);
+    g_Database.m_Effects[kLongEffect].m_nCellWidth = 32;
+    g_Database.m_Effects[kLongEffect].m_nCellHeight = 32;
+    g_EffectScripts.assign(kLongEffect + 1, LastingScript(1));
+    g_EffectScripts[kLongEffect] = LastingScript(kLongEffectRows);
+    g_Database.m_AnimeSets.resize(kBigAnimeSetB + 1);
+    for (const int set : {kBigAnimeSetA, kBigAnimeSetB}) {
+      cAnime state;
+      state.m_Frames.assign(kBigAnimeSetFrames, cAnimeFrameData(1, 10, 0));
+      g_Database.m_AnimeSets[set].m_States.assign(kBigAnimeSetStates, state);
+    }
   }
 
   // Appends an item of `commands`; its index.
@@ -611,6 +637,9 @@ class cPickupStage {
     set(PICKUP_10_PADDED_PICTURES, AddGotTimes({ShowPicture(kPaddedPicture), count}, 10));
     set(PICKUP_SELF_TWICE_SHORT_ANIME, AddSelfGetting({RunAnime(kShortAnime), count}, 2));
     set(PICKUP_SELF_TWICE_LONG_ANIME, AddSelfGetting({RunAnime(kLongAnime), count}, 2));
+    set(PICKUP_LONG_EFFECT_2000_TIMES, AddGotTimes({RunEffect(kLongEffect), count}, 2000));
+    set(PICKUP_BIG_ANIME_SETS_2000_TIMES,
+        AddGotTimes({ChangeAnimeSet(kBigAnimeSetA), ChangeAnimeSet(kBigAnimeSetB), count}, 2000));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
@@ -723,6 +752,8 @@ const cPickupBench kPickupBenches[] = {
     {"SoundsGettingItselfTwice", PICKUP_SELF_TWICE_SOUND},
     {"SoundsInDistinctItemsDoubling10Deep", PICKUP_TREE_10_SOUNDS},
     {"TargetSearchesAmong1000GettingItselfTwice", PICKUP_SELF_TWICE_TARGET_SEARCH},
+    {"AnEffectOf100000RowsGot2000Times", PICKUP_LONG_EFFECT_2000_TIMES},
+    {"ChangesBetweenTwoAnimationSetsOf64x4096FramesGot2000Times", PICKUP_BIG_ANIME_SETS_2000_TIMES},
     {"ABagOf64CoinsEachWithItsSound", PICKUP_BAG_64_COINS},
     {"ABagOf100CoinsEachWithItsSound", PICKUP_BAG_100_COINS},
     {"ABagOf300CoinsEachWithItsSound", PICKUP_BAG_300_COINS},

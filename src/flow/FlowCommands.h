@@ -136,6 +136,12 @@ const std::string* PictureCommandFile(const cCommand& command);
 // The rows of the animation script the run-anime command copies, entry 0's
 // for a number outside the table as the command takes it (unreported here).
 std::size_t AnimeCommandRows(const cCommand& command);
+// The rows the base-animation-set command builds and sets up: every state's
+// frames and its loop row, set 0's for a number outside the database.
+std::size_t AnimeSetCommandRows(const cCommand& command);
+// The rows the run-effect command copies for a new effect, and the frames it
+// adds up for the effect's wait; entry 0's for a number outside the table.
+std::size_t EffectCommandRows(const cCommand& command);
 // The vanish command's helpers: every descendant character of `chara` (down
 // to depth 1000) killed, with their child shots when `withShots`; the child
 // shots of a character; the active characters of a character group list

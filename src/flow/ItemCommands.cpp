@@ -206,6 +206,18 @@ int64_t AnimeCharge(const cCommand& command) {
          entries / kMovedAnimeEntriesPerCharge;
 }
 
+// A change of the base animation set builds a script for every state of the
+// set and copies it into the character's player, whatever set it had.
+int64_t AnimeSetCharge(const cCommand& command) {
+  return kMakeCharge + static_cast<int64_t>(AnimeSetCommandRows(command)) / kAnimeSetRowsPerCharge;
+}
+
+// A new effect copies its script into a player kept in the scene's list
+// until the effect has played, and one that waits adds up its frames.
+int64_t EffectCharge(const cCommand& command) {
+  return kMakeCharge + static_cast<int64_t>(EffectCommandRows(command)) / kEffectRowsPerCharge;
+}
+
 int64_t CommandCharge(const cCommand& command) {
   switch (command.m_nType) {
     case ItemType(FLOW_CMD_CODE):
@@ -220,9 +232,11 @@ int64_t CommandCharge(const cCommand& command) {
       return FlowChangeCharge(command);
     case ItemType(FLOW_CMD_GAME_WAIT):
     case ItemType(FLOW_CMD_MESSAGE):
-    case ItemType(FLOW_CMD_ANIME_SET):
-    case ItemType(FLOW_CMD_EFFECT):
       return kMakeCharge;
+    case ItemType(FLOW_CMD_ANIME_SET):
+      return AnimeSetCharge(command);
+    case ItemType(FLOW_CMD_EFFECT):
+      return EffectCharge(command);
     case ItemType(FLOW_CMD_ANIME):
       return AnimeCharge(command);
     case ItemType(FLOW_CMD_PICTURE):

@@ -285,6 +285,26 @@ std::size_t AnimeCommandRows(const cCommand& command) {
   return g_AnimeScripts[IsInList(anime, g_AnimeScripts.size()) ? anime : 0].size();
 }
 
+std::size_t AnimeSetCommandRows(const cCommand& command) {
+  const cSafeVector<cAnimeSet>& sets = g_Database.m_AnimeSets;
+  if (sets.empty()) return 0;
+  const int set = static_cast<uint16_t>(command.Param(0));
+  std::size_t rows = 0;
+  for (const cAnime& state : sets[IsInList(set, sets.size()) ? set : 0].m_States) rows += state.m_Frames.size() + 1;
+  return rows;
+}
+
+std::size_t EffectCommandRows(const cCommand& command) {
+  const int index = command.Param(0);
+  if (index == 0 || g_EffectScripts.empty()) return 0;
+  const int entry = (index & 0x8000) == 0 && IsInList(index, g_EffectScripts.size()) ? index : 0;
+  std::size_t rows = g_EffectScripts[entry].size();
+  const cSafeVector<cEffect>& effects = g_Database.m_Effects;
+  if (command.Param(7) != 0 && !effects.empty())
+    rows += effects[IsInList(entry, effects.size()) ? entry : 0].m_Frames.size();
+  return rows;
+}
+
 int CmdRunAnime(cCharaBase& chara, cCommand& command) {
   const int anime = command.Param(0);
   cAnimePlayback entry;

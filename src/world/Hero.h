@@ -60,10 +60,21 @@ class cKeyInput;
 //   the frame is drawn, however many stores the frame made;
 // - a target search, a vanish or a warp, which walk the stage's characters
 //   and shots: a unit and one more per kObjectsPerCharge of them;
-// - a command that makes something the scene or the hero keeps (an effect,
-//   an animation set, a message, a game wait): kMakeCharge.
+// - a command that makes something the scene or the hero keeps (a message, a
+//   game wait): kMakeCharge.
 //   What a message or a game wait then waits for is the player's time or the
 //   author's, not work, and is not charged;
+// - running an effect: kMakeCharge and a unit for every kEffectRowsPerCharge
+//   rows of its script, and of its frames when the command waits for it. The
+//   script is copied twice into a new player (5 to 9 ns a row) that the
+//   scene keeps until the effect has played (12 bytes a row): a frame's
+//   units make about 50 effects of 100000 rows, 25 to 45 ms and 60 MB;
+// - a change of the base animation set: kMakeCharge and a unit for every
+//   kAnimeSetRowsPerCharge rows the set's states make (each state's frames
+//   and a loop row), built into scripts and copied into the character's
+//   player (about 19 ns a row): a frame's units make 19 changes between
+//   sets of 64 states of 4096 frames, 93 to 100 ms. A change to the set
+//   already held returns at once but is priced the same;
 // - a change of flows: kMakeCharge and kInstalledCommandCharge for each
 //   command of the flows it installs, loops unrolled; a command installed
 //   costs 0.3 to 0.6 us and keeps about 330 bytes, so that a frame's units
@@ -124,7 +135,9 @@ class cKeyInput;
 // themselves or each other, trees of distinct items as deep as items nest,
 // long lists, a megabyte statement, changes of flows of 65536-fold loops,
 // cold pictures, sounds, target searches, lasting animations, also after 600
-// frames of them had put 77000 entries in the hero's list), pictures of 2048
+// frames of them had put 77000 entries in the hero's list; at a load of 5 to
+// 8.5, effects of 100000 rows 25 to 45 ms and changes between animation sets
+// of 64 x 4096 frames 93 to 100 ms), pictures of 2048
 // x 2048 got 30 times 86 to 112 ms (4 ran, 2 at 32 bits) and pictures in
 // files of 64 MB 207 ms (4 ran); the most music requests a frame pays for 27
 // to 141 ms. What an author writes out took 0.05 to 50 ms of wall time: a
@@ -147,6 +160,8 @@ inline constexpr int kPicturePixelsPerCharge = 32;
 inline constexpr int kMaskedPixelsPerCharge = 16;
 inline constexpr int kAnimeRowsPerCharge = 24;
 inline constexpr int kMovedAnimeEntriesPerCharge = 64;
+inline constexpr int kAnimeSetRowsPerCharge = 8;
+inline constexpr int kEffectRowsPerCharge = 8;
 inline constexpr int kMaxSoundsPerFrame = 2048;
 inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
 inline constexpr int kMaxMusicRequestsPerFrame = 96;

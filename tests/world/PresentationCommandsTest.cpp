@@ -877,6 +877,7 @@ class PickupWorkTest : public PresentationCommandsTest {
     ReleasePictures();
     ReleaseStageGraphics();
     g_AnimeScripts.clear();
+    g_EffectScripts.clear();
     g_Database = cDatabase();
     Player.clear();
     ResetCommonPaletteForTests();
@@ -923,6 +924,30 @@ class PickupWorkTest : public PresentationCommandsTest {
     script.push_back({kAnimePatternLoop, 0, 0});
     return script;
   }
+  // An effect of an ordinary script and one of 100000 rows, and two ordinary
+  // base animation sets and two of 64 states of 4096 frames each.
+  static cCommand Effect(int effect) { return ItemCommand(FLOW_CMD_EFFECT, {effect, 0, 0, 0, 0, 0, 100, 0}); }
+  static cCommand AnimeSet(int set) { return ItemCommand(FLOW_CMD_ANIME_SET, {set}); }
+  static constexpr int kShortEffect = 1, kLongEffect = 2;
+  static constexpr int kShortEffectRows = 40, kLongEffectRows = 100000;
+  static constexpr int kSmallSetA = 1, kSmallSetB = 2, kBigSetA = 3, kBigSetB = 4;
+  static constexpr int kBigSetStates = 64, kBigSetFrames = 4096;
+  static void AddEffectsAndAnimeSets() {
+    g_Database.m_Effects.resize(kLongEffect + 1);
+    g_EffectScripts.assign(kLongEffect + 1, LastingScript(1));
+    g_EffectScripts[kShortEffect] = LastingScript(kShortEffectRows);
+    g_EffectScripts[kLongEffect] = LastingScript(kLongEffectRows);
+    g_Database.m_AnimeSets.resize(kBigSetB + 1);
+    const auto fill = [](int set, int states, int frames) {
+      cAnime state;
+      state.m_Frames.assign(frames, cAnimeFrameData(1, 10, 0));
+      g_Database.m_AnimeSets[set].m_States.assign(states, state);
+    };
+    fill(kSmallSetA, 8, 16);
+    fill(kSmallSetB, 8, 16);
+    fill(kBigSetA, kBigSetStates, kBigSetFrames);
+    fill(kBigSetB, kBigSetStates, kBigSetFrames);
+  }
   // A message shown until the stage ends, which waits for nothing.
   static cCommand Message() {
     cCommand message = MessageCommand(1, 0, 0);
@@ -968,6 +993,7 @@ class PickupWorkTest : public PresentationCommandsTest {
     m_Counting.m_nFrameCounter = 0;
     m_Counting.m_nLightsTaken = 0;
     m_Counting.m_Messages.clear();
+    m_Counting.m_Effects.clear();
     ReleasePictures();
     m_Sounds.Clear();
     g_Progress = cProgress();
@@ -1038,7 +1064,10 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     int64_t flowCommands = 0;
     std::vector<std::pair<int, int>> music = {};  // the stage's tune requests
     std::size_t animes = 0;
+    std::size_t effects = 0;
+    int animeSet = 0;  // the hero's base animation set after the pickup
   };
+  AddEffectsAndAnimeSets();
   // A field's tune of four minutes (Ogg, 4 MB) and a cave's (MIDI, 300 KB).
   AddTune(1, "Field.ogg", 4u << 20);
   AddTune(2, "Cave.mid", 300u << 10);
@@ -1074,6 +1103,9 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 8 items, each switching the tune", GettingEach(8, switching), 1, 8, {}, 0, 0, 0, 0, switched},
       {"a chest of 10 items, each running an animation",
        GettingEach(10, [](int k) { return cList{{Anime(k % 2)}, {Count()}}; }), 1, 10, {}, 0, 0, 0, 0, {}, 10},
+      {"a chest of 10 items, each running an effect and changing the animation set",
+       GettingEach(10, [](int k) { return cList{{Effect(kShortEffect)}, {AnimeSet(kSmallSetA + k % 2)}, {Count()}}; }),
+       1, 10, {}, 0, 0, 0, 0, {}, 0, 10, kSmallSetB},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1087,6 +1119,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     EXPECT_EQ(FlowCommandsOnTheHero(), c.flowCommands);
     EXPECT_EQ(m_Sounds.Music(), c.music);
     EXPECT_EQ(Player[0].m_AnimeList.size(), c.animes);
+    EXPECT_EQ(m_Counting.m_Effects.size(), c.effects);
+    EXPECT_EQ(Player[0].m_Data.m_nAnimeSet, c.animeSet);
     EXPECT_EQ(Reported(), "");
   }
 }
@@ -1137,6 +1171,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     int depthLines = 0, cutLines = 1;
     // Pictures shown for each count.
     int picturesPerCount = 0;
+    // Effects played for each count.
+    int effectsPerCount = 0;
   };
   // A sight statement's bytes and its stores.
   const auto sightPrice = [&](int stores) {
@@ -1148,6 +1184,9 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   const int64_t longMidiPrice = kMusicCharge + (1 << 20) / kMidiBytesPerCharge;
   const int64_t longOggPrice = kMusicCharge + (9 << 20) / kOggBytesPerCharge;
   const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
+  AddEffectsAndAnimeSets();
+  const int64_t longEffectPrice = kMakeCharge + (kLongEffectRows + 1) / kEffectRowsPerCharge;
+  const int64_t bigSetPrice = kMakeCharge + kBigSetStates * (kBigSetFrames + 1) / kAnimeSetRowsPerCharge;
   const cCase cases[] = {
       {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
       {"an item getting itself twice", self(count, 2), 1, true, 1000, 1},
@@ -1174,6 +1213,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 2},
       {"an Ogg tune of ten minutes in an item getting itself twice", self({{Music(2)}, {Count()}}, 2), longOggPrice,
        true, 2},
+      {"an effect of 100000 rows got 2000 times", gotTimes({{Effect(kLongEffect)}, {Count()}}, 2000), longEffectPrice,
+       false, 1, 0, 1, 0, 1},
+      {"changes between two animation sets of 64 x 4096 frames got 2000 times",
+       gotTimes({{AnimeSet(kBigSetA)}, {AnimeSet(kBigSetB)}, {Count()}}, 2000), 2 * bigSetPrice, false, 1},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1204,7 +1247,9 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       // how many it makes.
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
+      EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
       ReleasePictures();
+      m_Counting.m_Effects.clear();
     }
     // What else ran, within the frame's units for the two frames.
     EXPECT_LE(m_Counting.m_nLightsTaken * int64_t{kSightCharge}, 2 * int64_t{kItemWorkPerFrame});
@@ -1241,8 +1286,10 @@ std::vector<std::uint8_t> EndingRle8(int width, int height) {
 // headers give however small its file, only the look for a missing file and
 // the bytes of one refused before any pixels are made. Running an animation is
 // priced by its script's rows and by the entries of the hero's list of
-// animations it moves. A number outside its database is priced as the
-// command takes it, and reported only by the command.
+// animations it moves, an effect by its script's rows (and the frames its wait
+// adds up), a change of the base animation set by the rows of every state it
+// builds. A number outside its database is priced as the command takes it,
+// and reported only by the command.
 TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
   const std::vector<std::uint8_t> rle = EndingRle8(kLargeSide, kLargeSide);
   recordtest::WriteFileBytes("bmp/Rle.bmp", rle);
@@ -1263,6 +1310,19 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
   g_Database.m_Pictures[claimingPicture].m_strFile = "bmp\\Claiming.bmp";
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
+  // Entry 0 of the effects and of the animation sets, which a number outside
+  // them takes, differs from every other (set 0 has eight states of a frame
+  // each); the long effect's wait adds up 50000 frames.
+  AddEffectsAndAnimeSets();
+  g_EffectScripts[0] = LastingScript(799);
+  g_Database.m_Effects[kLongEffect].m_Frames.resize(50000);
+  g_Database.m_AnimeSets[0].m_States.assign(8, cAnime());
+  const auto effect = [](int effect, int wait) {
+    cCommand command = Effect(effect);
+    command.m_Params[7] = wait;
+    return command;
+  };
+  const int64_t setRowsPrice = 8 * 17 / kAnimeSetRowsPerCharge;
   struct cCase {
     const char* name;
     cCommand command;
@@ -1288,6 +1348,18 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
       {"a short animation before 6400 animations of the hero", Anime(kShortAnime),
        1 + shortRows / kAnimeRowsPerCharge + 6400 / kMovedAnimeEntriesPerCharge, 6400},
       {"an animation number outside the table", Anime(-1), 1 + databaseRows / kAnimeRowsPerCharge},
+      {"an effect of 40 rows", Effect(kShortEffect), kMakeCharge + (kShortEffectRows + 1) / kEffectRowsPerCharge},
+      {"an effect of 100000 rows", Effect(kLongEffect), kMakeCharge + (kLongEffectRows + 1) / kEffectRowsPerCharge},
+      {"an effect of 100000 rows waited for", effect(kLongEffect, 1),
+       kMakeCharge + (kLongEffectRows + 1 + 50000) / kEffectRowsPerCharge},
+      {"effect 0, which takes every effect away", Effect(0), kMakeCharge},
+      {"an effect number outside the table", Effect(kLongEffect + 1), kMakeCharge + 800 / kEffectRowsPerCharge},
+      {"an effect number with its top bit set", Effect(0x8000 | kShortEffect),
+       kMakeCharge + 800 / kEffectRowsPerCharge},
+      {"a small animation set", AnimeSet(kSmallSetA), kMakeCharge + setRowsPrice},
+      {"a large animation set", AnimeSet(kBigSetB),
+       kMakeCharge + kBigSetStates * (kBigSetFrames + 1) / kAnimeSetRowsPerCharge},
+      {"an animation set outside the database", AnimeSet(kBigSetB + 1), kMakeCharge + 8 * 2 / kAnimeSetRowsPerCharge},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
