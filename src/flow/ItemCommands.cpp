@@ -112,12 +112,21 @@ int64_t CodeCharge(const cCommand& command) {
          VariablesOutsideLists(text) * kReportLineCharge;
 }
 
+// A variable's value as a message would show it, read without the report
+// line a number outside its list writes when the message reads it.
+int32_t QuietMessageVar(char kind, int number) {
+  const cSafeVector<int32_t>* list = kind == 'C'                ? &g_Progress.m_CommonVars
+                                     : g_GameScene != nullptr ? &g_GameScene->m_StageVars
+                                                              : nullptr;
+  return list != nullptr && number >= 0 && number < static_cast<int>(list->size()) ? (*list)[number] : 0;
+}
+
 // A message copies its text into the window it makes, expands its variables
 // and draws it into a surface of its measured size; the price measures the
 // same text the same way.
 int64_t MessageCharge(const cCommand& command) {
   std::string text = command.m_strText;
-  if (command.Param(11) != 0) ExpandMessageVars(text);
+  if (command.Param(11) != 0) ExpandMessageVars(text, QuietMessageVar);
   int32_t width = 0, height = 0;
   MeasureText(text, width, height);
   const int64_t pixels = int64_t{std::max(width, 0)} * std::max(height, 0);
