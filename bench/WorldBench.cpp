@@ -72,6 +72,7 @@
 #include "core/MainWindow.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
+#include "graphics/Font.h"
 #include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
 #include "platform/MessageCore.h"
@@ -88,6 +89,7 @@
 #include "world/Hero.h"
 #include "world/Conditions.h"
 #include "world/Item.h"
+#include "world/Message.h"
 #include "world/MapGrid.h"
 #include "world/Shot.h"
 #include "world/StageGraphics.h"
@@ -359,6 +361,17 @@ cCommand ShowMessage() {
   params[6] = 1;
   return ItemCommand(FLOW_CMD_MESSAGE, params, "message");
 }
+// A message shown until the stage ends of 60 lines of 80 characters.
+cCommand LargeMessage() {
+  cCommand message = ShowMessage();
+  message.m_strText.clear();
+  for (int line = 0; line < 60; ++line) message.m_strText += std::string(80, 'm') + '\n';
+  return message;
+}
+// A stage clear by a path of `bytes` bytes.
+cCommand ClearByPath(std::size_t bytes) {
+  return ItemCommand(FLOW_CMD_STAGE_CLEAR, {2, 0, 0, 0, 0, 0, 0, 0, 0}, std::string(bytes, 'p'));
+}
 
 // A search for the nearest character, anywhere.
 cCommand NearestTarget() {
@@ -403,6 +416,9 @@ enum ePickupCase : int {
   PICKUP_SELF_TWICE_LONG_ANIME,
   PICKUP_LONG_EFFECT_2000_TIMES,
   PICKUP_BIG_ANIME_SETS_2000_TIMES,
+  PICKUP_LARGE_MESSAGE_100_TIMES,
+  PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES,
+  PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES,
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
@@ -640,6 +656,10 @@ class cPickupStage {
     set(PICKUP_LONG_EFFECT_2000_TIMES, AddGotTimes({RunEffect(kLongEffect), count}, 2000));
     set(PICKUP_BIG_ANIME_SETS_2000_TIMES,
         AddGotTimes({ChangeAnimeSet(kBigAnimeSetA), ChangeAnimeSet(kBigAnimeSetB), count}, 2000));
+    set(PICKUP_LARGE_MESSAGE_100_TIMES, AddGotTimes({LargeMessage(), count}, 100));
+    set(PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES, AddGotTimes({count, ClearByPath(std::size_t{1} << 20)}, 100000));
+    set(PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES,
+        AddGotTimes({count, ItemCommand(FLOW_CMD_CODE, {}, "C999999999 = 1")}, 100000));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
@@ -701,6 +721,9 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   std::optional<cMainThreadStandIn> mainThread;
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
   if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
+  // Messages measured in the game font's cells of 12 x 12.
+  Font& font = MessageFont();
+  const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
   const bool withPickup = state.range(0) != 0;
   const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
   if (UsesUnkeptPictures(pickupCase)) g_SurfacePictures.SetMaxBytes(0);
@@ -714,6 +737,8 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
     state.ResumeTiming();
   }
   g_SurfacePictures.SetMaxBytes(keptPictureBytes);
+  font.m_nCellW = cellW;
+  font.m_nCellH = cellH;
   // The counting statements run in the frame: one a leaf.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
@@ -768,6 +793,9 @@ const cPickupBench kPickupBenches[] = {
     {"ThirtyPicturesOf2048x2048At8Bits", PICKUP_30_LARGE_INDEXED_PICTURES},
     {"ThirtyPicturesOf2048x2048At32Bits", PICKUP_30_LARGE_DEEP_PICTURES},
     {"TenPicturesOf64x64InFilesOf64MB", PICKUP_10_PADDED_PICTURES},
+    {"AMessageOf60LinesOf80CharactersGot100Times", PICKUP_LARGE_MESSAGE_100_TIMES},
+    {"AStageClearByAMegabytePathGot100000Times", PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES},
+    {"AStatementNamingAVariableOutsideItsListGot100000Times", PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES},
     {"AHundredPicturesOf1x1", PICKUP_100_TINY_PICTURES},
     {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},

@@ -66,8 +66,8 @@ const cCodeStatusName* FindStatusName(std::string_view word) {
   return nullptr;
 }
 
-// The leading integer of a text, as atoi reads it, held at the 32-bit limits
-// when it is longer than they allow.
+}  // namespace
+
 int32_t LeadingInteger(std::string_view text) {
   size_t i = 0;
   while (i < text.size() && std::isspace(static_cast<unsigned char>(text[i])) != 0) ++i;
@@ -80,6 +80,8 @@ int32_t LeadingInteger(std::string_view text) {
   }
   return ClampToI32(negative ? -value : value);
 }
+
+namespace {
 
 void Fail() { g_CodeError = 1; }
 

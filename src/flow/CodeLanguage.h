@@ -90,6 +90,10 @@ enum eCodeTokenKind : int {
   CODE_TOKEN_OPERATOR = 4,
 };
 
+// The leading integer of a text, as atoi reads it, held at the 32-bit limits
+// when it is longer than they allow.
+int32_t LeadingInteger(std::string_view text);
+
 // The token lists of a statement outlive it, up to this many tokens each.
 // Fresh lists for every statement cost a long one more than its evaluation:
 // the memory of a statement of a few thousand terms goes back to the system

@@ -18,6 +18,7 @@
 #include "world/Chara.h"
 #include "world/GameScene.h"
 #include "world/Hero.h"
+#include "world/Message.h"
 #include "world/Shot.h"
 
 int RunItemCommand(cCharaBase& chara, cCommand& command) {
@@ -87,11 +88,54 @@ std::size_t GroupRescanBytes(std::string_view text) {
   return bytes;
 }
 
+// How many words of a statement name a C or S variable outside its list:
+// each writes a report line when it is read. A word that fails to read
+// stops the statement, so this counts at least what it reports.
+int64_t VariablesOutsideLists(std::string_view text) {
+  const auto commonVars = static_cast<int64_t>(g_Progress.m_CommonVars.size());
+  const auto stageVars = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_StageVars.size()) : 0;
+  int64_t outside = 0;
+  ForEachWord(text, [&](std::string_view word) {
+    const std::string_view name = WordOperand(word);
+    if (name.empty() || (name[0] != 'C' && name[0] != 'S')) return;
+    const int64_t index = LeadingInteger(name.substr(1));
+    if (index < 0 || index >= (name[0] == 'C' ? commonVars : stageVars)) ++outside;
+  });
+  return outside;
+}
+
 int64_t CodeCharge(const cCommand& command) {
   const std::string_view text = command.m_strText;
   int64_t scanned = static_cast<int64_t>(text.size() + GroupRescanBytes(text));
   if (OutgrowsKeptTokens(text)) scanned *= kUnkeptTokensFactor;
-  return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge;
+  return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge +
+         VariablesOutsideLists(text) * kReportLineCharge;
+}
+
+// A variable's value as a message would show it, read without the report
+// line a number outside its list writes when the message reads it.
+int32_t QuietMessageVar(char kind, int number) {
+  const cSafeVector<int32_t>* list = kind == 'C'                ? &g_Progress.m_CommonVars
+                                     : g_GameScene != nullptr ? &g_GameScene->m_StageVars
+                                                              : nullptr;
+  return list != nullptr && number >= 0 && number < static_cast<int>(list->size()) ? (*list)[number] : 0;
+}
+
+// A message copies its text into the window it makes, expands its variables
+// and draws it into a surface of its measured size; the price measures the
+// same text the same way.
+int64_t MessageCharge(const cCommand& command) {
+  std::string text = command.m_strText;
+  if (command.Param(11) != 0) ExpandMessageVars(text, QuietMessageVar);
+  int32_t width = 0, height = 0;
+  MeasureText(text, width, height);
+  const int64_t pixels = int64_t{std::max(width, 0)} * std::max(height, 0);
+  return kMakeCharge + static_cast<int64_t>(text.size()) / kMessageBytesPerCharge + pixels / kMessagePixelsPerCharge;
+}
+
+// A stage clear by path copies its text into the stage's choice each run.
+int64_t StageClearCharge(const cCommand& command) {
+  return 1 + static_cast<int64_t>(command.m_strText.size()) / kCopiedBytesPerCharge;
 }
 
 // One unit, and one more for every kObjectsPerCharge characters and shots on
@@ -230,8 +274,11 @@ int64_t CommandCharge(const cCommand& command) {
       return WalkCharge();
     case ITEM_CMD_CHANGE_FLOW:
       return FlowChangeCharge(command);
-    case ItemType(FLOW_CMD_GAME_WAIT):
     case ItemType(FLOW_CMD_MESSAGE):
+      return MessageCharge(command);
+    case ItemType(FLOW_CMD_STAGE_CLEAR):
+      return StageClearCharge(command);
+    case ItemType(FLOW_CMD_GAME_WAIT):
       return kMakeCharge;
     case ItemType(FLOW_CMD_ANIME_SET):
       return AnimeSetCharge(command);

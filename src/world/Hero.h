@@ -53,8 +53,11 @@ class cKeyInput;
 //   rescans of its groups (each "(" counts as many bytes as it lies deep), at
 //   least one; kUnkeptTokensFactor times that for a statement of more words
 //   than the kept token lists hold (kKeptCodeTokens), whose lists are made
-//   and given back on every run; and kSightCharge for every store into a
-//   sight it may make;
+//   and given back on every run; kSightCharge for every store into a sight
+//   it may make; and kReportLineCharge for every word naming a C or S
+//   variable outside its list, which writes a report line as it is read
+//   (about 3 us a line in a game's log, 1.4 us in world_bench: 32895 such
+//   statements ran in a frame of 45 ms);
 // - a change of sight by the status operation: kSightCharge. A store only
 //   takes the hero's light (about 250 ns); the darkness is drawn once, before
 //   the frame is drawn, however many stores the frame made;
@@ -75,6 +78,16 @@ class cKeyInput;
 //   player (about 19 ns a row): a frame's units make 19 changes between
 //   sets of 64 states of 4096 frames, 93 to 100 ms. A change to the set
 //   already held returns at once but is priced the same;
+// - a message also a unit for every kMessageBytesPerCharge bytes of its text
+//   (expanded as it will be) and one for every kMessagePixelsPerCharge
+//   pixels of the window it measures to: its text is copied, measured and
+//   drawn into a surface of that size, kept while it is shown. A window of
+//   60 lines of 80 characters took about 3.6 ms in a game scene (5 ns a
+//   pixel) and kept about 5 MB: at the pictures' rate of time, a frame's
+//   units make some 27 of them;
+// - a stage clear: a unit, and one for every kCopiedBytesPerCharge bytes of
+//   its text, which a clear by path copies into the stage's choice each run
+//   (0.05 ns a byte: 2414 clears by a path of 1 MB took 121 ms);
 // - a change of flows: kMakeCharge and kInstalledCommandCharge for each
 //   command of the flows it installs, loops unrolled; a command installed
 //   costs 0.3 to 0.6 us and keeps about 330 bytes, so that a frame's units
@@ -169,6 +182,10 @@ inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFram
 inline constexpr int kOggBytesPerCharge = 256;
 inline constexpr int kMidiBytesPerCharge = 4;
 inline constexpr int kSightCharge = 1;
+inline constexpr int kReportLineCharge = 16;
+inline constexpr int kMessageBytesPerCharge = 8;
+inline constexpr int kMessagePixelsPerCharge = 32;
+inline constexpr int kCopiedBytesPerCharge = 4096;
 
 // One displayed hit area of the hero.
 struct cAreaMark {

@@ -28,6 +28,7 @@
 #include "flow/FlowCommands.h"
 #include "graphics/DrawContext.h"
 #include "graphics/DrawLayerTestSupport.h"
+#include "graphics/Font.h"
 #include "graphics/Palette.h"
 #include "graphics/Surface.h"
 #include "platform/BmpDecoder.h"
@@ -1187,6 +1188,24 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   AddEffectsAndAnimeSets();
   const int64_t longEffectPrice = kMakeCharge + (kLongEffectRows + 1) / kEffectRowsPerCharge;
   const int64_t bigSetPrice = kMakeCharge + kBigSetStates * (kBigSetFrames + 1) / kAnimeSetRowsPerCharge;
+  // A message window of 60 lines of 80 characters, priced by its text and
+  // the pixels of the window it measures to.
+  std::string lines;
+  for (int line = 0; line < 60; ++line) lines += std::string(80, 'm') + '\n';
+  cCommand window = Message();
+  window.m_strText = lines;
+  // Measured in cells of 12 x 12, as the game's message font has them.
+  Font& font = MessageFont();
+  const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
+  int32_t windowWidth = 0, windowHeight = 0;
+  MeasureText(lines, windowWidth, windowHeight);
+  const int64_t windowPrice = kMakeCharge + static_cast<int64_t>(lines.size()) / kMessageBytesPerCharge +
+                              int64_t{windowWidth} * windowHeight / kMessagePixelsPerCharge;
+  // A stage clear by a path of a megabyte, which it copies each run; it ends
+  // its list, so the count runs before it.
+  cCommand clearByPath = ItemCommand(FLOW_CMD_STAGE_CLEAR, {2, 0, 0, 0, 0, 0, 0, 0, 0});
+  clearByPath.m_strText = std::string(std::size_t{1} << 20, 'p');
+  const int64_t clearBytesPrice = (1 << 20) / kCopiedBytesPerCharge;
   const cCase cases[] = {
       {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
       {"an item getting itself twice", self(count, 2), 1, true, 1000, 1},
@@ -1217,6 +1236,12 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        false, 1, 0, 1, 0, 1},
       {"changes between two animation sets of 64 x 4096 frames got 2000 times",
        gotTimes({{AnimeSet(kBigSetA)}, {AnimeSet(kBigSetB)}, {Count()}}, 2000), 2 * bigSetPrice, false, 1},
+      {"a message of 60 lines of 80 characters got 100 times", gotTimes({{window}, {Count()}}, 100), windowPrice,
+       false, 1},
+      {"a stage clear by a path of a megabyte got 100000 times", gotTimes({{Count()}, {clearByPath}}, 100000),
+       clearBytesPrice, false, 1},
+      {"a statement naming a variable outside its list got 100000 times",
+       gotTimes({{Count()}, {ItemCode("C999999999 = 1")}}, 100000), kReportLineCharge, false, 1000},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1261,6 +1286,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     EXPECT_EQ(LinesWith(added, "deep"), c.depthLines) << added;
     EXPECT_EQ(LinesWith(added, "no further item"), c.cutLines) << added;
   }
+  font.m_nCellW = cellW;
+  font.m_nCellH = cellH;
 }
 
 // A bitmap of width x height whose run-length data ends at once: a file of
