@@ -112,9 +112,9 @@ class cKeyInput;
 //   bytes of the tune's file, or kMidiCharge and a unit for every
 //   kMidiBytesPerCharge bytes of a MIDI file (sound/BgmManager.h
 //   TuneFileOf); a file over its loader's limit (64 MB MIDI, 256 MB Ogg) is
-//   refused unread and costs only the fixed part. The main thread starts the tune
-//   anew each time, the same tune too: it stops the old one, reads the new
-//   one's file whole and opens it. music_request_bench at a load of 4 to 10
+//   refused unread and costs only the fixed part. The main thread starts
+//   the tune anew each time, the same tune too: it stops the old one, reads
+//   the new one's file whole and opens it. music_request_bench at a load of 4 to 10
 //   on 8 cores: an Ogg tune 1 to 2.2 ms (its decoder's tables, the most for
 //   44100 Hz at the best quality) and 0.2 to 0.6 ns a byte read (3 to 6 ms
 //   for ten minutes, 9 MB); a MIDI file, converted to one track, 0.3 ms for
@@ -123,11 +123,13 @@ class cKeyInput;
 //   caches; a tune that sounded fades away first, about 1 ms more. The fixed
 //   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame), 1.3 ms
 //   for MIDI, which needs no decoder tables, and a file at 1.6 ns a byte for
-//   Ogg, the dearest rate measured, and 50 ns for MIDI: a review measured
-//   about 47 under load, the 100 ns above were single runs of 1 and 3 MB,
-//   which a frame's units never start more than four of. A chest of 50
-//   items each switching to a 50 KB MIDI tune runs whole; a MIDI file above
-//   4.8 MB or an Ogg file above 150 MB is never started by a nested list;
+//   Ogg, the dearest rate measured, and 50 ns for MIDI, about the 47 a
+//   review measured under load. At these prices, at a load of 4 to 5, the
+//   most requests a frame pays for took 10 to 200 ms (MIDI files 22 ns a
+//   byte at 50 KB, 57 at 1 MB, 91 at 3 MB: one of those took 170 to 290
+//   ms). A chest of 50 items each with a message, a sound, a
+//   picture and a switch to a 50 KB MIDI tune runs whole; a MIDI file above
+//   4.7 MB or an Ogg file above 150 MB is never started by a nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
 // pickup (0.001 ms), and music_request_bench the music requests. At a load
