@@ -139,8 +139,10 @@ class cKeyInput;
 // cold pictures, sounds, target searches, lasting animations, also after 600
 // frames of them had put 77000 entries in the hero's list), pictures of 2048
 // x 2048 got 30 times 86 to 112 ms (4 ran, 2 at 32 bits) and pictures in
-// files of 64 MB 207 ms (4 ran); the most music requests a frame pays for 27
-// to 141 ms. What an author writes out took 0.05 to 50 ms of wall time: a
+// files of 64 MB 207 ms (4 ran; 128 ms, 2 ran, at 1.6 ns a byte, a load of
+// 4); the most music requests a frame pays for 27 to 141 ms. An item getting
+// itself twice, replacing pictures by ID, 1.4 ms a frame on a fresh scene
+// and 0.16 ms after 600 frames had piled up 5872 pictures. What an author writes out took 0.05 to 50 ms of wall time: a
 // bag of 300 coins with their sounds 2.5 ms, a chest of 32 items each with a
 // message, a sound and a cold picture of the screen's size 50 ms, a chest of
 // 100 with small pictures 17.5 ms.
