@@ -340,6 +340,13 @@ cCommand ShowPicture(int picture = kScreenPicture) {
   params[8] = 1;
   return ItemCommand(FLOW_CMD_PICTURE, params);
 }
+// The same, replacing the shown picture of ID `id`.
+cCommand ReplacingPicture(int id, int picture) {
+  cCommand command = ShowPicture(picture);
+  command.m_Params[12] = 1;
+  command.m_Params[13] = id;
+  return command;
+}
 // Animations that last: anime 1 a short one of 4 rows, anime 2 a long one of
 // 4096; each row shows for 10 s, and the last loops back.
 constexpr int kShortAnime = 1;
@@ -419,6 +426,7 @@ enum ePickupCase : int {
   PICKUP_LARGE_MESSAGE_100_TIMES,
   PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES,
   PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES,
+  PICKUP_SELF_TWICE_REPLACED_PICTURES,
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
@@ -660,6 +668,10 @@ class cPickupStage {
     set(PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES, AddGotTimes({count, ClearByPath(std::size_t{1} << 20)}, 100000));
     set(PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES,
         AddGotTimes({count, ItemCommand(FLOW_CMD_CODE, {}, "C999999999 = 1")}, 100000));
+    set(PICKUP_SELF_TWICE_REPLACED_PICTURES,
+        AddSelfGetting({ShowPicture(kSmallPicture), ReplacingPicture(1, kSmallPicture),
+                        ReplacingPicture(1, kSmallPicture), count},
+                       2));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
@@ -712,6 +724,21 @@ bool UsesColdPictures(int c) {
          c == PICKUP_CHEST_32 || UsesUnkeptPictures(c);
 }
 
+// Times a frame of `pickupCase` per iteration; between frames, untimed,
+// `between` runs and the frame's counts are taken. The counts in all.
+template <typename tBetween>
+double TimedFrames(benchmark::State& state, cPickupStage& stage, int pickupCase, bool withPickup, tBetween between) {
+  double counted = 0;
+  for (auto _ : state) {
+    stage.Frame(pickupCase, withPickup);
+    state.PauseTiming();
+    between();
+    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
+    state.ResumeTiming();
+  }
+  return counted;
+}
+
 // One frame of a pickup case, with the pickup (argument 1) or with the empty
 // item picked up as often in its place (0), on the DirectDraw road unless
 // another is named; wall time, as the sounds wait for the main thread.
@@ -728,14 +755,7 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
   if (UsesUnkeptPictures(pickupCase)) g_SurfacePictures.SetMaxBytes(0);
   stage.ClearFrame(cold);
-  double counted = 0;
-  for (auto _ : state) {
-    stage.Frame(pickupCase, withPickup);
-    state.PauseTiming();
-    stage.ClearFrame(cold);
-    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
-    state.ResumeTiming();
-  }
+  const double counted = TimedFrames(state, stage, pickupCase, withPickup, [&] { stage.ClearFrame(cold); });
   g_SurfacePictures.SetMaxBytes(keptPictureBytes);
   font.m_nCellW = cellW;
   font.m_nCellH = cellH;
@@ -840,15 +860,10 @@ void BM_AnimeFrameAfterFrames(benchmark::State& state, int pickupCase) {
   const std::size_t grown = cPickupStage::AnimeEntries();
   g_Progress.m_CommonVars[1] = 0;
   const bool withPickup = state.range(1) != 0;
-  double counted = 0;
-  for (auto _ : state) {
-    stage.Frame(pickupCase, withPickup);
-    state.PauseTiming();
+  const double counted = TimedFrames(state, stage, pickupCase, withPickup, [&] {
     cPickupStage::KeepAnimeEntries(grown);
     stage.ClearFrame(false);
-    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
-    state.ResumeTiming();
-  }
+  });
   state.counters["entries"] = static_cast<double>(grown);
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
@@ -862,6 +877,28 @@ BENCHMARK_CAPTURE(BM_AnimeFrameAfterFrames, ShortAnimeGettingItselfTwice, PICKUP
 BENCHMARK_CAPTURE(BM_AnimeFrameAfterFrames, LongAnimeGettingItselfTwice, PICKUP_SELF_TWICE_LONG_ANIME)
     ->ArgNames({"frames", "pickup"})
     ->ArgsProduct({{0, 60}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+
+// A frame of an item getting itself twice, each list showing a picture and
+// two replacing the picture of ID 1, after as many frames of it as the
+// first argument says: the pictures pile up until the stage ends, and each
+// replacement searches them. They keep piling up over the timed frames, as
+// in a game. Beside it the frame picking the empty item up.
+void BM_ReplacedPicturesFrameAfterFrames(benchmark::State& state) {
+  cPickupStage stage(drawtest::eRoad::DirectDraw);
+  for (int64_t frame = 0; frame < state.range(0); ++frame) stage.Frame(PICKUP_SELF_TWICE_REPLACED_PICTURES, true);
+  const double shown = static_cast<double>(g_GameScene->m_Pictures.size());
+  g_Progress.m_CommonVars[1] = 0;
+  const bool withPickup = state.range(1) != 0;
+  const double counted = TimedFrames(state, stage, PICKUP_SELF_TWICE_REPLACED_PICTURES, withPickup, [] {});
+  state.counters["shown"] = shown;
+  state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_ReplacedPicturesFrameAfterFrames)
+    ->ArgNames({"frames", "pickup"})
+    ->ArgsProduct({{0, 50, 600}, {1, 0}})
+    ->Iterations(20)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 

@@ -211,13 +211,16 @@ int64_t FlowChangeCharge(const cCommand& command) {
 
 // The main thread's part of a music request and the reading of the tune's
 // file. Tune 0 opens nothing, and a tune outside the music database is only
-// reported.
+// reported. A MIDI file needs no decoder tables; a file its loader refuses
+// for its size is never read, and costs what a missing one does.
 int64_t MusicCharge(const cCommand& command) {
   const int tune = command.Param(0);
   if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
+  const int64_t opening = file.midi ? kMidiCharge : kMusicCharge;
+  if (file.refused) return opening;
   const auto bytesPerCharge = static_cast<std::uintmax_t>(file.midi ? kMidiBytesPerCharge : kOggBytesPerCharge);
-  return kMusicCharge + static_cast<int64_t>(file.bytes / bytesPerCharge);
+  return opening + static_cast<int64_t>(file.bytes / bytesPerCharge);
 }
 
 // Pixels of 16 and 32 bits are decoded through their colour masks, at
@@ -227,6 +230,16 @@ int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
   return picture.pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
 }
 
+// The scene's shown pictures, which a picture command may walk: a
+// replacement searches them for its ID and, like a picture shown with a
+// wait, walks the surfaces and their definitions to take one away; picture 0
+// takes every one away. They outlive the frame and pile up until the stage
+// ends.
+int64_t ShownPicturesCharge() {
+  const int64_t shown = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_Pictures.size()) : 0;
+  return shown / kWalkedPicturesPerCharge;
+}
+
 // A picture is loaded anew at every showing: its file read, decoded and
 // copied into a new surface, as if nothing were kept from earlier loads,
 // which never lowers the price. A missing file costs the look for it; a
@@ -234,10 +247,10 @@ int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
 // ID's picture shown already) is priced as one that does.
 int64_t PictureCharge(const cCommand& command) {
   const std::string* file = PictureCommandFile(command);
-  if (file == nullptr) return kPictureBaseCharge;
+  if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
   return kPictureBaseCharge + static_cast<int64_t>(load.fileBytes / kPictureFileBytesPerCharge) +
-         PixelsCharge(load.picture);
+         PixelsCharge(load.picture) + ShownPicturesCharge();
 }
 
 // A new animation entry copies its script and goes to the front of the

@@ -21,8 +21,6 @@ constexpr std::uint64_t kMaxChunkOutput = 2048;
 // its code books, a quarter of a millisecond that a stage start's frame
 // would otherwise pay when it starts the stage's tune.
 constexpr std::uint64_t kPrefillFrames = 2048;
-// Music files above this are refused rather than read into memory.
-constexpr std::uintmax_t kMaxOggFileBytes = 256u << 20;
 // When the ring is full the decoder looks again this often.
 constexpr int kDecoderWaitMs = 5;
 

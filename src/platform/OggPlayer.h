@@ -28,6 +28,9 @@
 
 namespace plat {
 
+// Music files above this are refused rather than read into memory.
+inline constexpr std::uintmax_t kMaxOggFileBytes = 256u << 20;
+
 class cOggPlayer final : public cAudioStream {
  public:
   // The loop count that never runs out.

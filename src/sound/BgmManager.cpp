@@ -6,6 +6,8 @@
 #include "core/PathUtil.h"
 #include "core/SafeAccess.h"
 #include "platform/FileBytes.h"
+#include "platform/OggPlayer.h"
+#include "sound/MidiFile.h"
 
 namespace {
 
@@ -131,10 +133,14 @@ void cBgmManager::Release() {
 sTuneFile TuneFileOf(std::string_view path) {
   cBgmManager::eKind kind = cBgmManager::KIND_OGG_THEN_MIDI;
   if (!cBgmManager::KindOfPath(path, kind)) return {};
-  if (kind != cBgmManager::KIND_MIDI) return {false, plat::RegularFileBytes(path)};
+  if (kind != cBgmManager::KIND_MIDI) {
+    const std::uintmax_t bytes = plat::RegularFileBytes(path);
+    return {false, bytes, bytes > plat::kMaxOggFileBytes};
+  }
   std::string midiName;
   ChangeExtension(midiName, path, "mid");
-  return {true, plat::RegularFileBytes(midiName)};
+  const std::uintmax_t bytes = plat::RegularFileBytes(midiName);
+  return {true, bytes, bytes > kMaxMidiFileBytes};
 }
 
 bool SwitchMusic(cBgmManager& manager, bool on) {

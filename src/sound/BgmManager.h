@@ -87,11 +87,13 @@ extern cBgmManager g_BgmManager;
 // The file that starting a tune set by this path reads, and how: a MIDI file
 // is read and converted, anything else is read whole as Ogg Vorbis (a file of
 // another extension is tried as Ogg only, its MIDI name never being "mid").
-// `bytes` is 0 when there is no such regular file. What the music request
+// `bytes` is 0 when there is no such regular file; `refused` when its
+// loader refuses it for its size before reading it. What the music request
 // for the tune costs follows from it.
 struct sTuneFile {
   bool midi = false;
   std::uintmax_t bytes = 0;
+  bool refused = false;
 };
 sTuneFile TuneFileOf(std::string_view path);
 

@@ -7,8 +7,6 @@
 
 namespace {
 
-// A MIDI file is a few hundred kilobytes at most.
-constexpr std::uintmax_t kMaxMidiFileBytes = 64u << 20;
 constexpr std::uint32_t kMaxVarLen = 0x0FFFFFFF;
 constexpr std::size_t kFirstTrack = 14;
 constexpr std::size_t kChunkHeaderBytes = 8;

@@ -35,6 +35,10 @@
 #include <string_view>
 #include <vector>
 
+// A MIDI file is a few hundred kilobytes at most: one above this is refused
+// before it is read.
+inline constexpr std::uintmax_t kMaxMidiFileBytes = 64u << 20;
+
 // Reads a variable-length quantity: up to 4 bytes of 7 bits, most significant
 // first, every byte but the last with its top bit set. Returns the bytes
 // used; 0 when all 4 bytes carry the top bit or the bytes end before the

@@ -104,13 +104,20 @@ class cKeyInput;
 //   and copies it into a new surface in memory the process is given anew,
 //   and the price counts all of it whatever earlier loads left in memory,
 //   so that it is the same in every run. Reading took 0.3 to 0.5 ns a
-//   byte, decoding and copying 4 to 7 ns a pixel (12 to 16 through the
+//   byte (1.1 for files of 64 MB under load), decoding and copying 4 to 7 ns a pixel (12 to 16 through the
 //   masks), a picture of 1 x 1 about 10 us. A picture keeps 8 or 9 bytes a
 //   pixel while it is shown (its surface and the decoded planes it is made
-//   from): the rates, about twice the time, hold the pictures a frame's
-//   units make to 20 million pixels, 180 MB. A missing file costs only the
-//   base, one its headers refuse the base and its bytes (the error box
-//   either shows is a wait);
+//   from): the rates, about twice the time (1.6 ns a byte read), hold the
+//   pictures a frame's units make to 20 million pixels, 180 MB. A missing
+//   file costs only the base, one its headers refuse the base and its bytes
+//   (the error box either shows is a wait). Every picture command, picture
+//   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
+//   the scene shows: it may walk them (a replacement by ID, and the
+//   surfaces a picture taken away is searched in), 13 to 270 ns a picture
+//   at a load of 10 once they outgrow the caches. The pictures outlive the
+//   frame and pile up until the stage ends: priced by their number, frames
+//   of an item running itself with pictures stay within their units however
+//   long the stage runs;
 // - running an animation: a unit, one more for every kAnimeRowsPerCharge
 //   rows of its script and one more for every kMovedAnimeEntriesPerCharge
 //   entries of the hero's list of animations. The script is copied into a
@@ -126,21 +133,27 @@ class cKeyInput;
 //   frame makes at most kMaxSoundsPerFrame of them, priced at that share of
 //   its units. Sound 0, which asks for nothing, one unit;
 // - a music request: kMusicCharge, and a unit for every kOggBytesPerCharge
-//   bytes of the tune's file, or every kMidiBytesPerCharge bytes of a MIDI
-//   file (sound/BgmManager.h TuneFileOf). The main thread starts the tune
-//   anew each time, the same tune too: it stops the old one, reads the new
-//   one's file whole and opens it. music_request_bench at a load of 4 to 10
+//   bytes of the tune's file, or kMidiCharge and a unit for every
+//   kMidiBytesPerCharge bytes of a MIDI file (sound/BgmManager.h
+//   TuneFileOf); a file over its loader's limit (64 MB MIDI, 256 MB Ogg) is
+//   refused unread and costs only the fixed part. The main thread starts
+//   the tune anew each time, the same tune too: it stops the old one, reads
+//   the new one's file whole and opens it. music_request_bench at a load of 4 to 10
 //   on 8 cores: an Ogg tune 1 to 2.2 ms (its decoder's tables, the most for
 //   44100 Hz at the best quality) and 0.2 to 0.6 ns a byte read (3 to 6 ms
 //   for ten minutes, 9 MB); a MIDI file, converted to one track, 0.3 ms for
 //   1.4 KB, 1.5 ms for 50 KB, 5 to 7 ms for 200 KB, 31 to 55 ms for 1 MB and
 //   150 to 320 ms for 3 MB, up to 100 ns a byte once its events outgrow the
 //   caches; a tune that sounded fades away first, about 1 ms more. The fixed
-//   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame) and a file
-//   at the dearest rate measured for its kind, 1.6 and 100 ns a byte: the
-//   most requests a frame pays for took 27 to 141 ms of wall time, and a
-//   MIDI file above 2.4 MB or an Ogg file above 150 MB is never started by a
-//   nested list;
+//   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame), 1.3 ms
+//   for MIDI, which needs no decoder tables, and a file at 1.6 ns a byte for
+//   Ogg, the dearest rate measured, and 50 ns for MIDI, about the 47 a
+//   review measured under load. At these prices, at a load of 4 to 5, the
+//   most requests a frame pays for took 10 to 200 ms (MIDI files 22 ns a
+//   byte at 50 KB, 57 at 1 MB, 91 at 3 MB: one of those took 170 to 290
+//   ms). A chest of 50 items each with a message, a sound, a
+//   picture and a switch to a 50 KB MIDI tune runs whole; a MIDI file above
+//   4.7 MB or an Ogg file above 150 MB is never started by a nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
 // world_bench times each case's frame beside the same frame without the
 // pickup (0.001 ms), and music_request_bench the music requests. At a load
@@ -152,8 +165,10 @@ class cKeyInput;
 // 8.5, effects of 100000 rows 25 to 45 ms and changes between animation sets
 // of 64 x 4096 frames 93 to 100 ms), pictures of 2048
 // x 2048 got 30 times 86 to 112 ms (4 ran, 2 at 32 bits) and pictures in
-// files of 64 MB 207 ms (4 ran); the most music requests a frame pays for 27
-// to 141 ms. What an author writes out took 0.05 to 50 ms of wall time: a
+// files of 64 MB 207 ms (4 ran; 128 ms, 2 ran, at 1.6 ns a byte, a load of
+// 4); the most music requests a frame pays for 27 to 141 ms. An item getting
+// itself twice, replacing pictures by ID, 1.4 ms a frame on a fresh scene
+// and 0.16 ms after 600 frames had piled up 5872 pictures. What an author writes out took 0.05 to 50 ms of wall time: a
 // bag of 300 coins with their sounds 2.5 ms, a chest of 32 items each with a
 // message, a sound and a cold picture of the screen's size 50 ms, a chest of
 // 100 with small pictures 17.5 ms.
@@ -168,9 +183,10 @@ inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
-inline constexpr int kPictureFileBytesPerCharge = 512;
+inline constexpr int kPictureFileBytesPerCharge = 256;
 inline constexpr int kPicturePixelsPerCharge = 32;
 inline constexpr int kMaskedPixelsPerCharge = 16;
+inline constexpr int kWalkedPicturesPerCharge = 1;
 inline constexpr int kAnimeRowsPerCharge = 24;
 inline constexpr int kMovedAnimeEntriesPerCharge = 64;
 inline constexpr int kAnimeSetRowsPerCharge = 8;
@@ -180,7 +196,8 @@ inline constexpr int kSoundCharge = kItemWorkPerFrame / kMaxSoundsPerFrame;
 inline constexpr int kMaxMusicRequestsPerFrame = 96;
 inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFrame;
 inline constexpr int kOggBytesPerCharge = 256;
-inline constexpr int kMidiBytesPerCharge = 4;
+inline constexpr int kMidiCharge = 1300 * kUnitsPerMs / 1000;
+inline constexpr int kMidiBytesPerCharge = 8;
 inline constexpr int kSightCharge = 1;
 inline constexpr int kReportLineCharge = 16;
 inline constexpr int kMessageBytesPerCharge = 8;

@@ -716,6 +716,17 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
     return 2 + (budget - 2 * leafPrice - 2 * kMaxItemNesting) / (leafPrice + 2);
   };
   const auto mostLeaves = [&](int leafPrice) { return 2 + budget / leafPrice; };
+  // A picture costs a unit more for each picture shown before it: as many
+  // leaves as fit when each costs what the last does.
+  const auto fewestPictureLeaves = [&] {
+    const auto fits = [&](int n) {
+      const int leafPrice = kPicturePrice + (n + 2) / kWalkedPicturesPerCharge;
+      return n * (leafPrice + 3) + 2 * leafPrice + 2 * kMaxItemNesting <= budget;
+    };
+    int n = 0;
+    while (fits(n + 1)) ++n;
+    return 2 + n;
+  };
   // Whether the charged lists reach the nesting bound before the cut: each
   // level below the first two pays for its leaf and a get-item.
   const auto reachesDepth = [&](int leafPrice) { return (kMaxItemNesting - 2) * (leafPrice + 1) <= budget ? 1 : 0; };
@@ -752,7 +763,7 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
       {"a 1000-term statement in a list getting itself twice", selfDoubling({{heavyCount}}), 10, STEP_RESULT_NONE,
        10, fewestLeaves(heavyCharge), mostLeaves(heavyCharge), 0, reachesDepth(heavyCharge), 1},
       {"a picture in a list getting itself twice", selfDoubling({{picture}, {count}}), 10, STEP_RESULT_NONE, 10,
-       fewestLeaves(kPicturePrice + 1), mostLeaves(kPicturePrice + 1), 0, reachesDepth(kPicturePrice + 1), 1, 1},
+       fewestPictureLeaves(), mostLeaves(kPicturePrice + 1), 0, reachesDepth(kPicturePrice + kMaxItemNesting), 1, 1},
       {"a sound in a list getting itself twice", selfDoubling({{sound}, {count}}), 10, STEP_RESULT_NONE, 10,
        fewestLeaves(kSoundPrice + 1), mostLeaves(kSoundPrice + 1), 0, reachesDepth(kSoundPrice + 1), 1, 0, 1},
       {"music in a list getting itself twice", selfDoubling({{music}, {count}}), 10, STEP_RESULT_NONE, 10,
@@ -915,6 +926,10 @@ class PickupWorkTest : public PresentationCommandsTest {
   static cCommand Picture(int picture = kSmallPicture) {
     return ItemCommand(FLOW_CMD_PICTURE, {picture, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 0, 0, 0});
   }
+  // The same, replacing the shown picture of ID `id`.
+  static cCommand ReplacingPicture(int id, int picture = kSmallPicture) {
+    return ItemCommand(FLOW_CMD_PICTURE, {picture, 0, 0, 0, 0, 0, 0, 100, 1, 0, 0, 0, 1, id, 0});
+  }
   // Running animation `anime`; the lasting animations' numbers and their
   // rows but for the loop.
   static cCommand Anime(int anime) { return ItemCommand(FLOW_CMD_ANIME, {anime}); }
@@ -1069,10 +1084,14 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     int animeSet = 0;  // the hero's base animation set after the pickup
   };
   AddEffectsAndAnimeSets();
-  // A field's tune of four minutes (Ogg, 4 MB) and a cave's (MIDI, 300 KB).
+  // A field's tune of four minutes (Ogg, 4 MB), a cave's (MIDI, 300 KB) and
+  // a town's (MIDI, 50 KB).
   AddTune(1, "Field.ogg", 4u << 20);
   AddTune(2, "Cave.mid", 300u << 10);
+  AddTune(3, "Town.mid", 50u << 10);
   constexpr int kStageTune = 4;
+  const auto chestWithTunes = GettingEach(
+      50, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture()}, {Music(3)}, {Count()}}; });
   const auto switching = [](int k) { return cList{{Music(1 + k % 2)}, {Count()}}; };
   std::vector<std::pair<int, int>> switched;
   for (int k = 2; k <= 9; ++k) switched.emplace_back(kStageTune, 1 + k % 2);
@@ -1107,6 +1126,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 10 items, each running an effect and changing the animation set",
        GettingEach(10, [](int k) { return cList{{Effect(kShortEffect)}, {AnimeSet(kSmallSetA + k % 2)}, {Count()}}; }),
        1, 10, {}, 0, 0, 0, 0, {}, 0, 10, kSmallSetB},
+      {"a chest of 50 items, each a message, a sound, a picture and a MIDI tune of 50 KB", chestWithTunes, 1, 50,
+       SoundSlotsFrom(2, 50), 50, 50, 0, 0, std::vector<std::pair<int, int>>(50, {kStageTune, 3})},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1179,10 +1200,13 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   const auto sightPrice = [&](int stores) {
     return static_cast<int64_t>(sightStores(stores).m_strText.size()) / kCodeBytesPerCharge + stores * kSightCharge;
   };
-  // A MIDI tune of a megabyte, and an Ogg tune of ten minutes (9 MB).
+  // A MIDI tune of a megabyte, an Ogg tune of ten minutes (9 MB), and tunes
+  // their loaders refuse unread for their size.
   AddTune(1, "Long.mid", 1u << 20);
   AddTune(2, "Long.ogg", 9u << 20);
-  const int64_t longMidiPrice = kMusicCharge + (1 << 20) / kMidiBytesPerCharge;
+  AddTune(3, "Huge.mid", (64u << 20) + 1);
+  AddTune(4, "Huge.ogg", (256u << 20) + 1);
+  const int64_t longMidiPrice = kMidiCharge + (1 << 20) / kMidiBytesPerCharge;
   const int64_t longOggPrice = kMusicCharge + (9 << 20) / kOggBytesPerCharge;
   const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
   AddEffectsAndAnimeSets();
@@ -1242,6 +1266,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        clearBytesPrice, false, 1},
       {"a statement naming a variable outside its list got 100000 times",
        gotTimes({{Count()}, {ItemCode("C999999999 = 1")}}, 100000), kReportLineCharge, false, 1000},
+      {"a MIDI tune over its loader's limit got 8 times", gotTimes({{Music(3)}, {Count()}}, 8), kMidiCharge, false, 8,
+       0, 0},
+      {"an Ogg tune over its loader's limit got 8 times", gotTimes({{Music(4)}, {Count()}}, 8), kMusicCharge, false,
+       8, 0, 0},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1309,7 +1337,8 @@ std::vector<std::uint8_t> EndingRle8(int width, int height) {
 }
 
 // A picture is priced by what loading it from its file makes, as if nothing
-// of it were kept: the same before and after it was shown, by the pixels its
+// of it were kept, and by the pictures shown, which it may walk: the load
+// the same before and after it was shown, by the pixels its
 // headers give however small its file, only the look for a missing file and
 // the bytes of one refused before any pixels are made. Running an animation is
 // priced by its script's rows and by the entries of the hero's list of
@@ -1359,7 +1388,8 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
   };
   const cCase cases[] = {
       {"a 64 x 48 picture at 24 bits", Picture(), m_SmallPicturePrice},
-      {"the same picture shown before", Picture(), m_SmallPicturePrice, 0, true},
+      {"the same picture shown before, which it may walk", Picture(), m_SmallPicturePrice + 1 / kWalkedPicturesPerCharge,
+       0, true},
       {"a 2048 x 2048 picture at 8 bits", Picture(kLargePicture), m_LargePicturePrice},
       {"a 2048 x 2048 picture in a run-length file of a few bytes", Picture(rlePicture),
        PicturePrice(rle.size(), kLargePixels, 8)},
@@ -1446,6 +1476,42 @@ TEST_F(PickupWorkTest, AnimationsRunInsideThemselvesStayWithinTheFramesWork) {
       for (int64_t entry = 1; entry < made; ++entry) insideItself += entryCost(before + entry);
       EXPECT_LE(insideItself, kInsideItselfWorkPerFrame);
       EXPECT_LE(insideItself + entryCost(before), kItemWorkPerFrame);
+    }
+    EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
+  }
+}
+
+// An item getting itself twice, each list showing a picture and two
+// replacing the picture of ID 1, over frames in which the scene keeps the
+// pictures earlier frames showed until the stage ends: each replacement
+// searches the shown pictures for its ID and walks the surfaces to take the
+// old one away, a fraction of a unit for each picture. What a frame walks,
+// at least the pictures shown when it started for each picture command it
+// ran, fits in the frame's units however many have piled up; on a fresh
+// scene a frame still runs many lists.
+TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
+  struct cCase {
+    const char* name;
+    // Pictures the scene shows from the frames before.
+    std::size_t grown;
+    // Lists run in each frame, at least.
+    int atLeast;
+  };
+  const cCase cases[] = {
+      {"on a fresh scene", 0, 20},
+      {"after 20000 pictures piled up", 20000, 1},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage({{{Get(2)}}, {{Picture()}, {ReplacingPicture(1)}, {ReplacingPicture(1)}, {Count()}, {Get(2), 2}}});
+    m_Counting.m_Pictures.resize(c.grown);
+    for (int frame = 0; frame < 3; ++frame) {
+      const int64_t shown = static_cast<int64_t>(m_Counting.m_Pictures.size());
+      g_Progress.m_CommonVars[1] = 0;
+      PickUpInAFrame(1);
+      EXPECT_GE(Counted(), c.atLeast);
+      EXPECT_LE(3 * Counted() * shown, int64_t{kItemWorkPerFrame});
+      EXPECT_LE(m_Counting.m_NestedItemWork.m_nSpent, kItemWorkPerFrame);
     }
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
