@@ -10,8 +10,9 @@
 // sample game's stage tune (Ogg, 8 s at 22050 Hz, 24 KB) and another like
 // it, two of 8 s at 44100 Hz and the best quality (the most decoder tables
 // to build), of 3 minutes (2.8 MB) and of 10 minutes (9 MB); the sample's
-// boss and title tunes (MIDI, 1.4 KB and 0.5 KB) and MIDI files of 50 KB,
-// 200 KB, 1 MB and 3 MB. Beside them in the same run: the request for
+// boss and title tunes (MIDI, 1.4 KB and 0.5 KB), MIDI files of 50 KB,
+// 200 KB, 1 MB and 3 MB of notes, and dense ones of 256 KB, 1 MB and 4.6 MB
+// whose every event is two bytes long. Beside them in the same run: the request for
 // silence (the round trip and a stop), a tune beyond the music database and
 // missing files (a report line each), and the sample's stage tune asked for
 // again (its decoder kept). Some alternations again after the tune has
@@ -73,6 +74,12 @@ enum eTune : int {
   TUNE_MIDI_1M_B,
   TUNE_MIDI_3M_A,
   TUNE_MIDI_3M_B,
+  TUNE_DENSE_MIDI_256K_A,
+  TUNE_DENSE_MIDI_256K_B,
+  TUNE_DENSE_MIDI_1M_A,
+  TUNE_DENSE_MIDI_1M_B,
+  TUNE_DENSE_MIDI_4600K_A,
+  TUNE_DENSE_MIDI_4600K_B,
   TUNE_MISSING_OGG,
   TUNE_MISSING_MIDI,
   TUNE_COUNT,
@@ -99,6 +106,12 @@ const char* const kTuneFiles[TUNE_COUNT] = {
     "bgm\\Midi1mB.mid",
     "bgm\\Midi3mA.mid",
     "bgm\\Midi3mB.mid",
+    "bgm\\Dense256kA.mid",
+    "bgm\\Dense256kB.mid",
+    "bgm\\Dense1mA.mid",
+    "bgm\\Dense1mB.mid",
+    "bgm\\Dense4600kA.mid",
+    "bgm\\Dense4600kB.mid",
     "bgm\\Missing.ogg",
     "bgm\\Missing.mid",
 };
@@ -159,6 +172,18 @@ std::vector<std::uint8_t> MakeMidi(std::size_t bytes, int transpose) {
   return samplegame::EncodeSmf(1, 96, tracks);
 }
 
+// A format-0 file of about `bytes` bytes whose events are two bytes long:
+// channel pressure a tick apart, in running status, the most events a file
+// of its size can hold for the synthesiser's player to convert and keep.
+std::vector<std::uint8_t> MakeDenseMidi(std::size_t bytes, int transpose) {
+  std::vector<samplegame::cSmfTrack> tracks(1);
+  tracks[0].Tempo(0, 500000);
+  for (std::size_t n = 0; n < bytes / 2; ++n)
+    tracks[0].Channel(1, 0xD0, static_cast<std::uint8_t>((n + static_cast<std::size_t>(transpose)) % 128));
+  tracks[0].End(1);
+  return samplegame::EncodeSmf(0, 96, tracks);
+}
+
 void WriteTunes() {
   std::filesystem::create_directories("bgm");
   for (const char* sample : {"Stage.ogg", "Boss.mid", "Title.mid"}) {
@@ -180,6 +205,12 @@ void WriteTunes() {
   WriteBytes("bgm/Midi1mB.mid", MakeMidi(1 << 20, 5));
   WriteBytes("bgm/Midi3mA.mid", MakeMidi(3 << 20, 0));
   WriteBytes("bgm/Midi3mB.mid", MakeMidi(3 << 20, 5));
+  WriteBytes("bgm/Dense256kA.mid", MakeDenseMidi(256 << 10, 0));
+  WriteBytes("bgm/Dense256kB.mid", MakeDenseMidi(256 << 10, 5));
+  WriteBytes("bgm/Dense1mA.mid", MakeDenseMidi(1 << 20, 0));
+  WriteBytes("bgm/Dense1mB.mid", MakeDenseMidi(1 << 20, 5));
+  WriteBytes("bgm/Dense4600kA.mid", MakeDenseMidi(4600 << 10, 0));
+  WriteBytes("bgm/Dense4600kB.mid", MakeDenseMidi(4600 << 10, 5));
 }
 
 // The tunes in a working folder of their own, the music manager on, the
@@ -313,6 +344,9 @@ const sMusicCase kCases[] = {
     {"midi_200k", TUNE_MIDI_200K_A, TUNE_MIDI_200K_B, true},
     {"midi_1m", TUNE_MIDI_1M_A, TUNE_MIDI_1M_B},
     {"midi_3m", TUNE_MIDI_3M_A, TUNE_MIDI_3M_B},
+    {"dense_midi_256k", TUNE_DENSE_MIDI_256K_A, TUNE_DENSE_MIDI_256K_B},
+    {"dense_midi_1m", TUNE_DENSE_MIDI_1M_A, TUNE_DENSE_MIDI_1M_B},
+    {"dense_midi_4600k", TUNE_DENSE_MIDI_4600K_A, TUNE_DENSE_MIDI_4600K_B},
 };
 
 }  // namespace

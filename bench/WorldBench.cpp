@@ -34,7 +34,10 @@
 // distinct items doubling 10 deep, searches for the nearest of 1000
 // characters getting themselves twice, pictures of 2048 x 2048 at 24, 8 and
 // 32 bits got 30 times, and pictures of 64 x 64 in files of 64 MB got 10
-// times; beside them what a picture costs at the least, 100 of 1 x 1 and
+// times, a statement that fails (its error box answered at once) got
+// 100000 times and a message reading 1000 variables outside their list (a
+// report line each, written to the stage's report) got 1000 times; beside
+// them what a picture costs at the least, 100 of 1 x 1 and
 // 100 whose file is missing. What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
 // frame, chests of 16 and 32 items each with a message, a sound of its own
@@ -50,6 +53,9 @@
 // animation of 4 or of 4096 rows, after 0, 60 and 600 frames of it (the
 // long one after 0 and 60): every frame's new entries go to the front of
 // the hero's list of animations, which keeps the earlier frames' entries.
+// The same for pictures and for messages shown until the stage ends, each
+// list showing one and replacing the one of ID 1, after 0, 50 and 600
+// frames: they pile up, and each replacement searches them.
 //
 // Beside the pickups, a frame of a stage of 10 sub-steps whose character's
 // flow gets an item of 1000-term code getting itself twice in every
@@ -69,12 +75,14 @@
 #include <vector>
 
 #include "MainThreadStandIn.h"
+#include "core/Log.h"
 #include "core/MainWindow.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/Font.h"
 #include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
+#include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
@@ -375,6 +383,22 @@ cCommand LargeMessage() {
   for (int line = 0; line < 60; ++line) message.m_strText += std::string(80, 'm') + '\n';
   return message;
 }
+// The same, replacing the shown message of ID `id`.
+cCommand ReplacingMessage(int id) {
+  cCommand message = ShowMessage();
+  message.m_Params[12] = 1;
+  message.m_Params[13] = id;
+  return message;
+}
+// A message reading stage variable 1000, outside its list, 1000 times: it
+// writes a report line for each.
+cCommand MessageReadingOutside() {
+  cCommand message = ShowMessage();
+  message.m_strText.clear();
+  for (int read = 0; read < 1000; ++read) message.m_strText += "#S1000.";
+  message.m_Params[11] = 1;
+  return message;
+}
 // A stage clear by a path of `bytes` bytes.
 cCommand ClearByPath(std::size_t bytes) {
   return ItemCommand(FLOW_CMD_STAGE_CLEAR, {2, 0, 0, 0, 0, 0, 0, 0, 0}, std::string(bytes, 'p'));
@@ -427,6 +451,9 @@ enum ePickupCase : int {
   PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES,
   PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES,
   PICKUP_SELF_TWICE_REPLACED_PICTURES,
+  PICKUP_SELF_TWICE_REPLACED_MESSAGES,
+  PICKUP_FAILING_STATEMENT_100000_TIMES,
+  PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES,
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
@@ -456,6 +483,7 @@ class cPickupStage {
 
   explicit cPickupStage(drawtest::eRoad road, bool largePictures = false)
       : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder), m_Layer(road, 640, 480) {
+    ReportInit("Report_Game.txt");
     std::filesystem::create_directories("bmp");
     g_Database = cDatabase();
     g_Database.m_Pictures.resize(kBenchPictureCount);
@@ -522,6 +550,7 @@ class cPickupStage {
   // given anew, as in a stage whose pictures stay shown.
   void ClearFrame(bool cold) {
     ReleasePictures();
+    for (const auto& message : m_Scene.m_Messages) message->ReleaseSurface();
     m_Scene.m_Messages.clear();
     m_Scene.m_Effects.clear();
     Player[0].m_Data.m_Flows.clear();
@@ -672,6 +701,9 @@ class cPickupStage {
         AddSelfGetting({ShowPicture(kSmallPicture), ReplacingPicture(1, kSmallPicture),
                         ReplacingPicture(1, kSmallPicture), count},
                        2));
+    set(PICKUP_SELF_TWICE_REPLACED_MESSAGES, AddSelfGetting({ShowMessage(), ReplacingMessage(1), count}, 2));
+    set(PICKUP_FAILING_STATEMENT_100000_TIMES, AddGotTimes({count, ItemCommand(FLOW_CMD_CODE, {}, "+")}, 100000));
+    set(PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES, AddGotTimes({MessageReadingOutside(), count}, 1000));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
@@ -752,6 +784,9 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   Font& font = MessageFont();
   const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
   const bool withPickup = state.range(0) != 0;
+  // The error boxes of failing statements, answered at once as the
+  // headless runner answers them.
+  plat::SetMessageBoxSink([](const std::string&, const std::string&, UINT) { return IDOK; });
   const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
   if (UsesUnkeptPictures(pickupCase)) g_SurfacePictures.SetMaxBytes(0);
   stage.ClearFrame(cold);
@@ -759,6 +794,7 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   g_SurfacePictures.SetMaxBytes(keptPictureBytes);
   font.m_nCellW = cellW;
   font.m_nCellH = cellH;
+  plat::SetMessageBoxSink({});
   // The counting statements run in the frame: one a leaf.
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
@@ -816,6 +852,8 @@ const cPickupBench kPickupBenches[] = {
     {"AMessageOf60LinesOf80CharactersGot100Times", PICKUP_LARGE_MESSAGE_100_TIMES},
     {"AStageClearByAMegabytePathGot100000Times", PICKUP_CLEAR_BY_LONG_PATH_100000_TIMES},
     {"AStatementNamingAVariableOutsideItsListGot100000Times", PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES},
+    {"AStatementThatFailsGot100000Times", PICKUP_FAILING_STATEMENT_100000_TIMES},
+    {"AMessageReading1000VariablesOutsideTheirListGot1000Times", PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES},
     {"AHundredPicturesOf1x1", PICKUP_100_TINY_PICTURES},
     {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
@@ -880,22 +918,31 @@ BENCHMARK_CAPTURE(BM_AnimeFrameAfterFrames, LongAnimeGettingItselfTwice, PICKUP_
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime();
 
-// A frame of an item getting itself twice, each list showing a picture and
-// two replacing the picture of ID 1, after as many frames of it as the
-// first argument says: the pictures pile up until the stage ends, and each
-// replacement searches them. They keep piling up over the timed frames, as
-// in a game. Beside it the frame picking the empty item up.
-void BM_ReplacedPicturesFrameAfterFrames(benchmark::State& state) {
+// A frame of an item getting itself twice, each list showing a picture (or
+// a message) and replacing the one of ID 1, after as many frames of it as
+// the first argument says: pictures and messages shown until the stage ends
+// pile up, and each replacement searches them (and a message's window is
+// searched for in the pool of windows). They keep piling up over the timed
+// frames, as in a game. Beside it the frame picking the empty item up.
+std::size_t ShownPictures() { return g_GameScene->m_Pictures.size(); }
+std::size_t ShownMessages() { return g_GameScene->m_Messages.size(); }
+void BM_ReplacedFrameAfterFrames(benchmark::State& state, int pickupCase, std::size_t (*shownNow)()) {
   cPickupStage stage(drawtest::eRoad::DirectDraw);
-  for (int64_t frame = 0; frame < state.range(0); ++frame) stage.Frame(PICKUP_SELF_TWICE_REPLACED_PICTURES, true);
-  const double shown = static_cast<double>(g_GameScene->m_Pictures.size());
+  for (int64_t frame = 0; frame < state.range(0); ++frame) stage.Frame(pickupCase, true);
+  const double shown = static_cast<double>(shownNow());
   g_Progress.m_CommonVars[1] = 0;
   const bool withPickup = state.range(1) != 0;
-  const double counted = TimedFrames(state, stage, PICKUP_SELF_TWICE_REPLACED_PICTURES, withPickup, [] {});
+  const double counted = TimedFrames(state, stage, pickupCase, withPickup, [] {});
   state.counters["shown"] = shown;
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
-BENCHMARK(BM_ReplacedPicturesFrameAfterFrames)
+BENCHMARK_CAPTURE(BM_ReplacedFrameAfterFrames, Pictures, PICKUP_SELF_TWICE_REPLACED_PICTURES, ShownPictures)
+    ->ArgNames({"frames", "pickup"})
+    ->ArgsProduct({{0, 50, 600}, {1, 0}})
+    ->Iterations(20)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(BM_ReplacedFrameAfterFrames, Messages, PICKUP_SELF_TWICE_REPLACED_MESSAGES, ShownMessages)
     ->ArgNames({"frames", "pickup"})
     ->ArgsProduct({{0, 50, 600}, {1, 0}})
     ->Iterations(20)

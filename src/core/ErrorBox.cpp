@@ -9,6 +9,8 @@
 
 namespace {
 
+thread_local std::uint64_t t_ErrorBoxes = 0;
+
 bool DrawingLayerRunsFullScreen(cDisplayServices* services) {
   if (services == nullptr) return false;
   const cDisplayDescription display = services->Describe();
@@ -26,7 +28,12 @@ int ShowMessageBox(const std::string& text, const std::string& caption, UINT typ
   return plat::MessageBox(text, caption, type);
 }
 
-int ErrorBox(const std::string& text) { return ShowMessageBox(text, "エラー", MB_OK); }
+int ErrorBox(const std::string& text) {
+  ++t_ErrorBoxes;
+  return ShowMessageBox(text, "エラー", MB_OK);
+}
+
+std::uint64_t ErrorBoxesOfThisThread() { return t_ErrorBoxes; }
 
 int ErrorBoxf(const char* format, ...) {
   va_list args;
@@ -42,7 +49,7 @@ int DebugErrorBoxf(const char* format, ...) {
   va_start(args, format);
   const std::string text = CutAtCharBoundary(FormatStringV(format, args), kMessageTextLimit);
   va_end(args);
-  return ErrorBox(text);
+  return ShowMessageBox(text, "エラー", MB_OK);
 }
 
 void OutOfMemoryExit() {

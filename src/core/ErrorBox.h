@@ -6,6 +6,7 @@
 //
 // Any thread may show a box; it blocks the calling thread until it is closed.
 
+#include <cstdint>
 #include <string>
 
 #include "core/Log.h"  // KESTROVA_PRINTF_FORMAT, kMessageTextLimit
@@ -24,7 +25,14 @@ int ErrorBox(const std::string& text);
 int ErrorBoxf(const char* format, ...) KESTROVA_PRINTF_FORMAT(1, 2);
 
 // ErrorBoxf while the debug log is switched on; otherwise nothing and 0.
+// Not counted by ErrorBoxesOfThisThread, so that what it counts never
+// depends on the switch.
 int DebugErrorBoxf(const char* format, ...) KESTROVA_PRINTF_FORMAT(1, 2);
+
+// How many boxes ErrorBox and ErrorBoxf have shown on this thread since it
+// started: the same count in every run of the same work, which is what item
+// work pays by.
+std::uint64_t ErrorBoxesOfThisThread();
 
 // Shows "メモリが不足しています！" and then posts WM_CLOSE to the main window.
 void OutOfMemoryExit();

@@ -38,6 +38,8 @@ cDebugLogState& DebugLog() {
   return state;
 }
 
+thread_local std::uint64_t t_ReportLines = 0;
+
 cReportState& Report() {
   static cReportState state;
   return state;
@@ -68,6 +70,7 @@ struct cReportWrite {
 // Appends one line to the report; with `copyToDebugLog` the line also goes to
 // the debug log, but only when the report could be opened.
 cReportWrite AppendReportLine(std::string_view text, bool copyToDebugLog) {
+  ++t_ReportLines;
   cReportState& report = Report();
   std::lock_guard<std::mutex> lock(report.mutex);
   cReportWrite result;
@@ -179,6 +182,8 @@ bool ReportPrintfError(const char* format, ...) {
   ErrorBox(text);
   return result.written;
 }
+
+std::uint64_t ReportLinesOfThisThread() { return t_ReportLines; }
 
 std::string ReportPath() {
   cReportState& report = Report();

@@ -14,6 +14,7 @@
 // followed or waited on.
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -69,6 +70,11 @@ bool ReportPrintfLog(const char* format, ...) KESTROVA_PRINTF_FORMAT(1, 2);
 // "エラー"). The box appears only after the report is written and closed and
 // its lock released, so other threads can keep writing while it is open.
 bool ReportPrintfError(const char* format, ...) KESTROVA_PRINTF_FORMAT(1, 2);
+
+// How many report lines this thread has asked to write since it started,
+// whether or not the report could take them: the same count in every run of
+// the same work, which is what item work pays by.
+std::uint64_t ReportLinesOfThisThread();
 
 // The report's path as given to ReportInit ("" before a successful ReportInit).
 std::string ReportPath();

@@ -20,6 +20,7 @@
 #include "world/Hero.h"
 #include "world/Message.h"
 #include "world/Shot.h"
+#include "world/StageGraphics.h"
 
 int RunItemCommand(cCharaBase& chara, cCommand& command) {
   const int type = command.m_nType;
@@ -88,28 +89,11 @@ std::size_t GroupRescanBytes(std::string_view text) {
   return bytes;
 }
 
-// How many words of a statement name a C or S variable outside its list:
-// each writes a report line when it is read. A word that fails to read
-// stops the statement, so this counts at least what it reports.
-int64_t VariablesOutsideLists(std::string_view text) {
-  const auto commonVars = static_cast<int64_t>(g_Progress.m_CommonVars.size());
-  const auto stageVars = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_StageVars.size()) : 0;
-  int64_t outside = 0;
-  ForEachWord(text, [&](std::string_view word) {
-    const std::string_view name = WordOperand(word);
-    if (name.empty() || (name[0] != 'C' && name[0] != 'S')) return;
-    const int64_t index = LeadingInteger(name.substr(1));
-    if (index < 0 || index >= (name[0] == 'C' ? commonVars : stageVars)) ++outside;
-  });
-  return outside;
-}
-
 int64_t CodeCharge(const cCommand& command) {
   const std::string_view text = command.m_strText;
   int64_t scanned = static_cast<int64_t>(text.size() + GroupRescanBytes(text));
   if (OutgrowsKeptTokens(text)) scanned *= kUnkeptTokensFactor;
-  return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge +
-         VariablesOutsideLists(text) * kReportLineCharge;
+  return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge;
 }
 
 // A variable's value as a message would show it, read without the report
@@ -121,6 +105,15 @@ int32_t QuietMessageVar(char kind, int number) {
   return list != nullptr && number >= 0 && number < static_cast<int>(list->size()) ? (*list)[number] : 0;
 }
 
+// The scene's messages and their window surfaces, which a message command
+// may walk: a replacement by ID searches the messages, a window is found in
+// the surfaces to be taken away. Messages shown until the stage ends
+// outlive the frame and pile up.
+int64_t ShownMessagesCharge() {
+  const int64_t shown = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_Messages.size()) : 0;
+  return (shown + static_cast<int64_t>(g_MsgSurfaces.size())) / kWalkedMessagesPerCharge;
+}
+
 // A message copies its text into the window it makes, expands its variables
 // and draws it into a surface of its measured size; the price measures the
 // same text the same way.
@@ -130,7 +123,8 @@ int64_t MessageCharge(const cCommand& command) {
   int32_t width = 0, height = 0;
   MeasureText(text, width, height);
   const int64_t pixels = int64_t{std::max(width, 0)} * std::max(height, 0);
-  return kMakeCharge + static_cast<int64_t>(text.size()) / kMessageBytesPerCharge + pixels / kMessagePixelsPerCharge;
+  return kMakeCharge + static_cast<int64_t>(text.size()) / kMessageBytesPerCharge + pixels / kMessagePixelsPerCharge +
+         ShownMessagesCharge();
 }
 
 // A stage clear by path copies its text into the stage's choice each run.
@@ -209,6 +203,14 @@ int64_t FlowChangeCharge(const cCommand& command) {
   return kMakeCharge + commands * kInstalledCommandCharge + relinked / kRelinkedLinksPerCharge;
 }
 
+// A MIDI file's events are converted into one track whose every event the
+// synthesiser's player keeps: past kMidiCacheBytes they outgrow the caches
+// and each byte costs several times as much.
+int64_t MidiBytesCharge(std::uintmax_t bytes) {
+  const std::uintmax_t cached = std::min<std::uintmax_t>(bytes, kMidiCacheBytes);
+  return static_cast<int64_t>(cached / kMidiBytesPerCharge + (bytes - cached) / kLargeMidiBytesPerCharge);
+}
+
 // The main thread's part of a music request and the reading of the tune's
 // file. Tune 0 opens nothing, and a tune outside the music database is only
 // reported. A MIDI file needs no decoder tables; a file its loader refuses
@@ -219,8 +221,8 @@ int64_t MusicCharge(const cCommand& command) {
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
   const int64_t opening = file.midi ? kMidiCharge : kMusicCharge;
   if (file.refused) return opening;
-  const auto bytesPerCharge = static_cast<std::uintmax_t>(file.midi ? kMidiBytesPerCharge : kOggBytesPerCharge);
-  return opening + static_cast<int64_t>(file.bytes / bytesPerCharge);
+  if (!file.midi) return opening + static_cast<int64_t>(file.bytes / kOggBytesPerCharge);
+  return opening + MidiBytesCharge(file.bytes);
 }
 
 // Pixels of 16 and 32 bits are decoded through their colour masks, at

@@ -102,6 +102,10 @@ struct cNestedItemWork {
   int32_t m_nFrame = 0;
   int32_t m_nSpent = 0;              // by every nested list
   int32_t m_nSpentInsideItself = 0;  // of which by lists running inside themselves
+  // Report lines and error boxes of nested commands paid for so far (of
+  // every frame): a list pays for what its commands wrote less what the
+  // lists nested in them paid already.
+  uint64_t m_nReportsPaid = 0;
   // The frame's work ran out: nothing more runs nested in it.
   bool m_bCut = false;
   bool m_bCutReported = false;

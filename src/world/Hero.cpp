@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "core/ErrorBox.h"
 #include "core/Log.h"
 #include "core/Numeric.h"
 #include "core/SoundRequest.h"
@@ -242,6 +243,8 @@ cNestedItemWork& FrameWork(cGameScene& scene) {
 void ReportCut(cNestedItemWork& work) {
   if (work.m_bCutReported) return;
   work.m_bCutReported = true;
+  // The bound's own line, paid by nobody.
+  ++work.m_nReportsPaid;
   ReportPrintfLog(
       "the item lists got in one frame's pickups used up their units of work (%d, of which %d for lists running "
       "inside themselves); the list running then is stopped and no further item is got in that frame (said once a "
@@ -270,6 +273,34 @@ bool TakeNestedCharge(int charge, bool insideItself) {
   return false;
 }
 
+// What a command reports is known only once it has run: a statement that
+// fails shows its error box, a status operation on a variable outside its
+// list writes a line.
+uint64_t ReportsOfThisThread() { return ReportLinesOfThisThread() + ErrorBoxesOfThisThread(); }
+
+// Pays, after a nested command ran, kReportLineCharge for each report line
+// and error box it wrote that the lists nested in it have not paid for. The
+// command has run: what is left of the frame's units (and of its share
+// inside itself) is taken, and when that is not enough the frame is cut.
+void PayForReports(uint64_t reportedBefore, uint64_t paidBefore, bool insideItself) {
+  if (g_GameScene == nullptr) return;
+  cNestedItemWork& work = FrameWork(*g_GameScene);
+  const uint64_t unpaid = ReportsOfThisThread() - reportedBefore - (work.m_nReportsPaid - paidBefore);
+  if (unpaid == 0) return;
+  work.m_nReportsPaid += unpaid;
+  const uint64_t price = unpaid * kReportLineCharge;
+  const int64_t left =
+      insideItself ? std::min(kItemWorkPerFrame - work.m_nSpent, kInsideItselfWorkPerFrame - work.m_nSpentInsideItself)
+                   : kItemWorkPerFrame - work.m_nSpent;
+  const int taken = static_cast<int>(std::min<uint64_t>(price, static_cast<uint64_t>(std::max<int64_t>(left, 0))));
+  work.m_nSpent += taken;
+  if (insideItself) work.m_nSpentInsideItself += taken;
+  if (price > static_cast<uint64_t>(taken) && !work.m_bCut) {
+    work.m_bCut = true;
+    ReportCut(work);
+  }
+}
+
 }  // namespace
 
 bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
@@ -280,6 +311,8 @@ bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
   if (ItemListDepth() < kMaxItemNesting) return true;
   reportDepth = !work.m_bDepthReported;
   work.m_bDepthReported = true;
+  // The line the caller writes for it is the bound's own, paid by nobody.
+  if (reportDepth) ++work.m_nReportsPaid;
   return false;
 }
 
@@ -295,8 +328,12 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       m_Arranges.clear();
     }
     // Charged as it will run, after the arranges.
-    if (run.IsNested() && !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself())) break;
+    const bool nested = run.IsNested();
+    if (nested && !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself())) break;
+    const uint64_t reportedBefore = ReportsOfThisThread();
+    const uint64_t paidBefore = g_GameScene != nullptr ? g_GameScene->m_NestedItemWork.m_nReportsPaid : 0;
     const int result = flows.RunItemCommand(*this, command);
+    if (nested) PayForReports(reportedBefore, paidBefore, run.RunsInsideItself());
     if (m_Hp <= 0) return STEP_RESULT_STOP;
     if (result != 0) return result;
   }

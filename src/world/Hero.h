@@ -53,11 +53,8 @@ class cKeyInput;
 //   rescans of its groups (each "(" counts as many bytes as it lies deep), at
 //   least one; kUnkeptTokensFactor times that for a statement of more words
 //   than the kept token lists hold (kKeptCodeTokens), whose lists are made
-//   and given back on every run; kSightCharge for every store into a sight
-//   it may make; and kReportLineCharge for every word naming a C or S
-//   variable outside its list, which writes a report line as it is read
-//   (about 3 us a line in a game's log, 1.4 us in world_bench: 32895 such
-//   statements ran in a frame of 45 ms);
+//   and given back on every run; and kSightCharge for every store into a
+//   sight it may make;
 // - a change of sight by the status operation: kSightCharge. A store only
 //   takes the hero's light (about 250 ns); the darkness is drawn once, before
 //   the frame is drawn, however many stores the frame made;
@@ -84,7 +81,14 @@ class cKeyInput;
 //   drawn into a surface of that size, kept while it is shown. A window of
 //   60 lines of 80 characters took about 3.6 ms in a game scene (5 ns a
 //   pixel) and kept about 5 MB: at the pictures' rate of time, a frame's
-//   units make some 27 of them;
+//   units make some 27 of them. And a unit for every
+//   kWalkedMessagesPerCharge of the messages shown and their windows: a
+//   replacement by ID searches the messages, and a window taken away is
+//   searched for in the pool of windows, up to 65 ns a node once they
+//   outgrow the caches. Messages shown until the stage ends pile up: priced
+//   by their number, frames of an item running itself with messages stay
+//   within their units however long the stage runs (a new window is put
+//   last in the pool without walking it);
 // - a stage clear: a unit, and one for every kCopiedBytesPerCharge bytes of
 //   its text, which a clear by path copies into the stage's choice each run
 //   (0.05 ns a byte: 2414 clears by a path of 1 MB took 121 ms);
@@ -134,7 +138,8 @@ class cKeyInput;
 //   its units. Sound 0, which asks for nothing, one unit;
 // - a music request: kMusicCharge, and a unit for every kOggBytesPerCharge
 //   bytes of the tune's file, or kMidiCharge and a unit for every
-//   kMidiBytesPerCharge bytes of a MIDI file (sound/BgmManager.h
+//   kMidiBytesPerCharge bytes of a MIDI file's first kMidiCacheBytes and
+//   for every kLargeMidiBytesPerCharge bytes beyond (sound/BgmManager.h
 //   TuneFileOf); a file over its loader's limit (64 MB MIDI, 256 MB Ogg) is
 //   refused unread and costs only the fixed part. The main thread starts
 //   the tune anew each time, the same tune too: it stops the old one, reads
@@ -147,14 +152,26 @@ class cKeyInput;
 //   caches; a tune that sounded fades away first, about 1 ms more. The fixed
 //   part is priced at 2.6 ms (kMaxMusicRequestsPerFrame a frame), 1.3 ms
 //   for MIDI, which needs no decoder tables, and a file at 1.6 ns a byte for
-//   Ogg, the dearest rate measured, and 50 ns for MIDI, about the 47 a
-//   review measured under load. At these prices, at a load of 4 to 5, the
-//   most requests a frame pays for took 10 to 200 ms (MIDI files 22 ns a
-//   byte at 50 KB, 57 at 1 MB, 91 at 3 MB: one of those took 170 to 290
-//   ms). A chest of 50 items each with a message, a sound, a
-//   picture and a switch to a 50 KB MIDI tune runs whole; a MIDI file above
-//   4.7 MB or an Ogg file above 150 MB is never started by a nested list;
+//   Ogg, the dearest rate measured, and for MIDI 50 ns a byte up to 256 KB
+//   and 200 ns beyond: a file's events cost more a byte the more there are
+//   (files of notes 22 ns a byte at 50 KB, 57 at 1 MB, 91 to 100 at 3 MB;
+//   files whose every event is two bytes long 14 ns at 256 KB, 60 at 1 MB
+//   and 219 at 4.6 MB, one request of those 1 s, at a load of 3 to 5). At
+//   these prices the most requests a frame pays for took 10 to 200 ms. A
+//   chest of 50 items each with a message, a sound, a picture and a switch
+//   to a 50 KB MIDI tune runs whole; a MIDI file above 1.4 MB or an Ogg
+//   file above 150 MB is never started by a nested list;
 // - any other command one unit (a get-item, a colour, a graphic: less).
+// What a command writes to the report, and the error boxes it shows, are
+// known only once it has run (a statement that fails shows its box, a
+// variable read outside its list writes a line): each costs
+// kReportLineCharge, paid from what is left of the frame's units after the
+// command, the frame cut when that is not enough. The report is opened,
+// appended to and closed for every line: about 13 us a line in world_bench.
+// The cut's line and the depth's are the bound's own and cost nothing. The
+// lines are counted on this thread only, and debug boxes, which show only
+// while the debug log is on, not at all: the work stays the same in every
+// run of the same data.
 // world_bench times each case's frame beside the same frame without the
 // pickup (0.001 ms), and music_request_bench the music requests. At a load
 // of 4 to 6 on 8 cores: runaway frames took 1 to 100 ms (items getting
@@ -187,6 +204,7 @@ inline constexpr int kPictureFileBytesPerCharge = 256;
 inline constexpr int kPicturePixelsPerCharge = 32;
 inline constexpr int kMaskedPixelsPerCharge = 16;
 inline constexpr int kWalkedPicturesPerCharge = 1;
+inline constexpr int kWalkedMessagesPerCharge = 2;
 inline constexpr int kAnimeRowsPerCharge = 24;
 inline constexpr int kMovedAnimeEntriesPerCharge = 64;
 inline constexpr int kAnimeSetRowsPerCharge = 8;
@@ -198,8 +216,10 @@ inline constexpr int kMusicCharge = kItemWorkPerFrame / kMaxMusicRequestsPerFram
 inline constexpr int kOggBytesPerCharge = 256;
 inline constexpr int kMidiCharge = 1300 * kUnitsPerMs / 1000;
 inline constexpr int kMidiBytesPerCharge = 8;
+inline constexpr int kMidiCacheBytes = 256 << 10;
+inline constexpr int kLargeMidiBytesPerCharge = 2;
 inline constexpr int kSightCharge = 1;
-inline constexpr int kReportLineCharge = 16;
+inline constexpr int kReportLineCharge = 40;
 inline constexpr int kMessageBytesPerCharge = 8;
 inline constexpr int kMessagePixelsPerCharge = 32;
 inline constexpr int kCopiedBytesPerCharge = 4096;
@@ -273,7 +293,8 @@ class cHero : public cCharaBase {
   // Whether a get-item may run one more item list inside the one running
   // (always, when none is): not kMaxItemNesting lists deep, nor once the
   // frame's nested work is cut (reported where it is cut). `reportDepth` is
-  // set on the stage's first refusal for depth, the one to report.
+  // set on the stage's first refusal for depth, the one line to report (the
+  // bound's own, which no list pays for).
   static bool MayRunNestedItemList(cGameScene& scene, bool& reportDepth);
 
   // ---- virtual operations ----

@@ -177,15 +177,18 @@ void cMessage::CreateSurface(int index) {
     m_lpSD = nullptr;
   }
   bool created;
+  // A new window goes last, found there without walking the pool: windows
+  // shown until the stage ends pile up in it.
   if (index >= static_cast<int>(g_MsgSurfaces.size())) {
     created = DDAddSurfaceList(g_MsgSurfaces, g_MsgSurfaceDefs, m_Width, m_Height, 1, 1, DTMEMORYTYPE_SYSTEM, 0);
     index = static_cast<int>(g_MsgSurfaces.size()) - 1;
+    m_lpSD = &g_MsgSurfaces.back();
   } else {
     created =
         DDInsertSurfaceList(g_MsgSurfaces, g_MsgSurfaceDefs, index, m_Width, m_Height, 1, 1, DTMEMORYTYPE_SYSTEM, 0);
+    m_lpSD = &*std::next(g_MsgSurfaces.begin(), index);
   }
   m_SurfaceEntry = index;
-  m_lpSD = &*std::next(g_MsgSurfaces.begin(), index);
   if (!created) PostCloseToMainWindow();
 }
 

@@ -37,6 +37,7 @@
 #include "world/Chara.h"
 #include "world/Contact.h"
 #include "world/Hero.h"
+#include "core/SafeAccess.h"
 #include "world/Item.h"
 #include "world/MapGrid.h"
 #include "world/Message.h"
@@ -895,6 +896,8 @@ class PickupWorkTest : public PresentationCommandsTest {
     ResetCommonPaletteForTests();
     m_Layer.reset();
     m_Folder.reset();
+    // A message reading a stage variable outside its list ends the game.
+    ClearFatalPendingForTests();
     PresentationCommandsTest::TearDown();
   }
 
@@ -1008,7 +1011,7 @@ class PickupWorkTest : public PresentationCommandsTest {
     m_Counting.m_NestedItemWork = cNestedItemWork();
     m_Counting.m_nFrameCounter = 0;
     m_Counting.m_nLightsTaken = 0;
-    m_Counting.m_Messages.clear();
+    ReleaseMessages();
     m_Counting.m_Effects.clear();
     ReleasePictures();
     m_Sounds.Clear();
@@ -1024,6 +1027,11 @@ class PickupWorkTest : public PresentationCommandsTest {
       picked.m_Active = 1;
       EXPECT_EQ(ApplyItemToPlayer(&picked, Player[0]), STEP_RESULT_NONE);
     }
+  }
+  // The messages shown and their windows, as the stage's end takes them.
+  void ReleaseMessages() {
+    for (const auto& message : m_Counting.m_Messages) message->ReleaseSurface();
+    m_Counting.m_Messages.clear();
   }
   int Counted() const { return g_Progress.m_CommonVars[1]; }
   static int64_t FlowCommandsOnTheHero() {
@@ -1206,7 +1214,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   AddTune(2, "Long.ogg", 9u << 20);
   AddTune(3, "Huge.mid", (64u << 20) + 1);
   AddTune(4, "Huge.ogg", (256u << 20) + 1);
-  const int64_t longMidiPrice = kMidiCharge + (1 << 20) / kMidiBytesPerCharge;
+  const int64_t longMidiPrice =
+      kMidiCharge + kMidiCacheBytes / kMidiBytesPerCharge + ((1 << 20) - kMidiCacheBytes) / kLargeMidiBytesPerCharge;
   const int64_t longOggPrice = kMusicCharge + (9 << 20) / kOggBytesPerCharge;
   const int64_t megabytePrice = static_cast<int64_t>(megabyte.size()) / kCodeBytesPerCharge;
   AddEffectsAndAnimeSets();
@@ -1230,6 +1239,21 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   cCommand clearByPath = ItemCommand(FLOW_CMD_STAGE_CLEAR, {2, 0, 0, 0, 0, 0, 0, 0, 0});
   clearByPath.m_strText = std::string(std::size_t{1} << 20, 'p');
   const int64_t clearBytesPrice = (1 << 20) / kCopiedBytesPerCharge;
+  // A message reading stage variable 1000, outside its list, 1000 times: a
+  // report line each.
+  std::string outside;
+  for (int read = 0; read < 1000; ++read) outside += "#S1000.";
+  cCommand readingOutside = Message();
+  readingOutside.m_strText = outside;
+  readingOutside.m_Params[11] = 1;
+  // A MIDI file of 4.6 MB of events two bytes long: the main thread converts
+  // and keeps each of them, at about 200 ns a byte (music_request_bench
+  // took 1 s for one).
+  constexpr std::uintmax_t kDenseMidiBytes = 4600u << 10;
+  AddTune(5, "Dense.mid", kDenseMidiBytes);
+  const int64_t denseMidiCost = static_cast<int64_t>(kDenseMidiBytes) * 200 * kUnitsPerMs / 1000000;
+  // The error boxes statements show, answered at once.
+  cErrorBoxLog boxes;
   const cCase cases[] = {
       {"an item getting itself once", self(count, 1), 1, true, kMaxItemNesting - 1, 1, 0},
       {"an item getting itself twice", self(count, 2), 1, true, 1000, 1},
@@ -1253,7 +1277,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        1, 1},
       {"a picture of 2048 x 2048 got 30 times", gotTimes({{Picture(kLargePicture)}, {Count()}}, 30),
        m_LargePicturePrice, false, 1, 0, 1, 1},
-      {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 2},
+      {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 1},
+      {"a dense MIDI file of 4.6 MB got 8 times", gotTimes({{Music(5)}, {Count()}}, 8), denseMidiCost, false, 0},
       {"an Ogg tune of ten minutes in an item getting itself twice", self({{Music(2)}, {Count()}}, 2), longOggPrice,
        true, 2},
       {"an effect of 100000 rows got 2000 times", gotTimes({{Effect(kLongEffect)}, {Count()}}, 2000), longEffectPrice,
@@ -1266,6 +1291,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        clearBytesPrice, false, 1},
       {"a statement naming a variable outside its list got 100000 times",
        gotTimes({{Count()}, {ItemCode("C999999999 = 1")}}, 100000), kReportLineCharge, false, 1000},
+      {"a statement that fails got 100000 times", gotTimes({{Count()}, {ItemCode("+")}}, 100000),
+       1 + kReportLineCharge, false, 1000},
+      {"a message reading 1000 variables outside their list got 1000 times",
+       gotTimes({{readingOutside}, {Count()}}, 1000), 1000 * kReportLineCharge, false, 1},
       {"a MIDI tune over its loader's limit got 8 times", gotTimes({{Music(3)}, {Count()}}, 8), kMidiCharge, false, 8,
        0, 0},
       {"an Ogg tune over its loader's limit got 8 times", gotTimes({{Music(4)}, {Count()}}, 8), kMusicCharge, false,
@@ -1279,6 +1308,7 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
     for (int frame = 0; frame < 2; ++frame) {
       g_Progress.m_CommonVars[1] = 0;
       g_Progress.m_CommonVars[2] = 0;
+      const std::size_t reportedBefore = Reported().size(), boxesBefore = boxes.Texts().size();
       // Each frame starts from the same hero: the flows it carries make
       // further changes of flows dearer.
       Player[0].m_Data.m_Flows.clear();
@@ -1301,7 +1331,14 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
       EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
+      // Each report line and error box the lists wrote took its time, about
+      // 13 us (world_bench: the report opened, appended to and closed); the
+      // cut's line and the depth's are said once.
+      const int64_t reports = LinesWith(Reported().substr(reportedBefore), "") +
+                              static_cast<int64_t>(boxes.Texts().size() - boxesBefore);
+      EXPECT_LE((reports - 2) * 13 * kUnitsPerMs / 1000, int64_t{kItemWorkPerFrame});
       ReleasePictures();
+      ReleaseMessages();
       m_Counting.m_Effects.clear();
     }
     // What else ran, within the frame's units for the two frames.
@@ -1511,6 +1548,49 @@ TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
       PickUpInAFrame(1);
       EXPECT_GE(Counted(), c.atLeast);
       EXPECT_LE(3 * Counted() * shown, int64_t{kItemWorkPerFrame});
+      EXPECT_LE(m_Counting.m_NestedItemWork.m_nSpent, kItemWorkPerFrame);
+    }
+    EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
+  }
+}
+
+// The same for messages shown until the stage ends: item 2 gets itself
+// twice and shows a message and one replacing the message of ID 1. Each
+// may search the shown messages for its ID and the pool of window surfaces,
+// where every message shown has one, for the window it takes away: 65 ns a
+// node at most, half a unit. What a frame may walk, the messages and
+// windows shown when it started for each message it showed, fits in the
+// frame's units however many have piled up.
+TEST_F(PickupWorkTest, MessagesShownInsideThemselvesStayWithinTheFramesWork) {
+  struct cCase {
+    const char* name;
+    // Messages the scene shows from the frames before, each in its window.
+    int grown;
+    // Lists run in each frame, at least.
+    int atLeast;
+  };
+  const cCase cases[] = {
+      {"on a fresh scene", 0, 20},
+      {"after 20000 messages piled up", 20000, 1},
+  };
+  cCommand replacing = MessageCommand(1, 0, 0, 1, 1);
+  replacing.m_nSet = 1;
+  replacing.m_nType = FLOW_CMD_MESSAGE - kItemToFlowCmdOffset;
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    NewStage({{{Get(2)}}, {{Message()}, {replacing}, {Count()}, {Get(2), 2}}});
+    for (int shown = 0; shown < c.grown; ++shown) {
+      cMessageSetup setup;
+      setup.text = "a";
+      setup.waitMode = 1;  // shown until the stage ends
+      m_Counting.m_Messages.push_back(std::make_shared<cMessage>(setup));
+    }
+    for (int frame = 0; frame < 3; ++frame) {
+      const int64_t walked = static_cast<int64_t>(m_Counting.m_Messages.size() + g_MsgSurfaces.size());
+      g_Progress.m_CommonVars[1] = 0;
+      PickUpInAFrame(1);
+      EXPECT_GE(Counted(), c.atLeast);
+      EXPECT_LE(2 * Counted() * walked / 2, int64_t{kItemWorkPerFrame});
       EXPECT_LE(m_Counting.m_NestedItemWork.m_nSpent, kItemWorkPerFrame);
     }
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
