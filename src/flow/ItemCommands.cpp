@@ -1,6 +1,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <limits>
 #include <string>
 #include <string_view>
@@ -96,14 +97,25 @@ int64_t CodeCharge(const cCommand& command) {
   return std::max<int64_t>(scanned / kCodeBytesPerCharge, 1) + SightStores(text) * kSightCharge;
 }
 
-// A variable's value as a message would show it, read without the report
-// line a number outside its list writes when the message reads it.
-int32_t QuietMessageVar(char kind, int number) {
-  const cSafeVector<int32_t>* list = kind == 'C'                ? &g_Progress.m_CommonVars
-                                     : g_GameScene != nullptr ? &g_GameScene->m_StageVars
-                                                              : nullptr;
-  return list != nullptr && number >= 0 && number < static_cast<int>(list->size()) ? (*list)[number] : 0;
-}
+// Reads variables as a message would show them, without the report line a
+// number outside its list writes when the message reads it: it counts
+// those reads instead.
+class cQuietMessageVars {
+ public:
+  int32_t operator()(char kind, int number) {
+    const cSafeVector<int32_t>* list = kind == 'C'                ? &g_Progress.m_CommonVars
+                                       : g_GameScene != nullptr ? &g_GameScene->m_StageVars
+                                                                : nullptr;
+    if (list == nullptr) return 0;
+    if (number >= 0 && number < static_cast<int>(list->size())) return (*list)[number];
+    ++m_nOutside;
+    return 0;
+  }
+  int64_t Outside() const { return m_nOutside; }
+
+ private:
+  int64_t m_nOutside = 0;
+};
 
 // The scene's messages and their window surfaces, which a message command
 // may walk: a replacement by ID searches the messages, a window is found in
@@ -116,15 +128,21 @@ int64_t ShownMessagesCharge() {
 
 // A message copies its text into the window it makes, expands its variables
 // and draws it into a surface of its measured size; the price measures the
-// same text the same way.
+// same text the same way. Each variable read outside its list writes a
+// report line, and one text may read thousands: they are priced before the
+// message runs, for each time it expands its text (twice when it replaces
+// the message of its ID: once to measure, once to show). Once written they
+// are paid again, as every command's lines are: such data pays twice.
 int64_t MessageCharge(const cCommand& command) {
   std::string text = command.m_strText;
-  if (command.Param(11) != 0) ExpandMessageVars(text, QuietMessageVar);
+  cQuietMessageVars vars;
+  if (command.Param(11) != 0) ExpandMessageVars(text, std::ref(vars));
   int32_t width = 0, height = 0;
   MeasureText(text, width, height);
   const int64_t pixels = int64_t{std::max(width, 0)} * std::max(height, 0);
+  const int64_t expansions = command.Param(12) != 0 ? 2 : 1;
   return kMakeCharge + static_cast<int64_t>(text.size()) / kMessageBytesPerCharge + pixels / kMessagePixelsPerCharge +
-         ShownMessagesCharge();
+         ShownMessagesCharge() + expansions * vars.Outside() * kReportLineCharge;
 }
 
 // A stage clear by path copies its text into the stage's choice each run.

@@ -260,6 +260,8 @@ int CmdGetItem(cCharaBase&, cCommand& command) {
   }
   cSafeVector<cItemData>& items = palette == 0 ? g_CommonPalette.m_Items : g_Stage.m_PaletteItems;
   const int result = hero->RunItemCommands(items[index].m_Commands);
+  // A list that ends with nothing to say leaves the step result an earlier
+  // command of the frame set (a stage clear) as it is.
   if (result != 0) g_GameScene->m_nStepResult = result;
   return 0;
 }

@@ -167,8 +167,12 @@ class cKeyInput;
 // variable read outside its list writes a line): each costs
 // kReportLineCharge, paid from what is left of the frame's units after the
 // command, the frame cut when that is not enough. The report is opened,
-// appended to and closed for every line: about 13 us a line in world_bench.
-// The cut's line and the depth's are the bound's own and cost nothing. The
+// appended to and closed for every line: 17 to 18 us a line in world_bench
+// at a load of 7 to 9.5, and 27 us with the debug log on, which copies each
+// line to a file of its own. A message's variables read outside their list
+// are priced before it runs too, as one message may read thousands (see
+// MessageCharge). The cut's line and the depth's are the bound's own and
+// cost nothing. The
 // lines are counted on this thread only, and debug boxes, which show only
 // while the debug log is on, not at all: the work stays the same in every
 // run of the same data.
@@ -219,7 +223,7 @@ inline constexpr int kMidiBytesPerCharge = 8;
 inline constexpr int kMidiCacheBytes = 256 << 10;
 inline constexpr int kLargeMidiBytesPerCharge = 2;
 inline constexpr int kSightCharge = 1;
-inline constexpr int kReportLineCharge = 40;
+inline constexpr int kReportLineCharge = 72;
 inline constexpr int kMessageBytesPerCharge = 8;
 inline constexpr int kMessagePixelsPerCharge = 32;
 inline constexpr int kCopiedBytesPerCharge = 4096;

@@ -1246,6 +1246,17 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   cCommand readingOutside = Message();
   readingOutside.m_strText = outside;
   readingOutside.m_Params[11] = 1;
+  // One reading it 100000 times, and one reading it 8000 times that replaces
+  // the message of ID 1 another item showed: it expands its text twice.
+  cCommand readingOutsideALot = readingOutside;
+  readingOutsideALot.m_strText.clear();
+  for (int read = 0; read < 100000; ++read) readingOutsideALot.m_strText += "#S1000.";
+  cCommand replacing = Message();
+  replacing.m_Params[12] = 1;
+  replacing.m_Params[13] = 1;
+  cCommand replacingReadingOutside = replacing;
+  for (int read = 0; read < 8000; ++read) replacingReadingOutside.m_strText += "#S1000.";
+  replacingReadingOutside.m_Params[11] = 1;
   // A MIDI file of 4.6 MB of events two bytes long: the main thread converts
   // and keeps each of them, at about 200 ns a byte (music_request_bench
   // took 1 s for one).
@@ -1295,6 +1306,11 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        1 + kReportLineCharge, false, 1000},
       {"a message reading 1000 variables outside their list got 1000 times",
        gotTimes({{readingOutside}, {Count()}}, 1000), 1000 * kReportLineCharge, false, 1},
+      {"a message reading 100000 variables outside their list", gotTimes({{readingOutsideALot}, {Count()}}, 1),
+       100000 * kReportLineCharge, false, 0},
+      {"a message replacing the one of its ID, reading 8000 variables outside their list",
+       {{{Get(2)}, {Get(3)}, {tail}}, {{replacing}}, {{replacingReadingOutside}, {Count()}}},
+       2 * 8000 * kReportLineCharge, false, 0},
       {"a MIDI tune over its loader's limit got 8 times", gotTimes({{Music(3)}, {Count()}}, 8), kMidiCharge, false, 8,
        0, 0},
       {"an Ogg tune over its loader's limit got 8 times", gotTimes({{Music(4)}, {Count()}}, 8), kMusicCharge, false,
@@ -1331,12 +1347,13 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
       EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
-      // Each report line and error box the lists wrote took its time, about
-      // 13 us (world_bench: the report opened, appended to and closed); the
-      // cut's line and the depth's are said once.
+      // Each report line and error box the lists wrote took its time, up to
+      // 27 us (world_bench: the report opened, appended to and closed, and
+      // the line copied to the debug log when it is on); the cut's line and
+      // the depth's are said once.
       const int64_t reports = LinesWith(Reported().substr(reportedBefore), "") +
                               static_cast<int64_t>(boxes.Texts().size() - boxesBefore);
-      EXPECT_LE((reports - 2) * 13 * kUnitsPerMs / 1000, int64_t{kItemWorkPerFrame});
+      EXPECT_LE((reports - 2) * 27 * kUnitsPerMs / 1000, int64_t{kItemWorkPerFrame});
       ReleasePictures();
       ReleaseMessages();
       m_Counting.m_Effects.clear();
