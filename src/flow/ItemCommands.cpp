@@ -250,6 +250,14 @@ int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
   return picture.pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
 }
 
+// A load that keeps more than kFreshPictureBytes (its file's bytes and
+// kPictureBytesPerPixel for each pixel) takes memory the process is given
+// anew, page by page, whatever the caches kept: each byte beyond costs that.
+int64_t FreshMemoryCharge(std::uint64_t fileBytes, int64_t pixels) {
+  const std::uint64_t kept = fileBytes + static_cast<std::uint64_t>(std::max<int64_t>(pixels, 0)) * kPictureBytesPerPixel;
+  return kept > kFreshPictureBytes ? static_cast<int64_t>((kept - kFreshPictureBytes) / kFreshBytesPerCharge) : 0;
+}
+
 // The scene's shown pictures, which a picture command may walk: a
 // replacement searches them for its ID and, like a picture shown with a
 // wait, walks the surfaces and their definitions to take one away; picture 0
@@ -270,7 +278,7 @@ int64_t PictureCharge(const cCommand& command) {
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
   return kPictureBaseCharge + static_cast<int64_t>(load.fileBytes / kPictureFileBytesPerCharge) +
-         PixelsCharge(load.picture) + ShownPicturesCharge();
+         PixelsCharge(load.picture) + FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
 }
 
 // A new animation entry copies its script and goes to the front of the

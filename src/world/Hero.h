@@ -112,7 +112,14 @@ class cKeyInput;
 //   masks), a picture of 1 x 1 about 10 us. A picture keeps 8 or 9 bytes a
 //   pixel while it is shown (its surface and the decoded planes it is made
 //   from): the rates, about twice the time (1.6 ns a byte read), hold the
-//   pictures a frame's units make to 20 million pixels, 180 MB. A missing
+//   pictures a frame's units make to 20 million pixels, 180 MB. A load
+//   that keeps more than kFreshPictureBytes (its file's bytes and
+//   kPictureBytesPerPixel a pixel) also costs a unit for every
+//   kFreshBytesPerCharge bytes beyond: such loads are always given memory
+//   anew, page by page, and on a virtual machine that takes 11 us a page
+//   (2.7 ns a byte) a picture of 2048 x 2048 took 230 to 330 ms alone at a
+//   load of 4, one in files of 64 MB 340 ms; pictures of the screen's size
+//   stay below it. A missing
 //   file costs only the base, one its headers refuse the base and its bytes
 //   (the error box either shows is a wait). Every picture command, picture
 //   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
@@ -207,6 +214,9 @@ inline constexpr int kPictureBaseCharge = 32;
 inline constexpr int kPictureFileBytesPerCharge = 256;
 inline constexpr int kPicturePixelsPerCharge = 32;
 inline constexpr int kMaskedPixelsPerCharge = 16;
+inline constexpr int kPictureBytesPerPixel = 9;
+inline constexpr int kFreshPictureBytes = 8 << 20;
+inline constexpr int kFreshBytesPerCharge = 160;
 inline constexpr int kWalkedPicturesPerCharge = 1;
 inline constexpr int kWalkedMessagesPerCharge = 2;
 inline constexpr int kAnimeRowsPerCharge = 24;

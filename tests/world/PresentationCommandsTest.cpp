@@ -55,11 +55,14 @@ int LinesWith(const std::string& text, const std::string& word) {
 
 // What showing a picture of `pixels` pixels from a file of `fileBytes`
 // bytes is priced: the look for the file and the surface, the file read,
-// and the pixels decoded at their depth's rate.
+// the pixels decoded at their depth's rate, and the memory given anew for
+// what the load keeps beyond the first kFreshPictureBytes.
 int64_t PicturePrice(std::size_t fileBytes, int64_t pixels, int bitsPerPixel) {
   const bool masked = bitsPerPixel == 16 || bitsPerPixel == 32;
+  const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
   return kPictureBaseCharge + static_cast<int64_t>(fileBytes) / kPictureFileBytesPerCharge +
-         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
+         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge) +
+         std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
 }
 
 // A scene whose modal loop only counts and records the wait it was given.
@@ -1346,6 +1349,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       // how many it makes.
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
+      // A large picture's 9 bytes a pixel come from memory the process is
+      // given anew: about 2.7 ns a byte on a virtual machine that takes 11 us
+      // to fault a page in, which they must fit in a frame's quarter second.
+      EXPECT_LE(ShownPixels() * 9 * 27 / 10, int64_t{250'000'000});
       EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
       // Each report line and error box the lists wrote took its time, up to
       // 27 us (world_bench: the report opened, appended to and closed, and
