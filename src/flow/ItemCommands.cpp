@@ -121,9 +121,20 @@ class cQuietMessageVars {
 // may walk: a replacement by ID searches the messages, a window is found in
 // the surfaces to be taken away. Messages shown until the stage ends
 // outlive the frame and pile up.
+// A message that refreshes expands its text anew in every drawn frame its
+// interval comes round in, for as long as it is shown: a new message pays
+// for the text of those shown too, so that what the drawing refreshes stays
+// what a frame's units can pay for however many pile up.
 int64_t ShownMessagesCharge() {
-  const int64_t shown = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_Messages.size()) : 0;
-  return (shown + static_cast<int64_t>(g_MsgSurfaces.size())) / kWalkedMessagesPerCharge;
+  if (g_GameScene == nullptr) return static_cast<int64_t>(g_MsgSurfaces.size()) / kWalkedMessagesPerCharge;
+  int64_t refreshedBytes = 0;
+  for (const auto& message : g_GameScene->m_Messages) {
+    if (message->m_Refresh != 0 && message->m_RefreshInterval != 0 && message->m_Kind == MESSAGE_TEXT &&
+        message->m_ExpandVars != 0)
+      refreshedBytes += static_cast<int64_t>(message->m_Source.size());
+  }
+  const int64_t walked = static_cast<int64_t>(g_GameScene->m_Messages.size() + g_MsgSurfaces.size());
+  return walked / kWalkedMessagesPerCharge + refreshedBytes / kMessageBytesPerCharge;
 }
 
 // A message copies its text into the window it makes, expands its variables

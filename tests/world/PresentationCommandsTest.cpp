@@ -1301,6 +1301,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        gotTimes({{AnimeSet(kBigSetA)}, {AnimeSet(kBigSetB)}, {Count()}}, 2000), 2 * bigSetPrice, false, 1},
       {"a message of 60 lines of 80 characters got 100 times", gotTimes({{window}, {Count()}}, 100), windowPrice,
        false, 1},
+      {"a change adding a flow of a loop past the unrolling cap, then 200000 counts",
+       {{{Get(2)}, {Get(3), 200000}, {tail}}, {{LoopedFlowsChange(1, 100001)}}, {{Count()}}}, 1, false, 200000, 0, 0},
       {"a stage clear by a path of a megabyte got 100000 times", gotTimes({{Count()}, {clearByPath}}, 100000),
        clearBytesPrice, false, 1},
       {"a statement naming a variable outside its list got 100000 times",
@@ -1619,6 +1621,33 @@ TEST_F(PickupWorkTest, MessagesShownInsideThemselvesStayWithinTheFramesWork) {
     }
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
+}
+
+// Messages that refresh expand their text anew in every drawn frame while
+// they are shown: item 2, got 8 times a frame, shows one of 25000 variables
+// refreshed every frame, until the stage ends. However long the stage runs,
+// what a drawn frame refreshes stays what a quarter second expands, at the
+// 10 ns a byte world_bench measured for an expansion.
+TEST_F(PickupWorkTest, RefreshingMessagesStayWithinWhatAFrameRefreshes) {
+  cCommand refreshing = Message();
+  for (int read = 0; read < 25000; ++read) refreshing.m_strText += "#C1.";
+  refreshing.m_Params[11] = 1;
+  refreshing.m_Params[14] = 1;
+  NewStage({{{Get(2), 8}}, {{refreshing}, {Count()}}});
+  const auto refreshedBytes = [&] {
+    int64_t bytes = 0;
+    for (const auto& message : m_Counting.m_Messages)
+      bytes += message->m_Refresh != 0 ? static_cast<int64_t>(message->m_Source.size()) : 0;
+    return bytes;
+  };
+  int shown = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    g_Progress.m_CommonVars[1] = 0;
+    PickUpInAFrame(1);
+    shown += Counted();
+    EXPECT_LE(refreshedBytes() * 10, int64_t{250'000'000});
+  }
+  EXPECT_GE(shown, 8);
 }
 
 // A change of flows relinks every flow the hero carries, and its commands,
