@@ -36,7 +36,8 @@
 // 32 bits got 30 times, and pictures of 64 x 64 in files of 64 MB got 10
 // times, a statement that fails (its error box answered at once) got
 // 100000 times and a message reading 1000 variables outside their list (a
-// report line each, written to the stage's report) got 1000 times; beside
+// report line each, written to the stage's report) got 1000 times, a
+// message expanding 100000 variables got 8 times; beside
 // them what a picture costs at the least, 100 of 1 x 1 and
 // 100 whose file is missing. What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
@@ -399,6 +400,14 @@ cCommand MessageReadingOutside() {
   message.m_Params[11] = 1;
   return message;
 }
+// A message expanding `reads` common variables, each in its list.
+cCommand MessageExpanding(int reads) {
+  cCommand message = ShowMessage();
+  message.m_strText.clear();
+  for (int read = 0; read < reads; ++read) message.m_strText += "#C1.";
+  message.m_Params[11] = 1;
+  return message;
+}
 // A stage clear by a path of `bytes` bytes.
 cCommand ClearByPath(std::size_t bytes) {
   return ItemCommand(FLOW_CMD_STAGE_CLEAR, {2, 0, 0, 0, 0, 0, 0, 0, 0}, std::string(bytes, 'p'));
@@ -454,6 +463,7 @@ enum ePickupCase : int {
   PICKUP_SELF_TWICE_REPLACED_MESSAGES,
   PICKUP_FAILING_STATEMENT_100000_TIMES,
   PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES,
+  PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES,
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
@@ -704,6 +714,7 @@ class cPickupStage {
     set(PICKUP_SELF_TWICE_REPLACED_MESSAGES, AddSelfGetting({ShowMessage(), ReplacingMessage(1), count}, 2));
     set(PICKUP_FAILING_STATEMENT_100000_TIMES, AddGotTimes({count, ItemCommand(FLOW_CMD_CODE, {}, "+")}, 100000));
     set(PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES, AddGotTimes({MessageReadingOutside(), count}, 1000));
+    set(PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES, AddGotTimes({MessageExpanding(100000), count}, 8));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
     const int coin = AddItem({PlaySound(), count});
@@ -854,6 +865,7 @@ const cPickupBench kPickupBenches[] = {
     {"AStatementNamingAVariableOutsideItsListGot100000Times", PICKUP_VARIABLE_OUTSIDE_LIST_100000_TIMES},
     {"AStatementThatFailsGot100000Times", PICKUP_FAILING_STATEMENT_100000_TIMES},
     {"AMessageReading1000VariablesOutsideTheirListGot1000Times", PICKUP_MESSAGE_READING_OUTSIDE_1000_TIMES},
+    {"AMessageExpanding100000VariablesGot8Times", PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES},
     {"AHundredPicturesOf1x1", PICKUP_100_TINY_PICTURES},
     {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},

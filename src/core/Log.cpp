@@ -39,6 +39,7 @@ cDebugLogState& DebugLog() {
 }
 
 thread_local std::uint64_t t_ReportLines = 0;
+thread_local int t_UncountedScopes = 0;
 
 cReportState& Report() {
   static cReportState state;
@@ -70,7 +71,7 @@ struct cReportWrite {
 // Appends one line to the report; with `copyToDebugLog` the line also goes to
 // the debug log, but only when the report could be opened.
 cReportWrite AppendReportLine(std::string_view text, bool copyToDebugLog) {
-  ++t_ReportLines;
+  if (t_UncountedScopes == 0) ++t_ReportLines;
   cReportState& report = Report();
   std::lock_guard<std::mutex> lock(report.mutex);
   cReportWrite result;
@@ -184,6 +185,9 @@ bool ReportPrintfError(const char* format, ...) {
 }
 
 std::uint64_t ReportLinesOfThisThread() { return t_ReportLines; }
+
+cUncountedReportLines::cUncountedReportLines() { ++t_UncountedScopes; }
+cUncountedReportLines::~cUncountedReportLines() { --t_UncountedScopes; }
 
 std::string ReportPath() {
   cReportState& report = Report();

@@ -76,6 +76,17 @@ bool ReportPrintfError(const char* format, ...) KESTROVA_PRINTF_FORMAT(1, 2);
 // the same work, which is what item work pays by.
 std::uint64_t ReportLinesOfThisThread();
 
+// While one stands, the report lines this thread writes are not counted by
+// ReportLinesOfThisThread: for a line said once in a process, whose writing
+// depends on what the process ran before.
+class cUncountedReportLines {
+ public:
+  cUncountedReportLines();
+  ~cUncountedReportLines();
+  cUncountedReportLines(const cUncountedReportLines&) = delete;
+  cUncountedReportLines& operator=(const cUncountedReportLines&) = delete;
+};
+
 // The report's path as given to ReportInit ("" before a successful ReportInit).
 std::string ReportPath();
 

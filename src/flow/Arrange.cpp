@@ -285,6 +285,9 @@ std::string LoopCutKey(const std::string& owner, const cSafeVector<cCommand>& co
 void ReportLoopCut(eLoopExpansion outcome, const std::string& owner, const cSafeVector<cCommand>& commands) {
   if (outcome == LOOPS_UNROLLED) return;
   if (!ReportedLoopCuts().insert(LoopCutKey(owner, commands)).second) return;
+  // Said once a process: the line must not weigh on the work an item list
+  // is charged, which is the same in every run of the same data.
+  const cUncountedReportLines uncounted;
   if (outcome == LOOPS_CAPPED) {
     ReportPrintfLog("loop expansion of %s stopped at %d commands", owner.c_str(), kMaxExpandedCommands);
   } else if (outcome == LOOPS_ENDLESS) {

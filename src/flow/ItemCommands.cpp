@@ -121,9 +121,20 @@ class cQuietMessageVars {
 // may walk: a replacement by ID searches the messages, a window is found in
 // the surfaces to be taken away. Messages shown until the stage ends
 // outlive the frame and pile up.
+// A message that refreshes expands its text anew in every drawn frame its
+// interval comes round in, for as long as it is shown: a new message pays
+// for the text of those shown too, so that what the drawing refreshes stays
+// what a frame's units can pay for however many pile up.
 int64_t ShownMessagesCharge() {
-  const int64_t shown = g_GameScene != nullptr ? static_cast<int64_t>(g_GameScene->m_Messages.size()) : 0;
-  return (shown + static_cast<int64_t>(g_MsgSurfaces.size())) / kWalkedMessagesPerCharge;
+  if (g_GameScene == nullptr) return static_cast<int64_t>(g_MsgSurfaces.size()) / kWalkedMessagesPerCharge;
+  int64_t refreshedBytes = 0;
+  for (const auto& message : g_GameScene->m_Messages) {
+    if (message->m_Refresh != 0 && message->m_RefreshInterval != 0 && message->m_Kind == MESSAGE_TEXT &&
+        message->m_ExpandVars != 0)
+      refreshedBytes += static_cast<int64_t>(message->m_Source.size());
+  }
+  const int64_t walked = static_cast<int64_t>(g_GameScene->m_Messages.size() + g_MsgSurfaces.size());
+  return walked / kWalkedMessagesPerCharge + refreshedBytes / kMessageBytesPerCharge;
 }
 
 // A message copies its text into the window it makes, expands its variables
@@ -250,6 +261,14 @@ int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
   return picture.pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
 }
 
+// A load that keeps more than kFreshPictureBytes (its file's bytes and
+// kPictureBytesPerPixel for each pixel) takes memory the process is given
+// anew, page by page, whatever the caches kept: each byte beyond costs that.
+int64_t FreshMemoryCharge(std::uint64_t fileBytes, int64_t pixels) {
+  const std::uint64_t kept = fileBytes + static_cast<std::uint64_t>(std::max<int64_t>(pixels, 0)) * kPictureBytesPerPixel;
+  return kept > kFreshPictureBytes ? static_cast<int64_t>((kept - kFreshPictureBytes) / kFreshBytesPerCharge) : 0;
+}
+
 // The scene's shown pictures, which a picture command may walk: a
 // replacement searches them for its ID and, like a picture shown with a
 // wait, walks the surfaces and their definitions to take one away; picture 0
@@ -270,7 +289,7 @@ int64_t PictureCharge(const cCommand& command) {
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
   return kPictureBaseCharge + static_cast<int64_t>(load.fileBytes / kPictureFileBytesPerCharge) +
-         PixelsCharge(load.picture) + ShownPicturesCharge();
+         PixelsCharge(load.picture) + FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
 }
 
 // A new animation entry copies its script and goes to the front of the

@@ -112,7 +112,19 @@ class cKeyInput;
 //   masks), a picture of 1 x 1 about 10 us. A picture keeps 8 or 9 bytes a
 //   pixel while it is shown (its surface and the decoded planes it is made
 //   from): the rates, about twice the time (1.6 ns a byte read), hold the
-//   pictures a frame's units make to 20 million pixels, 180 MB. A missing
+//   pictures a frame's units make to 20 million pixels, 180 MB. On a
+//   virtual machine whose new pages fault in slowly a picture of the
+//   screen's size took 4.5 to 5.5 ms at a load of 4 to 6: a unit for every
+//   kPicturePixelsPerCharge pixels keeps its price there (16.4 k units, 6.6
+//   ms) while a chest of 32 of them with a message and a sound each still
+//   fits a frame's units. A load
+//   that keeps more than kFreshPictureBytes (its file's bytes and
+//   kPictureBytesPerPixel a pixel) also costs a unit for every
+//   kFreshBytesPerCharge bytes beyond: such loads are always given memory
+//   anew, page by page, and on a virtual machine that takes 11 us a page
+//   (2.7 ns a byte) a picture of 2048 x 2048 took 230 to 330 ms alone at a
+//   load of 4, one in files of 64 MB 340 ms; pictures of the screen's size
+//   stay below it. A missing
 //   file costs only the base, one its headers refuse the base and its bytes
 //   (the error box either shows is a wait). Every picture command, picture
 //   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
@@ -177,22 +189,24 @@ class cKeyInput;
 // while the debug log is on, not at all: the work stays the same in every
 // run of the same data.
 // world_bench times each case's frame beside the same frame without the
-// pickup (0.001 ms), and music_request_bench the music requests. At a load
-// of 4 to 6 on 8 cores: runaway frames took 1 to 100 ms (items getting
-// themselves or each other, trees of distinct items as deep as items nest,
-// long lists, a megabyte statement, changes of flows of 65536-fold loops,
-// cold pictures, sounds, target searches, lasting animations, also after 600
-// frames of them had put 77000 entries in the hero's list; at a load of 5 to
-// 8.5, effects of 100000 rows 25 to 45 ms and changes between animation sets
-// of 64 x 4096 frames 93 to 100 ms), pictures of 2048
-// x 2048 got 30 times 86 to 112 ms (4 ran, 2 at 32 bits) and pictures in
-// files of 64 MB 207 ms (4 ran; 128 ms, 2 ran, at 1.6 ns a byte, a load of
-// 4); the most music requests a frame pays for 27 to 141 ms. An item getting
-// itself twice, replacing pictures by ID, 1.4 ms a frame on a fresh scene
-// and 0.16 ms after 600 frames had piled up 5872 pictures. What an author writes out took 0.05 to 50 ms of wall time: a
-// bag of 300 coins with their sounds 2.5 ms, a chest of 32 items each with a
-// message, a sound and a cold picture of the screen's size 50 ms, a chest of
-// 100 with small pictures 17.5 ms.
+// pickup (0.002 ms), and music_request_bench the music requests. On a
+// virtual machine of 8 cores at a load of 4 to 6: runaway frames took 0.02
+// to 120 ms (items getting themselves or each other, trees of distinct items
+// as deep as items nest, long lists, sight stores, changes of flows of
+// 65536-fold loops, sounds, target searches, effects of 100000 rows,
+// changes between animation sets of 64 x 4096 frames, report lines and
+// error boxes: 8334 failing statements 139 ms), cold pictures of the
+// screen's size in a tree of items 255 to 270 ms (47 ran), one picture of
+// 2048 x 2048 155 to 200 ms (230 to 330 ms at other times of the same
+// load), a megabyte statement 240 to 280 ms (one ran); the most music
+// requests a frame pays for 12 to 133 ms. An item getting itself twice,
+// replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
+// after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
+// 0.013 ms after 6760 had piled up. What an author writes out took 0.25 to
+// 145 ms of wall time: a bag of 300 coins with their sounds 8.8 ms, a chest
+// of 32 items each with a message, a sound and a cold picture of the
+// screen's size 145 to 200 ms, a chest of 100 with small pictures 17 to 70
+// ms.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
@@ -205,8 +219,11 @@ inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
 inline constexpr int kPictureFileBytesPerCharge = 256;
-inline constexpr int kPicturePixelsPerCharge = 32;
+inline constexpr int kPicturePixelsPerCharge = 24;
 inline constexpr int kMaskedPixelsPerCharge = 16;
+inline constexpr int kPictureBytesPerPixel = 9;
+inline constexpr int kFreshPictureBytes = 8 << 20;
+inline constexpr int kFreshBytesPerCharge = 160;
 inline constexpr int kWalkedPicturesPerCharge = 1;
 inline constexpr int kWalkedMessagesPerCharge = 2;
 inline constexpr int kAnimeRowsPerCharge = 24;

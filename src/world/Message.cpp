@@ -90,28 +90,32 @@ std::string FormatEscape(const cEscape& e, int32_t value) {
 
 }  // namespace
 
+// The text is copied into a new one as it is read, each escape replaced on
+// the way: replacing escapes in place moved all that follows each one, so
+// a text of many escapes took time by the square of its length.
 void ExpandMessageVars(std::string& text, const tMessageVarReader& reader) {
+  std::string expanded;
+  expanded.reserve(text.size());
   std::size_t i = 0;
   while (i < text.size()) {
     const unsigned char c = static_cast<unsigned char>(text[i]);
     if (IsLeadByte(c)) {
       // A lead byte at the very end has no trail byte to skip.
-      i += i + 1 < text.size() ? 2 : 1;
+      const std::size_t bytes = i + 1 < text.size() ? 2 : 1;
+      expanded.append(text, i, bytes);
+      i += bytes;
       continue;
     }
-    if (c != '#') {
+    const cEscape e = c == '#' ? ParseEscape(text, i + 1) : cEscape{};
+    if (c != '#' || e.kind == 0 || !e.hasNumber || e.number < 1 || e.number > 1000) {
+      expanded.push_back(text[i]);
       ++i;
       continue;
     }
-    const cEscape e = ParseEscape(text, i + 1);
-    if (e.kind == 0 || !e.hasNumber || e.number < 1 || e.number > 1000) {
-      ++i;
-      continue;
-    }
-    const std::string value = FormatEscape(e, reader(e.kind, e.number));
-    text.replace(i, e.end - i, value);
-    i += value.size();
+    expanded += FormatEscape(e, reader(e.kind, e.number));
+    i = e.end;
   }
+  text = std::move(expanded);
 }
 
 void ExpandMessageVars(std::string& text) {

@@ -55,11 +55,14 @@ int LinesWith(const std::string& text, const std::string& word) {
 
 // What showing a picture of `pixels` pixels from a file of `fileBytes`
 // bytes is priced: the look for the file and the surface, the file read,
-// and the pixels decoded at their depth's rate.
+// the pixels decoded at their depth's rate, and the memory given anew for
+// what the load keeps beyond the first kFreshPictureBytes.
 int64_t PicturePrice(std::size_t fileBytes, int64_t pixels, int bitsPerPixel) {
   const bool masked = bitsPerPixel == 16 || bitsPerPixel == 32;
+  const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
   return kPictureBaseCharge + static_cast<int64_t>(fileBytes) / kPictureFileBytesPerCharge +
-         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
+         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge) +
+         std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
 }
 
 // A scene whose modal loop only counts and records the wait it was given.
@@ -875,10 +878,13 @@ class PickupWorkTest : public PresentationCommandsTest {
         plat::EncodeBmp8(kLargeSide, kLargeSide, std::vector<std::uint8_t>(kLargePixels, 1), palette);
     recordtest::WriteFileBytes("bmp/Large.bmp", large);
     m_LargePicturePrice = PicturePrice(large.size(), kLargePixels, 8);
+    recordtest::WriteFileBytes("bmp/Screen.bmp",
+                               plat::EncodeBmp24(640, 480, std::vector<std::uint32_t>(640 * 480, 0x336699u)));
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(kLargePicture + 1);
+    g_Database.m_Pictures.resize(kScreenPicture + 1);
     g_Database.m_Pictures[kSmallPicture].m_strFile = "bmp\\Pic.bmp";
     g_Database.m_Pictures[kLargePicture].m_strFile = "bmp\\Large.bmp";
+    g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
     // Animation 0 of the database, and two that last: a short one and a
     // long one, each looping back to its first row.
     BuildAnimeScripts(g_AnimeScripts);
@@ -921,8 +927,9 @@ class PickupWorkTest : public PresentationCommandsTest {
     if (static_cast<int>(g_Database.m_Bgms.size()) <= number) g_Database.m_Bgms.resize(number + 1);
     g_Database.m_Bgms[number].m_strFile = "bgm\\" + name;
   }
-  // Pictures of 64 x 48 at 24 bits and of 2048 x 2048 at 8 bits.
-  static constexpr int kSmallPicture = 1, kLargePicture = 2;
+  // Pictures of 64 x 48 at 24 bits, of 2048 x 2048 at 8 bits and of the
+  // screen's size at 24 bits.
+  static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3;
   static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
   static constexpr int kLargePixels = kLargeSide * kLargeSide;
   // A picture shown until the stage ends.
@@ -1074,6 +1081,11 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     return GettingEach(n, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture()}, {Count()}}; });
   };
   const auto pictures = [&](int n) { return GettingEach(n, [&](int) { return cList{{Picture()}, {Count()}}; }); };
+  const auto chestOfScreens = [&](int n) {
+    return GettingEach(n, [&](int k) {
+      return cList{{Message()}, {Sound(k)}, {Picture(kScreenPicture)}, {Count()}};
+    });
+  };
   // Each item of a chain gets the next and sounds its own number.
   std::vector<cList> chain;
   for (int k = 1; k <= 10; ++k) chain.push_back({{Sound(k)}, {Count()}, {Get(k + 1)}});
@@ -1116,6 +1128,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 100 items, each a message, a sound and a picture", chest(100), 1, 100, SoundSlotsFrom(2, 100), 100,
        100},
+      {"a chest of 32 items, each a message, a sound and a picture of the screen's size", chestOfScreens(32), 1, 32,
+       SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1298,6 +1312,8 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        gotTimes({{AnimeSet(kBigSetA)}, {AnimeSet(kBigSetB)}, {Count()}}, 2000), 2 * bigSetPrice, false, 1},
       {"a message of 60 lines of 80 characters got 100 times", gotTimes({{window}, {Count()}}, 100), windowPrice,
        false, 1},
+      {"a change adding a flow of a loop past the unrolling cap, then 200000 counts",
+       {{{Get(2)}, {Get(3), 200000}, {tail}}, {{LoopedFlowsChange(1, 100001)}}, {{Count()}}}, 1, false, 200000, 0, 0},
       {"a stage clear by a path of a megabyte got 100000 times", gotTimes({{Count()}, {clearByPath}}, 100000),
        clearBytesPrice, false, 1},
       {"a statement naming a variable outside its list got 100000 times",
@@ -1346,6 +1362,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       // how many it makes.
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
+      // A large picture's 9 bytes a pixel come from memory the process is
+      // given anew: about 2.7 ns a byte on a virtual machine that takes 11 us
+      // to fault a page in, which they must fit in a frame's quarter second.
+      EXPECT_LE(ShownPixels() * 9 * 27 / 10, int64_t{250'000'000});
       EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
       // Each report line and error box the lists wrote took its time, up to
       // 27 us (world_bench: the report opened, appended to and closed, and
@@ -1571,6 +1591,19 @@ TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
   }
 }
 
+// Pictures of the screen's size in a tree of distinct items 10 deep, each
+// item getting the next twice: each is read, decoded and kept in memory the
+// process is given anew, about 5.5 ms a picture at a load of 4 to 6
+// (world_bench, 47 of them in 255 to 270 ms). What a frame shows of them
+// fits in its quarter second.
+TEST_F(PickupWorkTest, PicturesOfTheScreensSizeStayWithinTheFramesQuarterSecond) {
+  NewStage(Tree(10, 2, {{Picture(kScreenPicture)}, {Count()}}));
+  PickUpInAFrame(1);
+  EXPECT_GE(Counted(), 32);
+  EXPECT_LE(Counted() * 55 / 10, 250);
+  EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
+}
+
 // The same for messages shown until the stage ends: item 2 gets itself
 // twice and shows a message and one replacing the message of ID 1. Each
 // may search the shown messages for its ID and the pool of window surfaces,
@@ -1612,6 +1645,33 @@ TEST_F(PickupWorkTest, MessagesShownInsideThemselvesStayWithinTheFramesWork) {
     }
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
+}
+
+// Messages that refresh expand their text anew in every drawn frame while
+// they are shown: item 2, got 8 times a frame, shows one of 25000 variables
+// refreshed every frame, until the stage ends. However long the stage runs,
+// what a drawn frame refreshes stays what a quarter second expands, at the
+// 10 ns a byte world_bench measured for an expansion.
+TEST_F(PickupWorkTest, RefreshingMessagesStayWithinWhatAFrameRefreshes) {
+  cCommand refreshing = Message();
+  for (int read = 0; read < 25000; ++read) refreshing.m_strText += "#C1.";
+  refreshing.m_Params[11] = 1;
+  refreshing.m_Params[14] = 1;
+  NewStage({{{Get(2), 8}}, {{refreshing}, {Count()}}});
+  const auto refreshedBytes = [&] {
+    int64_t bytes = 0;
+    for (const auto& message : m_Counting.m_Messages)
+      bytes += message->m_Refresh != 0 ? static_cast<int64_t>(message->m_Source.size()) : 0;
+    return bytes;
+  };
+  int shown = 0;
+  for (int frame = 0; frame < 100; ++frame) {
+    g_Progress.m_CommonVars[1] = 0;
+    PickUpInAFrame(1);
+    shown += Counted();
+    EXPECT_LE(refreshedBytes() * 10, int64_t{250'000'000});
+  }
+  EXPECT_GE(shown, 8);
 }
 
 // A change of flows relinks every flow the hero carries, and its commands,
