@@ -113,11 +113,12 @@ class cKeyInput;
 //   pixel while it is shown (its surface and the decoded planes it is made
 //   from): the rates, about twice the time (1.6 ns a byte read), hold the
 //   pictures a frame's units make to 20 million pixels, 180 MB. On a
-//   virtual machine whose new pages fault in slowly a picture of the
-//   screen's size took 4.5 to 5.5 ms at a load of 4 to 6: a unit for every
-//   kPicturePixelsPerCharge pixels keeps its price there (16.4 k units, 6.6
-//   ms) while a chest of 32 of them with a message and a sound each still
-//   fits a frame's units. A load
+//   virtual machine whose new pages fault in slowly (11 us a page) a
+//   picture of the screen's size took 4.1 ms at a load of 3 and 5.4 to 5.7
+//   at a load of 4 to 6, what its price says (13.2 k units, 5.3 ms); the
+//   faults outweigh the masks there (at 32 bits 1.07 times the time at 24),
+//   and the masked rate keeps a chest of 32 items each with a message, a
+//   sound and a picture of the screen's size whole at every depth. A load
 //   that keeps more than kFreshPictureBytes (its file's bytes and
 //   kPictureBytesPerPixel a pixel) also costs a unit for every
 //   kFreshBytesPerCharge bytes beyond: such loads are always given memory
@@ -219,8 +220,8 @@ inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
 inline constexpr int kPictureFileBytesPerCharge = 256;
-inline constexpr int kPicturePixelsPerCharge = 24;
-inline constexpr int kMaskedPixelsPerCharge = 16;
+inline constexpr int kPicturePixelsPerCharge = 32;
+inline constexpr int kMaskedPixelsPerCharge = 24;
 inline constexpr int kPictureBytesPerPixel = 9;
 inline constexpr int kFreshPictureBytes = 8 << 20;
 inline constexpr int kFreshBytesPerCharge = 160;

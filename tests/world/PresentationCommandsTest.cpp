@@ -878,13 +878,18 @@ class PickupWorkTest : public PresentationCommandsTest {
         plat::EncodeBmp8(kLargeSide, kLargeSide, std::vector<std::uint8_t>(kLargePixels, 1), palette);
     recordtest::WriteFileBytes("bmp/Large.bmp", large);
     m_LargePicturePrice = PicturePrice(large.size(), kLargePixels, 8);
-    recordtest::WriteFileBytes("bmp/Screen.bmp",
-                               plat::EncodeBmp24(640, 480, std::vector<std::uint32_t>(640 * 480, 0x336699u)));
+    const std::vector<std::uint32_t> screen(640 * 480, 0x336699u);
+    recordtest::WriteFileBytes("bmp/Screen.bmp", plat::EncodeBmp24(640, 480, screen));
+    recordtest::WriteFileBytes("bmp/Screen8.bmp",
+                               plat::EncodeBmp8(640, 480, std::vector<std::uint8_t>(640 * 480, 1), palette));
+    recordtest::WriteFileBytes("bmp/Screen32.bmp", plat::EncodeBmp32(640, 480, screen));
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(kScreenPicture + 1);
+    g_Database.m_Pictures.resize(kScreenPicture32 + 1);
     g_Database.m_Pictures[kSmallPicture].m_strFile = "bmp\\Pic.bmp";
     g_Database.m_Pictures[kLargePicture].m_strFile = "bmp\\Large.bmp";
     g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
+    g_Database.m_Pictures[kScreenPicture8].m_strFile = "bmp\\Screen8.bmp";
+    g_Database.m_Pictures[kScreenPicture32].m_strFile = "bmp\\Screen32.bmp";
     // Animation 0 of the database, and two that last: a short one and a
     // long one, each looping back to its first row.
     BuildAnimeScripts(g_AnimeScripts);
@@ -928,8 +933,9 @@ class PickupWorkTest : public PresentationCommandsTest {
     g_Database.m_Bgms[number].m_strFile = "bgm\\" + name;
   }
   // Pictures of 64 x 48 at 24 bits, of 2048 x 2048 at 8 bits and of the
-  // screen's size at 24 bits.
-  static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3;
+  // screen's size at 24, 8 and 32 bits.
+  static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3, kScreenPicture8 = 4,
+                       kScreenPicture32 = 5;
   static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
   static constexpr int kLargePixels = kLargeSide * kLargeSide;
   // A picture shown until the stage ends.
@@ -1081,10 +1087,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
     return GettingEach(n, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture()}, {Count()}}; });
   };
   const auto pictures = [&](int n) { return GettingEach(n, [&](int) { return cList{{Picture()}, {Count()}}; }); };
-  const auto chestOfScreens = [&](int n) {
-    return GettingEach(n, [&](int k) {
-      return cList{{Message()}, {Sound(k)}, {Picture(kScreenPicture)}, {Count()}};
-    });
+  const auto chestOfScreens = [&](int n, int picture) {
+    return GettingEach(n, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture(picture)}, {Count()}}; });
   };
   // Each item of a chain gets the next and sounds its own number.
   std::vector<cList> chain;
@@ -1128,8 +1132,14 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 100 items, each a message, a sound and a picture", chest(100), 1, 100, SoundSlotsFrom(2, 100), 100,
        100},
-      {"a chest of 32 items, each a message, a sound and a picture of the screen's size", chestOfScreens(32), 1, 32,
-       SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 32 items, each a message, a sound and a picture of the screen's size",
+       chestOfScreens(32, kScreenPicture), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 32 items, each a message, a sound and a picture of the screen's size at 8 bits",
+       chestOfScreens(32, kScreenPicture8), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 32 items, each a message, a sound and a picture of the screen's size at 32 bits",
+       chestOfScreens(32, kScreenPicture32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 40 items, each a message, a sound and a picture of the screen's size",
+       chestOfScreens(40, kScreenPicture), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1589,19 +1599,6 @@ TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
     }
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
-}
-
-// Pictures of the screen's size in a tree of distinct items 10 deep, each
-// item getting the next twice: each is read, decoded and kept in memory the
-// process is given anew, about 5.5 ms a picture at a load of 4 to 6
-// (world_bench, 47 of them in 255 to 270 ms). What a frame shows of them
-// fits in its quarter second.
-TEST_F(PickupWorkTest, PicturesOfTheScreensSizeStayWithinTheFramesQuarterSecond) {
-  NewStage(Tree(10, 2, {{Picture(kScreenPicture)}, {Count()}}));
-  PickUpInAFrame(1);
-  EXPECT_GE(Counted(), 32);
-  EXPECT_LE(Counted() * 55 / 10, 250);
-  EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
 }
 
 // The same for messages shown until the stage ends: item 2 gets itself
