@@ -254,11 +254,11 @@ int64_t MusicCharge(const cCommand& command) {
   return opening + MidiBytesCharge(file.bytes);
 }
 
-// Pixels of 16 and 32 bits are decoded through their colour masks, at
-// about three times the others' cost.
-int64_t PixelsCharge(const plat::sBmpHeaderPicture& picture) {
-  const bool masked = picture.bitsPerPixel == 16 || picture.bitsPerPixel == 32;
-  return picture.pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge);
+// A file is read into memory used again, up to kLargePictureFileBytes; a
+// larger one is read into memory given anew.
+int64_t PictureFileCharge(std::uint64_t bytes) {
+  const std::uint64_t small = std::min<std::uint64_t>(bytes, kLargePictureFileBytes);
+  return static_cast<int64_t>(small / kPictureFileBytesPerCharge + (bytes - small) / kLargePictureFileBytesPerCharge);
 }
 
 // A load that keeps more than kFreshPictureBytes (its file's bytes and
@@ -288,8 +288,7 @@ int64_t PictureCharge(const cCommand& command) {
   const std::string* file = PictureCommandFile(command);
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  return kPictureBaseCharge + static_cast<int64_t>(load.fileBytes / kPictureFileBytesPerCharge) +
-         PixelsCharge(load.picture) + FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
+  return kPictureBaseCharge + PictureFileCharge(load.fileBytes) + load.picture.pixels / kPicturePixelsPerCharge + FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
 }
 
 // A new animation entry copies its script and goes to the front of the

@@ -102,30 +102,30 @@ class cKeyInput;
 //   and once for the flows added;
 // - a picture: kPictureBaseCharge for looking its file up and making its
 //   surface, a unit for every kPictureFileBytesPerCharge bytes of the file
-//   and one for every kPicturePixelsPerCharge pixels its headers give
-//   (kMaskedPixelsPerCharge at 16 and 32 bits, whose pixels are decoded
-//   through their colour masks). Each showing reads the file, decodes it
-//   and copies it into a new surface in memory the process is given anew,
-//   and the price counts all of it whatever earlier loads left in memory,
-//   so that it is the same in every run. Reading took 0.3 to 0.5 ns a
-//   byte (1.1 for files of 64 MB under load), decoding and copying 4 to 7 ns a pixel (12 to 16 through the
-//   masks), a picture of 1 x 1 about 10 us. A picture keeps 8 or 9 bytes a
-//   pixel while it is shown (its surface and the decoded planes it is made
-//   from): the rates, about twice the time (1.6 ns a byte read), hold the
-//   pictures a frame's units make to 20 million pixels, 180 MB. On a
-//   virtual machine whose new pages fault in slowly (11 us a page) a
-//   picture of the screen's size took 4.1 ms at a load of 3 and 5.4 to 5.7
-//   at a load of 4 to 6, what its price says (13.2 k units, 5.3 ms); the
-//   faults outweigh the masks there (at 32 bits 1.07 times the time at 24),
-//   and the masked rate keeps a chest of 32 items each with a message, a
-//   sound and a picture of the screen's size whole at every depth. A load
+//   (kLargePictureFileBytesPerCharge past kLargePictureFileBytes, read into
+//   memory given anew) and one for every kPicturePixelsPerCharge pixels its
+//   headers give, at every depth. Each showing reads the file, decodes it and copies it into
+//   a new surface in memory the process is given anew, and the price counts
+//   all of it whatever earlier loads left in memory, so that it is the same
+//   in every run. A picture keeps 8 or 9 bytes a pixel while it is shown
+//   (its surface and the decoded planes it is made from), and on a virtual
+//   machine that faults a new page in at about 11 us those pages are most
+//   of its time: a picture of the screen's size took 4.1 ms at a load of 3
+//   and 5.4 to 5.7 ms at a load of 4 to 6 at 8, 24 and 32 bits alike (1.1
+//   to 1.2 times at 32 bits), while reading its file took 0.3 to 0.5 ns a
+//   byte into memory used again. So the pixels bear the price (13.1 k to
+//   14 k units, 5.5 ms, for the screen's size): a frame's units show about
+//   45 of them, and a chest of 40 items each with a message, a sound and
+//   one of them runs whole at every depth. The rates hold the pictures a
+//   frame's units make to 15 million pixels, 135 MB. A load
 //   that keeps more than kFreshPictureBytes (its file's bytes and
 //   kPictureBytesPerPixel a pixel) also costs a unit for every
 //   kFreshBytesPerCharge bytes beyond: such loads are always given memory
 //   anew, page by page, and on a virtual machine that takes 11 us a page
-//   (2.7 ns a byte) a picture of 2048 x 2048 took 230 to 330 ms alone at a
-//   load of 4, one in files of 64 MB 340 ms; pictures of the screen's size
-//   stay below it. A missing
+//   (2.7 ns a byte, priced 3.2) a picture of 2048 x 2048 took 105 to 220
+//   ms alone at a load of 1 to 2 and up to 330 ms at 4 to 8, one in a file
+//   of 64 MB 316 to 340 ms, which is never shown in a nested list; pictures
+//   of the screen's size stay below it. A missing
 //   file costs only the base, one its headers refuse the base and its bytes
 //   (the error box either shows is a wait). Every picture command, picture
 //   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
@@ -139,7 +139,7 @@ class cKeyInput;
 //   rows of its script and one more for every kMovedAnimeEntriesPerCharge
 //   entries of the hero's list of animations. The script is copied into a
 //   new entry (3 to 7 ns a row) that keeps it (12 bytes a row: the rate
-//   holds what a frame's entries keep to the pictures' 180 MB), and the
+//   holds what a frame's entries keep to 180 MB), and the
 //   entry goes to the front of the list, moving every entry there (3 to 6
 //   ns each). The entries outlive the frame and the list grows while they
 //   last: priced by its length, frames of an item running itself with an
@@ -219,12 +219,13 @@ inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
-inline constexpr int kPictureFileBytesPerCharge = 256;
-inline constexpr int kPicturePixelsPerCharge = 32;
-inline constexpr int kMaskedPixelsPerCharge = 24;
+inline constexpr int kPictureFileBytesPerCharge = 1024;
+inline constexpr int kLargePictureFileBytes = 2 << 20;
+inline constexpr int kLargePictureFileBytesPerCharge = 256;
+inline constexpr int kPicturePixelsPerCharge = 24;
 inline constexpr int kPictureBytesPerPixel = 9;
 inline constexpr int kFreshPictureBytes = 8 << 20;
-inline constexpr int kFreshBytesPerCharge = 160;
+inline constexpr int kFreshBytesPerCharge = 128;
 inline constexpr int kWalkedPicturesPerCharge = 1;
 inline constexpr int kWalkedMessagesPerCharge = 2;
 inline constexpr int kAnimeRowsPerCharge = 24;

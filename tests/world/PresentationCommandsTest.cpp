@@ -55,13 +55,13 @@ int LinesWith(const std::string& text, const std::string& word) {
 
 // What showing a picture of `pixels` pixels from a file of `fileBytes`
 // bytes is priced: the look for the file and the surface, the file read,
-// the pixels decoded at their depth's rate, and the memory given anew for
+// the pixels decoded, and the memory given anew for
 // what the load keeps beyond the first kFreshPictureBytes.
-int64_t PicturePrice(std::size_t fileBytes, int64_t pixels, int bitsPerPixel) {
-  const bool masked = bitsPerPixel == 16 || bitsPerPixel == 32;
+int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
-  return kPictureBaseCharge + static_cast<int64_t>(fileBytes) / kPictureFileBytesPerCharge +
-         pixels / (masked ? kMaskedPixelsPerCharge : kPicturePixelsPerCharge) +
+  const int64_t small = std::min<int64_t>(static_cast<int64_t>(fileBytes), kLargePictureFileBytes);
+  return kPictureBaseCharge + small / kPictureFileBytesPerCharge +
+         (static_cast<int64_t>(fileBytes) - small) / kLargePictureFileBytesPerCharge + pixels / kPicturePixelsPerCharge +
          std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
 }
 
@@ -710,7 +710,7 @@ TEST_F(PresentationCommandsTest, APickupRunsBoundedWork) {
   const int budget = kInsideItselfWorkPerFrame;
   // The prices of a sound, music, a picture and a change of sight.
   constexpr int kSoundPrice = kSoundCharge, kMusicPrice = kMusicCharge, kSightPrice = kSightCharge;
-  const int kPicturePrice = static_cast<int>(PicturePrice(pic.size(), 64 * 48, 24));
+  const int kPicturePrice = static_cast<int>(PicturePrice(pic.size(), 64 * 48));
   // Leaves of an item getting itself twice, its leaf costing `leafPrice`:
   // two run uncharged (the item picked up and its first run inside the list
   // picked up), the others within the frame's units, each with the two
@@ -872,12 +872,12 @@ class PickupWorkTest : public PresentationCommandsTest {
     const std::vector<std::uint8_t> small =
         plat::EncodeBmp24(kSmallWidth, kSmallHeight, std::vector<std::uint32_t>(kSmallWidth * kSmallHeight, 0x336699u));
     recordtest::WriteFileBytes("bmp/Pic.bmp", small);
-    m_SmallPicturePrice = PicturePrice(small.size(), kSmallWidth * kSmallHeight, 24);
+    m_SmallPicturePrice = PicturePrice(small.size(), kSmallWidth * kSmallHeight);
     const std::vector<plat::sPaletteEntry> palette = {{0, 0, 0, 0}, {9, 9, 9, 0}};
     const std::vector<std::uint8_t> large =
         plat::EncodeBmp8(kLargeSide, kLargeSide, std::vector<std::uint8_t>(kLargePixels, 1), palette);
     recordtest::WriteFileBytes("bmp/Large.bmp", large);
-    m_LargePicturePrice = PicturePrice(large.size(), kLargePixels, 8);
+    m_LargePicturePrice = PicturePrice(large.size(), kLargePixels);
     const std::vector<std::uint32_t> screen(640 * 480, 0x336699u);
     recordtest::WriteFileBytes("bmp/Screen.bmp", plat::EncodeBmp24(640, 480, screen));
     recordtest::WriteFileBytes("bmp/Screen8.bmp",
@@ -1476,12 +1476,12 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
        0, true},
       {"a 2048 x 2048 picture at 8 bits", Picture(kLargePicture), m_LargePicturePrice},
       {"a 2048 x 2048 picture in a run-length file of a few bytes", Picture(rlePicture),
-       PicturePrice(rle.size(), kLargePixels, 8)},
-      {"a 1024 x 1024 picture at 32 bits", Picture(deepPicture), PicturePrice(deep.size(), 1024 * 1024, 32)},
+       PicturePrice(rle.size(), kLargePixels)},
+      {"a 1024 x 1024 picture at 32 bits", Picture(deepPicture), PicturePrice(deep.size(), 1024 * 1024)},
       {"a picture whose file is missing", Picture(missingPicture), kPictureBaseCharge},
-      {"a picture whose file is no bitmap", Picture(textPicture), PicturePrice(5000, 0, 8)},
+      {"a picture whose file is no bitmap", Picture(textPicture), PicturePrice(5000, 0)},
       {"a bitmap claiming more pixels than a picture may have", Picture(claimingPicture),
-       PicturePrice(claiming.size(), 0, 8)},
+       PicturePrice(claiming.size(), 0)},
       {"picture 0, which takes every picture away", Picture(0), kPictureBaseCharge},
       {"a picture number outside the database", Picture(kLargePicture + 6), m_SmallPicturePrice},
       {"a short animation", Anime(kShortAnime), 1 + shortRows / kAnimeRowsPerCharge},
@@ -1597,6 +1597,22 @@ TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
       EXPECT_LE(3 * Counted() * shown, int64_t{kItemWorkPerFrame});
       EXPECT_LE(m_Counting.m_NestedItemWork.m_nSpent, kItemWorkPerFrame);
     }
+    EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
+  }
+}
+
+// Cold pictures of the screen's size in a tree of distinct items 10 deep,
+// each item getting the next twice, at 8, 24 and 32 bits: world_bench
+// measured 47 of them at 24 bits to fill a quarter second at a load of 4
+// to 6 (255 to 270 ms), and the depths take about the same time. A frame
+// shows no more than that at any depth, and still shows dozens.
+TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
+  for (const int picture : {kScreenPicture8, kScreenPicture, kScreenPicture32}) {
+    SCOPED_TRACE(picture);
+    NewStage(Tree(10, 2, {{Picture(picture)}, {Count()}}));
+    PickUpInAFrame(1);
+    EXPECT_GE(Counted(), 40);
+    EXPECT_LE(Counted(), 47);
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
 }
