@@ -197,9 +197,10 @@ class cKeyInput;
 // 65536-fold loops, sounds, target searches, effects of 100000 rows,
 // changes between animation sets of 64 x 4096 frames, report lines and
 // error boxes: 8334 failing statements 139 ms), cold pictures of the
-// screen's size in a tree of items 255 to 270 ms (47 ran), one picture of
-// 2048 x 2048 155 to 200 ms (230 to 330 ms at other times of the same
-// load), a megabyte statement 240 to 280 ms (one ran); the most music
+// screen's size in a tree of items 255 to 270 ms (47 ran, at the prices
+// before their pixels went to a unit for 24; 45 now run in 156 to 197 ms at
+// a load of 1 to 2), one picture of 2048 x 2048 105 to 220 ms (up to 330 ms
+// at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran); the most music
 // requests a frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
