@@ -491,8 +491,10 @@ class cPickupStage {
  public:
   static constexpr int kCrowd = 1000;
 
-  explicit cPickupStage(drawtest::eRoad road, bool largePictures = false)
-      : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder), m_Layer(road, 640, 480) {
+  // A display of `bpp` bits but 32 is a full screen's.
+  explicit cPickupStage(drawtest::eRoad road, bool largePictures = false, int bpp = 32)
+      : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder),
+        m_Layer(road, 640, 480, bpp != 32, bpp) {
     ReportInit("Report_Game.txt");
     std::filesystem::create_directories("bmp");
     g_Database = cDatabase();
@@ -785,8 +787,9 @@ double TimedFrames(benchmark::State& state, cPickupStage& stage, int pickupCase,
 // One frame of a pickup case, with the pickup (argument 1) or with the empty
 // item picked up as often in its place (0), on the DirectDraw road unless
 // another is named; wall time, as the sounds wait for the main thread.
-void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad road = drawtest::eRoad::DirectDraw) {
-  cPickupStage stage(road, UsesLargePictures(pickupCase));
+void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad road = drawtest::eRoad::DirectDraw,
+                    int bpp = 32) {
+  cPickupStage stage(road, UsesLargePictures(pickupCase), bpp);
   const bool cold = UsesColdPictures(pickupCase);
   std::optional<cMainThreadStandIn> mainThread;
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
@@ -814,6 +817,7 @@ struct cPickupBench {
   const char* name;
   int pickupCase;
   drawtest::eRoad road = drawtest::eRoad::DirectDraw;
+  int bpp = 32;  // the display's bits
 };
 const cPickupBench kPickupBenches[] = {
     {"AnItemGettingItselfOnce", PICKUP_SELF_ONCE},
@@ -841,6 +845,8 @@ const cPickupBench kPickupBenches[] = {
      drawtest::eRoad::DirectDraw},
     {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnDirect3D", PICKUP_TREE_10_COLD_PICTURES,
      drawtest::eRoad::Direct3D},
+    {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnAnEightBitDisplay", PICKUP_TREE_10_COLD_PICTURES,
+     drawtest::eRoad::DirectDraw, 8},
     {"SoundsGettingItselfTwice", PICKUP_SELF_TWICE_SOUND},
     {"SoundsInDistinctItemsDoubling10Deep", PICKUP_TREE_10_SOUNDS},
     {"TargetSearchesAmong1000GettingItselfTwice", PICKUP_SELF_TWICE_TARGET_SEARCH},
@@ -876,7 +882,7 @@ const cPickupBench kPickupBenches[] = {
 const bool kPickupBenchesRegistered = [] {
   for (const cPickupBench& bench : kPickupBenches) {
     benchmark::RegisterBenchmark((std::string("BM_PickupFrame/") + bench.name).c_str(), BM_PickupFrame,
-                                 bench.pickupCase, bench.road)
+                                 bench.pickupCase, bench.road, bench.bpp)
         ->ArgName("pickup")
         ->Arg(1)
         ->Arg(0)

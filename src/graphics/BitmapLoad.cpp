@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <memory>
+#include <optional>
 #include <vector>
 
 #include "core/Log.h"
@@ -256,6 +257,29 @@ std::uint8_t NearestPaletteIndex(std::uint32_t rgb) {
   return static_cast<std::uint8_t>(best);
 }
 
+// The nearest palette colours of one copy's pixels, each colour searched
+// for once: a picture repeats its colours, and a search walks the whole
+// palette (about 330 ns), which for every pixel of a picture of the
+// screen's size took 100 ms.
+class cPaletteMatches {
+ public:
+  std::uint8_t IndexOf(std::uint32_t rgb) {
+    rgb &= 0x00FFFFFFu;
+    sMatch& match = m_Matches[(rgb * 2654435761u) >> (32 - kBits)];
+    if (!match.known || match.rgb != rgb) match = {rgb, NearestPaletteIndex(rgb), true};
+    return match.index;
+  }
+
+ private:
+  static constexpr int kBits = 12;
+  struct sMatch {
+    std::uint32_t rgb = 0;
+    std::uint8_t index = 0;
+    bool known = false;
+  };
+  std::vector<sMatch> m_Matches = std::vector<sMatch>(std::size_t{1} << kBits);
+};
+
 // A 24- or 32-bit bitmap pixel on a DirectDraw surface at 16 bits: the
 // conversion colour becomes the colour-key value, and a pixel that holds that
 // value already moves one blue step away from it (down at the top of the
@@ -296,6 +320,8 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
     columns.push_back(sx);
   }
   const int count = static_cast<int>(columns.size());
+  std::optional<cPaletteMatches> paletteMatches;
+  if (indexed && image.indices.empty()) paletteMatches.emplace();
   for (int y = 0; y < height; ++y) {
     const int sy = MirroredIndex(y, mirrorH, image.height);
     if (sy < 0) break;
@@ -318,7 +344,7 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
       } else if (!image.indices.empty()) {
         px.Row8(y)[x] = image.IndexAt(sx, sy);
       } else {
-        px.Row8(y)[x] = NearestPaletteIndex(image.RgbAt(sx, sy));
+        px.Row8(y)[x] = paletteMatches->IndexOf(image.RgbAt(sx, sy));
       }
     }
   }
