@@ -288,7 +288,11 @@ int64_t PictureCharge(const cCommand& command) {
   const std::string* file = PictureCommandFile(command);
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  return kPictureBaseCharge + PictureFileCharge(load.fileBytes) + load.picture.pixels / kPicturePixelsPerCharge + FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
+  // A file that gives nothing is searched for in its folder, and the load
+  // shows its error box, which describes the display.
+  if (load.fileBytes == 0) return kPictureBaseCharge + kMissingPictureCharge + ShownPicturesCharge();
+  return kPictureBaseCharge + PictureFileCharge(load.fileBytes) + load.picture.pixels / kPicturePixelsPerCharge +
+         FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
 }
 
 // A new animation entry copies its script and goes to the front of the

@@ -126,8 +126,10 @@ class cKeyInput;
 //   ms alone at a load of 1 to 2 and up to 330 ms at 4 to 8, one in a file
 //   of 64 MB 316 to 340 ms, which is never shown in a nested list; pictures
 //   of the screen's size stay below it. A missing
-//   file costs only the base, one its headers refuse the base and its bytes
-//   (the error box either shows is a wait). Every picture command, picture
+//   file costs the base and kMissingPictureCharge (its folder searched and
+//   an error box that describes the display: about 68 us with the box's
+//   report, at a load of 3.5), one its headers refuse the base and its bytes
+//   (the error box either shows is a wait, paid as every box is). Every picture command, picture
 //   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
 //   the scene shows: it may walk them (a replacement by ID, and the
 //   surfaces a picture taken away is searched in), 13 to 270 ns a picture
@@ -220,6 +222,7 @@ inline constexpr int kMakeCharge = 512;
 inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
+inline constexpr int kMissingPictureCharge = 128;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

@@ -884,7 +884,8 @@ class PickupWorkTest : public PresentationCommandsTest {
                                plat::EncodeBmp8(640, 480, std::vector<std::uint8_t>(640 * 480, 1), palette));
     recordtest::WriteFileBytes("bmp/Screen32.bmp", plat::EncodeBmp32(640, 480, screen));
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(kScreenPicture32 + 1);
+    g_Database.m_Pictures.resize(kMissingPicture + 1);
+    g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     g_Database.m_Pictures[kSmallPicture].m_strFile = "bmp\\Pic.bmp";
     g_Database.m_Pictures[kLargePicture].m_strFile = "bmp\\Large.bmp";
     g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
@@ -935,7 +936,7 @@ class PickupWorkTest : public PresentationCommandsTest {
   // Pictures of 64 x 48 at 24 bits, of 2048 x 2048 at 8 bits and of the
   // screen's size at 24, 8 and 32 bits.
   static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3, kScreenPicture8 = 4,
-                       kScreenPicture32 = 5;
+                       kScreenPicture32 = 5, kMissingPicture = 6;
   static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
   static constexpr int kLargePixels = kLargeSide * kLargeSide;
   // A picture shown until the stage ends.
@@ -1478,7 +1479,7 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
       {"a 2048 x 2048 picture in a run-length file of a few bytes", Picture(rlePicture),
        PicturePrice(rle.size(), kLargePixels)},
       {"a 1024 x 1024 picture at 32 bits", Picture(deepPicture), PicturePrice(deep.size(), 1024 * 1024)},
-      {"a picture whose file is missing", Picture(missingPicture), kPictureBaseCharge},
+      {"a picture whose file is missing", Picture(missingPicture), kPictureBaseCharge + kMissingPictureCharge},
       {"a picture whose file is no bitmap", Picture(textPicture), PicturePrice(5000, 0)},
       {"a bitmap claiming more pixels than a picture may have", Picture(claimingPicture),
        PicturePrice(claiming.size(), 0)},
@@ -1615,6 +1616,22 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
     EXPECT_LE(Counted(), 47);
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
+}
+
+// A picture whose file is missing is searched for in its folder and shows
+// an error box, about 68 us in all (world_bench, a load of 3.5): got 100000
+// times, what a frame shows of them fits its quarter second, and a chest of
+// 100 of them still shows each one's box.
+TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
+  cErrorBoxLog boxes;
+  NewStage({{{Get(2), 100000}}, {{Picture(kMissingPicture)}, {Count()}}});
+  PickUpInAFrame(1);
+  EXPECT_GE(Counted(), 100);
+  EXPECT_LE(Counted() * 68, 250'000);
+  // The last picture may show its box and leave the frame's units spent
+  // before its count.
+  EXPECT_GE(static_cast<int>(boxes.Texts().size()), Counted());
+  EXPECT_LE(static_cast<int>(boxes.Texts().size()), Counted() + 1);
 }
 
 // The same for messages shown until the stage ends: item 2 gets itself
