@@ -120,18 +120,15 @@ class cQuietMessageVars {
 // The scene's messages and their window surfaces, which a message command
 // may walk: a replacement by ID searches the messages, a window is found in
 // the surfaces to be taken away. Messages shown until the stage ends
-// outlive the frame and pile up.
-// A message that refreshes expands its text anew in every drawn frame its
-// interval comes round in, for as long as it is shown: a new message pays
-// for the text of those shown too, so that what the drawing refreshes stays
-// what a frame's units can pay for however many pile up.
+// outlive the frame and pile up; one that refreshes expands its text anew
+// in every drawn frame its interval comes round in, so a new message pays
+// for the text of those too, and what the drawing refreshes stays what a
+// frame's units can pay for however many pile up.
 int64_t ShownMessagesCharge() {
   if (g_GameScene == nullptr) return static_cast<int64_t>(g_MsgSurfaces.size()) / kWalkedMessagesPerCharge;
   int64_t refreshedBytes = 0;
   for (const auto& message : g_GameScene->m_Messages) {
-    if (message->m_Refresh != 0 && message->m_RefreshInterval != 0 && message->m_Kind == MESSAGE_TEXT &&
-        message->m_ExpandVars != 0)
-      refreshedBytes += static_cast<int64_t>(message->m_Source.size());
+    if (message->RefreshesText()) refreshedBytes += static_cast<int64_t>(message->m_Source.size());
   }
   const int64_t walked = static_cast<int64_t>(g_GameScene->m_Messages.size() + g_MsgSurfaces.size());
   return walked / kWalkedMessagesPerCharge + refreshedBytes / kMessageBytesPerCharge;
@@ -265,7 +262,8 @@ int64_t PictureFileCharge(std::uint64_t bytes) {
 // kPictureBytesPerPixel for each pixel) takes memory the process is given
 // anew, page by page, whatever the caches kept: each byte beyond costs that.
 int64_t FreshMemoryCharge(std::uint64_t fileBytes, int64_t pixels) {
-  const std::uint64_t kept = fileBytes + static_cast<std::uint64_t>(std::max<int64_t>(pixels, 0)) * kPictureBytesPerPixel;
+  const std::uint64_t kept =
+      fileBytes + static_cast<std::uint64_t>(std::max<int64_t>(pixels, 0)) * kPictureBytesPerPixel;
   return kept > kFreshPictureBytes ? static_cast<int64_t>((kept - kFreshPictureBytes) / kFreshBytesPerCharge) : 0;
 }
 

@@ -75,6 +75,11 @@ class cMessage {
   int Update(DDSURFACEDATA* target, int frozen);
   // Gives the window surface back to the pool.
   void ReleaseSurface();
+  // Whether the message expands its text anew every m_RefreshInterval
+  // frames while it is shown.
+  bool RefreshesText() const {
+    return m_Refresh != 0 && m_RefreshInterval != 0 && m_Kind == MESSAGE_TEXT && m_ExpandVars != 0;
+  }
   // This frame's top-left on the screen (anchored and kept on the screen as
   // asked); false when a text window's followed character is gone.
   bool ScreenPosition(int& x, int& y);
