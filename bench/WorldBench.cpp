@@ -31,7 +31,9 @@
 // itself twice (the hero's darkness made once, before the frame is drawn),
 // changes of flows adding one or four flows of a 65536-fold loop got 8 times, cold
 // pictures of the screen's size and sounds getting themselves twice or in
-// distinct items doubling 10 deep, searches for the nearest of 1000
+// distinct items doubling 10 deep (the pictures also with a colour of their
+// own at every pixel, on an 8-bit display showing a palette of the kind
+// games draw with and on a full one), searches for the nearest of 1000
 // characters getting themselves twice, pictures of 2048 x 2048 at 24, 8 and
 // 32 bits got 30 times, and pictures of 64 x 64 in files of 64 MB got 10
 // times, a statement that fails (its error box answered at once) got
@@ -81,6 +83,7 @@
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/Font.h"
+#include "graphics/PaletteSearch.h"
 #include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
 #include "platform/MessageBox.h"
@@ -336,11 +339,13 @@ cCommand SightStores(int stores) {
 
 // Pictures shown until the stage ends: of the screen's size, 64 x 64, 1 x 1,
 // one whose file is missing, and the large ones: 2048 x 2048 at 24, 8 and
-// 32 bits, and 64 x 64 in a file of 64 MB. A sound and a message shown
+// 32 bits, and 64 x 64 in a file of 64 MB; and one of the screen's size in
+// colour noise. A sound and a message shown
 // until the stage ends.
 constexpr int kScreenPicture = 1, kSmallPicture = 2, kTinyPicture = 3, kMissingPicture = 4;
 constexpr int kLargePicture = 5, kLargeIndexedPicture = 6, kLargeDeepPicture = 7, kPaddedPicture = 8;
-constexpr int kBenchPictureCount = 9;
+constexpr int kNoisePicture = 9;
+constexpr int kBenchPictureCount = 10;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
 cCommand ShowPicture(int picture = kScreenPicture) {
@@ -445,6 +450,7 @@ enum ePickupCase : int {
   PICKUP_FLOWS_1_LOOP_65536_8_TIMES,
   PICKUP_SELF_TWICE_COLD_PICTURE,
   PICKUP_TREE_10_COLD_PICTURES,
+  PICKUP_TREE_10_COLD_NOISE_PICTURES,
   PICKUP_SELF_TWICE_SOUND,
   PICKUP_TREE_10_SOUNDS,
   PICKUP_SELF_TWICE_TARGET_SEARCH,
@@ -502,6 +508,8 @@ class cPickupStage {
     AddPicture(kScreenPicture, "Screen", plat::EncodeBmp24(640, 480, Pixels(640, 480)));
     AddPicture(kSmallPicture, "Small", plat::EncodeBmp24(kSmallSide, kSmallSide, Pixels(kSmallSide, kSmallSide)));
     AddPicture(kTinyPicture, "Tiny", plat::EncodeBmp24(1, 1, Pixels(1, 1)));
+    AddPicture(kNoisePicture, "Noise", plat::EncodeBmp24(640, 480, NoisePixels(640, 480)));
+    if (bpp == 8) ShowSpreadPalette();
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     if (largePictures) AddLargePictures();
     AddAnimeScripts();
@@ -581,6 +589,20 @@ class cPickupStage {
 
   static std::vector<std::uint32_t> Pixels(int width, int height) {
     return std::vector<std::uint32_t>(static_cast<std::size_t>(width) * height, 0x00336699u);
+  }
+  static std::vector<std::uint32_t> NoisePixels(int width, int height) {
+    std::vector<std::uint32_t> pixels(static_cast<std::size_t>(width) * height);
+    std::uint32_t state = 1;
+    for (std::uint32_t& pixel : pixels) {
+      state = state * 214013u + 2531011u;
+      pixel = state >> 8 & 0xFFFFFFu;
+    }
+    return pixels;
+  }
+  // A 6 x 6 x 6 colour cube and 40 greys on the display.
+  static void ShowSpreadPalette() {
+    const plat::DisplayPalette palette = palettesearch::SpreadPalette();
+    DDSetPaletteEntries(0, 256, palette.data());
   }
   static std::vector<std::uint8_t> Indices(int width, int height) {
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
@@ -693,6 +715,7 @@ class cPickupStage {
     set(PICKUP_FLOWS_1_LOOP_65536_8_TIMES, AddGotTimes({LoopedFlowsChange(1, 65536), count}, 8));
     set(PICKUP_SELF_TWICE_COLD_PICTURE, AddSelfGetting({ShowPicture(), count}, 2));
     set(PICKUP_TREE_10_COLD_PICTURES, AddTree(10, 2, {ShowPicture(), count}));
+    set(PICKUP_TREE_10_COLD_NOISE_PICTURES, AddTree(10, 2, {ShowPicture(kNoisePicture), count}));
     set(PICKUP_SELF_TWICE_SOUND, AddSelfGetting({PlaySound(), count}, 2));
     set(PICKUP_TREE_10_SOUNDS, AddTree(10, 2, {PlaySound(), count}));
     set(PICKUP_SELF_TWICE_TARGET_SEARCH, AddSelfGetting({NearestTarget(), count}, 2));
@@ -765,7 +788,8 @@ bool UsesUnkeptPictures(int c) {
          c == PICKUP_CHEST_100_WITH_SMALL_PICTURES;
 }
 bool UsesColdPictures(int c) {
-  return c == PICKUP_SELF_TWICE_COLD_PICTURE || c == PICKUP_TREE_10_COLD_PICTURES || c == PICKUP_CHEST_16 ||
+  return c == PICKUP_SELF_TWICE_COLD_PICTURE || c == PICKUP_TREE_10_COLD_PICTURES ||
+         c == PICKUP_TREE_10_COLD_NOISE_PICTURES || c == PICKUP_CHEST_16 ||
          c == PICKUP_CHEST_32 || UsesUnkeptPictures(c);
 }
 
@@ -846,6 +870,10 @@ const cPickupBench kPickupBenches[] = {
     {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnDirect3D", PICKUP_TREE_10_COLD_PICTURES,
      drawtest::eRoad::Direct3D},
     {"ColdScreenPicturesInDistinctItemsDoubling10DeepOnAnEightBitDisplay", PICKUP_TREE_10_COLD_PICTURES,
+     drawtest::eRoad::DirectDraw, 8},
+    {"ColdNoisePicturesInDistinctItemsDoubling10DeepOnDirectDraw", PICKUP_TREE_10_COLD_NOISE_PICTURES,
+     drawtest::eRoad::DirectDraw},
+    {"ColdNoisePicturesInDistinctItemsDoubling10DeepOnAnEightBitDisplay", PICKUP_TREE_10_COLD_NOISE_PICTURES,
      drawtest::eRoad::DirectDraw, 8},
     {"SoundsGettingItselfTwice", PICKUP_SELF_TWICE_SOUND},
     {"SoundsInDistinctItemsDoubling10Deep", PICKUP_TREE_10_SOUNDS},

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include "core/Log.h"
 #include "graphics/DrawContext.h"
 #include "graphics/FileSurfacePool.h"
+#include "graphics/PaletteMatch.h"
 #include "graphics/PictureCache.h"
 #include "graphics/Scene.h"
 #include "platform/BmpDecoder.h"
@@ -238,48 +238,6 @@ int MirroredIndex(int x, int cell, int size) {
   return source < size ? source : -1;
 }
 
-// The nearest colour of the display palette, for deep bitmaps on 8-bit surfaces.
-std::uint8_t NearestPaletteIndex(std::uint32_t rgb) {
-  const int red = static_cast<int>(rgb >> 16 & 0xFF);
-  const int green = static_cast<int>(rgb >> 8 & 0xFF);
-  const int blue = static_cast<int>(rgb & 0xFF);
-  int best = 0;
-  int bestDistance = 1 << 30;
-  for (int i = 0; i < 256; ++i) {
-    const plat::sPaletteEntry& e = g_DrawLayer.ddPalette[i];
-    const int dr = red - e.red, dg = green - e.green, db = blue - e.blue;
-    const int distance = dr * dr + dg * dg + db * db;
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = i;
-    }
-  }
-  return static_cast<std::uint8_t>(best);
-}
-
-// The nearest palette colours of one copy's pixels, each colour searched
-// for once: a picture repeats its colours, and a search walks the whole
-// palette (about 330 ns), which for every pixel of a picture of the
-// screen's size took 100 ms.
-class cPaletteMatches {
- public:
-  std::uint8_t IndexOf(std::uint32_t rgb) {
-    rgb &= 0x00FFFFFFu;
-    sMatch& match = m_Matches[(rgb * 2654435761u) >> (32 - kBits)];
-    if (!match.known || match.rgb != rgb) match = {rgb, NearestPaletteIndex(rgb), true};
-    return match.index;
-  }
-
- private:
-  static constexpr int kBits = 12;
-  struct sMatch {
-    std::uint32_t rgb = 0;
-    std::uint8_t index = 0;
-    bool known = false;
-  };
-  std::vector<sMatch> m_Matches = std::vector<sMatch>(std::size_t{1} << kBits);
-};
-
 // A 24- or 32-bit bitmap pixel on a DirectDraw surface at 16 bits: the
 // conversion colour becomes the colour-key value, and a pixel that holds that
 // value already moves one blue step away from it (down at the top of the
@@ -320,8 +278,11 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
     columns.push_back(sx);
   }
   const int count = static_cast<int>(columns.size());
-  std::optional<cPaletteMatches> paletteMatches;
-  if (indexed && image.indices.empty()) paletteMatches.emplace();
+  cPaletteMatcher* nearest = nullptr;
+  if (indexed && image.indices.empty()) {
+    nearest = &cPaletteMatcher::OfThisThread();
+    nearest->Use(g_DrawLayer.ddPalette);
+  }
   for (int y = 0; y < height; ++y) {
     const int sy = MirroredIndex(y, mirrorH, image.height);
     if (sy < 0) break;
@@ -344,7 +305,7 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
       } else if (!image.indices.empty()) {
         px.Row8(y)[x] = image.IndexAt(sx, sy);
       } else {
-        px.Row8(y)[x] = paletteMatches->IndexOf(image.RgbAt(sx, sy));
+        px.Row8(y)[x] = nearest->NearestIndex(image.RgbAt(sx, sy));
       }
     }
   }

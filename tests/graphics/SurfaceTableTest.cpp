@@ -243,6 +243,22 @@ TEST_F(BitmapLoadTest, DirectDrawEightBitSurfacesTakeTheIndicesOfTheFile) {
   EXPECT_EQ(PixelOf(g_SurfaceData[43], 1, 0), 255u);  // (255, 255, 0) in the fresh palette
 }
 
+TEST_F(BitmapLoadTest, DeepBitmapsOnEightBitSurfacesTakeThePaletteShownWhenTheyLoad) {
+  WriteBmp24("bmp/Mark.bmp", 2, 1, {0x000000, 0xFFFF00});
+  ASSERT_TRUE(Start(eRoad::DirectDraw, 8, 0));
+  const int rows[] = {43};
+  ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows, 1));
+  EXPECT_EQ(PixelOf(g_SurfaceData[43], 1, 0), 255u);  // (255, 255, 0) in the fresh palette
+  const plat::sPaletteEntry yellow{255, 255, 0, 1};
+  DDSetPaletteEntries(100, 1, &yellow);  // as near, and first
+  ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows, 1));
+  EXPECT_EQ(PixelOf(g_SurfaceData[43], 1, 0), 100u);
+  const plat::sPaletteEntry blue{0, 0, 255, 1};
+  DDSetPaletteEntries(100, 1, &blue);
+  ASSERT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), rows, 1));
+  EXPECT_EQ(PixelOf(g_SurfaceData[43], 1, 0), 255u);
+}
+
 TEST_F(BitmapLoadTest, MirrorCellsOnASheetThatIsNotACopy) {
   WriteBmp24("bmp/Sheet.bmp", 8, 1, DistinctPixels(8, 1));
   const auto sheet = DistinctPixels(8, 1);
