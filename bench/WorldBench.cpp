@@ -41,7 +41,9 @@
 // report line each, written to the stage's report) got 1000 times, a
 // message expanding 100000 variables got 8 times; beside
 // them what a picture costs at the least, 100 of 1 x 1 and
-// 100 whose file is missing. What an author writes out, which runs whole:
+// 100 whose file is missing; and pictures whose file is missing, named by 40
+// spellings of a folder of 3000 files (a listing kept for each spelling, so
+// that every search lists the folder), got 2500 times. What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
 // frame, chests of 16 and 32 items each with a message, a sound of its own
 // and a cold picture, chests of 100 items each a small picture, alone or
@@ -339,13 +341,16 @@ cCommand SightStores(int stores) {
 
 // Pictures shown until the stage ends: of the screen's size, 64 x 64, 1 x 1,
 // one whose file is missing, and the large ones: 2048 x 2048 at 24, 8 and
-// 32 bits, and 64 x 64 in a file of 64 MB; and one of the screen's size in
-// colour noise. A sound and a message shown
+// 32 bits, and 64 x 64 in a file of 64 MB; one of the screen's size in
+// colour noise; and the missing one by 40 spellings of its folder. A sound and a message shown
 // until the stage ends.
 constexpr int kScreenPicture = 1, kSmallPicture = 2, kTinyPicture = 3, kMissingPicture = 4;
 constexpr int kLargePicture = 5, kLargeIndexedPicture = 6, kLargeDeepPicture = 7, kPaddedPicture = 8;
 constexpr int kNoisePicture = 9;
-constexpr int kBenchPictureCount = 10;
+// The missing picture's name spelt through the folder "bmp\.\" 1 to 40
+// times: each spelling of the folder has a listing of its own.
+constexpr int kFirstRespeltMissingPicture = 10, kRespeltMissingPictures = 40;
+constexpr int kBenchPictureCount = kFirstRespeltMissingPicture + kRespeltMissingPictures;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
 cCommand ShowPicture(int picture = kScreenPicture) {
@@ -473,6 +478,7 @@ enum ePickupCase : int {
   // What a picture costs at the least.
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
+  PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
@@ -511,6 +517,11 @@ class cPickupStage {
     AddPicture(kNoisePicture, "Noise", plat::EncodeBmp24(640, 480, NoisePixels(640, 480)));
     if (bpp == 8) ShowSpreadPalette();
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
+    std::string respelt = "bmp\\";
+    for (int k = 0; k < kRespeltMissingPictures; ++k) {
+      respelt += ".\\";
+      g_Database.m_Pictures[kFirstRespeltMissingPicture + k].m_strFile = respelt + "Missing.bmp";
+    }
     if (largePictures) AddLargePictures();
     AddAnimeScripts();
     AddEffectAndAnimeSets();
@@ -539,6 +550,12 @@ class cPickupStage {
   static void KeepAnimeEntries(std::size_t kept) {
     cSafeVector<cAnimePlayback>& list = Player[0].m_AnimeList;
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kept));
+  }
+
+  // Three thousand more files in the pictures' folder, which a search for a
+  // missing name lists.
+  static void CrowdPictureFolder() {
+    for (int i = 0; i < 3000; ++i) std::ofstream("bmp/Piece" + std::to_string(i) + ".bmp");
   }
 
   // A thousand characters on the stage, which a target search walks.
@@ -742,6 +759,12 @@ class cPickupStage {
     set(PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES, AddGotTimes({MessageExpanding(100000), count}, 8));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
+    cList respelt;
+    for (int k = 0; k < kRespeltMissingPictures; ++k) {
+      respelt.push_back(ShowPicture(kFirstRespeltMissingPicture + k));
+      respelt.push_back(count);
+    }
+    set(PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES, AddGotTimes(respelt, 2500));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
@@ -818,6 +841,7 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   std::optional<cMainThreadStandIn> mainThread;
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
   if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
+  if (pickupCase == PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES) stage.CrowdPictureFolder();
   // Messages measured in the game font's cells of 12 x 12.
   Font& font = MessageFont();
   const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
@@ -902,6 +926,8 @@ const cPickupBench kPickupBenches[] = {
     {"AMessageExpanding100000VariablesGot8Times", PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES},
     {"AHundredPicturesOf1x1", PICKUP_100_TINY_PICTURES},
     {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
+    {"MissingPicturesBy40SpellingsOfAFolderOf3000FilesGot2500Times",
+     PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
     {"AChestOf100ItemsEachASmallPictureOnDirect3D", PICKUP_CHEST_100_SMALL_PICTURES, drawtest::eRoad::Direct3D},
     {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},

@@ -14,6 +14,7 @@
 #include "flow/FlowRuntime.h"
 #include "flow/StatusOperation.h"
 #include "graphics/BitmapLoad.h"
+#include "platform/PathResolver.h"
 #include "sound/BgmManager.h"
 #include "world/CharaBase.h"
 #include "world/Chara.h"
@@ -237,6 +238,20 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
   return static_cast<int64_t>(cached / kMidiBytesPerCharge + (bytes - cached) / kLargeMidiBytesPerCharge);
 }
 
+// What the folder searches made since `before` cost, made again by the
+// command itself: a name missing under its own letter case is looked for in
+// a listing of its folder, which is read anew unless one is kept, and the
+// price counts every search as a reading so that it is the same in every
+// run. The charge looks its file up, and the load (or the main thread's
+// request) looks it up again.
+int64_t FolderSearchCharge(const plat::sFolderSearches& before) {
+  const plat::sFolderSearches now = plat::FolderSearchesOfThisThread();
+  const std::uint64_t folders = now.folders - before.folders;
+  const std::uint64_t entries = now.entries - before.entries;
+  const std::uint64_t once = folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge;
+  return static_cast<int64_t>(std::min<std::uint64_t>(once, std::numeric_limits<int>::max())) * 2;
+}
+
 // The main thread's part of a music request and the reading of the tune's
 // file. Tune 0 opens nothing, and a tune outside the music database is only
 // reported. A MIDI file needs no decoder tables; a file its loader refuses
@@ -244,8 +259,9 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
 int64_t MusicCharge(const cCommand& command) {
   const int tune = command.Param(0);
   if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
+  const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
-  const int64_t opening = file.midi ? kMidiCharge : kMusicCharge;
+  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + FolderSearchCharge(searchedBefore);
   if (file.refused) return opening;
   if (!file.midi) return opening + static_cast<int64_t>(file.bytes / kOggBytesPerCharge);
   return opening + MidiBytesCharge(file.bytes);
@@ -285,12 +301,14 @@ int64_t ShownPicturesCharge() {
 int64_t PictureCharge(const cCommand& command) {
   const std::string* file = PictureCommandFile(command);
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
+  const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
+  const int64_t lookUp = kPictureBaseCharge + FolderSearchCharge(searchedBefore) + ShownPicturesCharge();
   // A file that gives nothing is searched for in its folder, and the load
   // shows its error box, which describes the display.
-  if (load.fileBytes == 0) return kPictureBaseCharge + kMissingPictureCharge + ShownPicturesCharge();
-  return kPictureBaseCharge + PictureFileCharge(load.fileBytes) + load.picture.pixels / kPicturePixelsPerCharge +
-         FreshMemoryCharge(load.fileBytes, load.picture.pixels) + ShownPicturesCharge();
+  if (load.fileBytes == 0) return lookUp + kMissingPictureCharge;
+  return lookUp + PictureFileCharge(load.fileBytes) + load.picture.pixels / kPicturePixelsPerCharge +
+         FreshMemoryCharge(load.fileBytes, load.picture.pixels);
 }
 
 // A new animation entry copies its script and goes to the front of the

@@ -139,6 +139,9 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
   if (decoded == nullptr) {
     loaded = LoadSurfaceBitmap(file);
     if (!loaded) {
+      // Said on this road only: counted, it would make the item work that
+      // pays for report lines differ between the roads.
+      const cUncountedReportLines uncounted;
       if (!file.empty()) ReportPrintfLog("LoadImage Err %s", file.c_str());
       return DDERR_CODE_LOADIMAGE;
     }
@@ -153,8 +156,11 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     int texWidth = image.width;
     int texHeight = image.height;
     DDAdjustTextureSize(texWidth, texHeight);
-    if (!DDCheckTextureSize(texWidth, texHeight)) {
-      ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", file.c_str());
+    {
+      const cUncountedReportLines uncounted;  // this road's own lines, as above
+      if (!DDCheckTextureSize(texWidth, texHeight)) {
+        ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", file.c_str());
+      }
     }
     int memoryType = dtMemoryType;
     if (memoryType == DTMEMORYTYPE_VIDEO_NORT) {

@@ -5,6 +5,7 @@
 // folder on Linux can hold several), so that the answer does not depend on
 // the order of the listing.
 
+#include <cstddef>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -22,6 +23,8 @@ class cFolderListing {
 
   // The entry `name` resolves to, or null when none matches.
   const std::string* Resolve(std::string_view name) const;
+
+  std::size_t Size() const { return m_ByFoldedName.size(); }
 
  private:
   // Each name beside its ASCII lower-case form, ordered by that form and then

@@ -26,9 +26,20 @@ cFolderListingCache& KeptListings() {
   return *listings;
 }
 
+thread_local sFolderSearches t_FolderSearches;
+
+// The folder's listing for a name missing under its own letter case, the
+// search counted.
+std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
+  std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(folder.string());
+  ++t_FolderSearches.folders;
+  if (listing != nullptr) t_FolderSearches.entries += listing->Size();
+  return listing;
+}
+
 // The entry of `folder` that `name` resolves to (see cFolderListing::Resolve).
 std::optional<std::string> FindEntry(const fs::path& folder, std::string_view name) {
-  const std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(folder.string());
+  const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder);
   if (listing == nullptr) return std::nullopt;
   const std::string* entry = listing->Resolve(name);
   if (entry == nullptr) return std::nullopt;
@@ -134,7 +145,7 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   const fs::path folder = fs::path(NativePath(candidates.front())).parent_path();
   // Named as NativePath names the folders it walks, so that both find the same kept listing.
   const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
-  const std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(listed.string());
+  const std::shared_ptr<const cFolderListing> listing = SearchedListing(listed);
   if (listing == nullptr) return oneByOne();
   std::error_code ec;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
@@ -145,5 +156,7 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   }
   return -1;
 }
+
+sFolderSearches FolderSearchesOfThisThread() { return t_FolderSearches; }
 
 }  // namespace plat

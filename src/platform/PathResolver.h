@@ -12,6 +12,7 @@
 // Full paths in program form start with a backslash: the working folder
 // /home/a/game is "\home\a\game". A drive prefix such as "C:" is ignored.
 
+#include <cstdint>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,5 +42,16 @@ bool NameExists(std::string_view programPath);
 // differ only in their last component: their folder is read once for all of
 // them instead of once for each name that is missing.
 int FirstExistingFile(const std::vector<std::string>& candidates);
+
+// The folders this thread's look-ups searched for a name missing under its
+// own letter case, and the entries they held, since the thread started.
+// A search lists its folder unless a listing is kept, so what it costs
+// depends on what ran before; the counts do not: they are the same in every
+// run over the same files, which is what item work pays by.
+struct sFolderSearches {
+  std::uint64_t folders = 0;
+  std::uint64_t entries = 0;
+};
+sFolderSearches FolderSearchesOfThisThread();
 
 }  // namespace plat

@@ -116,7 +116,13 @@ class cKeyInput;
 //   byte into memory used again. So the pixels bear the price (13.1 k to
 //   14 k units, 5.5 ms, for the screen's size): a frame's units show about
 //   45 of them, and a chest of 40 items each with a message, a sound and
-//   one of them runs whole at every depth. The rates hold the pictures a
+//   one of them runs whole at every depth. On an 8-bit display a
+//   true-colour picture's pixels also take the palette's nearest entries
+//   (graphics/PaletteMatch.h), which the price cannot follow, the depth
+//   being a setting a replay does not keep: 45 cold pictures of the
+//   screen's size took 50 ms there in one colour and 315 ms in colour noise,
+//   the most colours a picture can have, beside 159 ms at 32 bits (a load
+//   of 1.2). The rates hold the pictures a
 //   frame's units make to 15 million pixels, 135 MB. A load
 //   that keeps more than kFreshPictureBytes (its file's bytes and
 //   kPictureBytesPerPixel a pixel) also costs a unit for every
@@ -129,7 +135,15 @@ class cKeyInput;
 //   file costs the base and kMissingPictureCharge (its folder searched and
 //   an error box that describes the display: about 68 us with the box's
 //   report, at a load of 3.5), one its headers refuse the base and its bytes
-//   (the error box either shows is a wait, paid as every box is). Every picture command, picture
+//   (the error box either shows is a wait, paid as every box is). A name
+//   missing under its own letter case is looked for in a listing of its
+//   folder, read anew unless one is kept (a folder changed in the last two
+//   seconds is read every time, and only 32 are kept): the price looks the
+//   file up, and for each folder it searched charges kFolderSearchCharge
+//   and kFolderEntriesCharge for every kFolderEntriesPerCharge entries, as
+//   if read, twice, for the load looks the name up again (a listing took 9 us
+//   and 270 to 540 ns an entry, folders of 300 to 3000, at a load of 1.5);
+//   a tune's file is priced so as well. Every picture command, picture
 //   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
 //   the scene shows: it may walk them (a replacement by ID, and the
 //   surfaces a picture taken away is searched in), 13 to 270 ns a picture
@@ -202,7 +216,10 @@ class cKeyInput;
 // screen's size in a tree of items 255 to 270 ms (47 ran, at the prices
 // before their pixels went to a unit for 24; 45 now run in 156 to 197 ms at
 // a load of 1 to 2), one picture of 2048 x 2048 105 to 220 ms (up to 330 ms
-// at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran); the most music
+// at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran),
+// missing pictures named by 40 spellings of a folder of 3000 files, each
+// search listing the folder, 142 ms (67 ran; 3.7 s, 2682, when searches were
+// not priced; a load of 2); the most music
 // requests a frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
@@ -223,6 +240,9 @@ inline constexpr int kInstalledCommandCharge = 4;
 inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
 inline constexpr int kMissingPictureCharge = 128;
+inline constexpr int kFolderSearchCharge = 32;
+inline constexpr int kFolderEntriesCharge = 3;
+inline constexpr int kFolderEntriesPerCharge = 2;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

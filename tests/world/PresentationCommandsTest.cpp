@@ -31,6 +31,7 @@
 #include "graphics/Font.h"
 #include "graphics/Palette.h"
 #include "graphics/Surface.h"
+#include "platform/PathResolver.h"
 #include "platform/BmpDecoder.h"
 #include "support/FlowBuilder.h"
 #include "support/WorldFakes.h"
@@ -884,13 +885,15 @@ class PickupWorkTest : public PresentationCommandsTest {
                                plat::EncodeBmp8(640, 480, std::vector<std::uint8_t>(640 * 480, 1), palette));
     recordtest::WriteFileBytes("bmp/Screen32.bmp", plat::EncodeBmp32(640, 480, screen));
     g_Database = cDatabase();
-    g_Database.m_Pictures.resize(kMissingPicture + 1);
+    g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 1);
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     g_Database.m_Pictures[kSmallPicture].m_strFile = "bmp\\Pic.bmp";
     g_Database.m_Pictures[kLargePicture].m_strFile = "bmp\\Large.bmp";
     g_Database.m_Pictures[kScreenPicture].m_strFile = "bmp\\Screen.bmp";
     g_Database.m_Pictures[kScreenPicture8].m_strFile = "bmp\\Screen8.bmp";
     g_Database.m_Pictures[kScreenPicture32].m_strFile = "bmp\\Screen32.bmp";
+    // Found only by searching the game folder and bmp for the names.
+    g_Database.m_Pictures[kScreenPictureInAnotherCase].m_strFile = "BMP\\screen.BMP";
     // Animation 0 of the database, and two that last: a short one and a
     // long one, each looping back to its first row.
     BuildAnimeScripts(g_AnimeScripts);
@@ -936,7 +939,7 @@ class PickupWorkTest : public PresentationCommandsTest {
   // Pictures of 64 x 48 at 24 bits, of 2048 x 2048 at 8 bits and of the
   // screen's size at 24, 8 and 32 bits.
   static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3, kScreenPicture8 = 4,
-                       kScreenPicture32 = 5, kMissingPicture = 6;
+                       kScreenPicture32 = 5, kMissingPicture = 6, kScreenPictureInAnotherCase = 7;
   static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
   static constexpr int kLargePixels = kLargeSide * kLargeSide;
   // A picture shown until the stage ends.
@@ -1048,6 +1051,10 @@ class PickupWorkTest : public PresentationCommandsTest {
     m_Counting.m_Messages.clear();
   }
   int Counted() const { return g_Progress.m_CommonVars[1]; }
+  // `count` empty files named `prefix` and a number, for folders to search.
+  static void AddFiles(const std::string& prefix, int count) {
+    for (int i = 0; i < count; ++i) std::ofstream(prefix + std::to_string(i) + ".bmp");
+  }
   static int64_t FlowCommandsOnTheHero() {
     int64_t commands = 0;
     for (const cFlow& flow : Player[0].m_Data.m_Flows) commands += static_cast<int64_t>(flow.m_Commands.size());
@@ -1141,6 +1148,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
        chestOfScreens(32, kScreenPicture32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 40 items, each a message, a sound and a picture of the screen's size",
        chestOfScreens(40, kScreenPicture), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
+      {"a chest of 32 items, each a message, a sound and a picture of the screen's size named in another case",
+       chestOfScreens(32, kScreenPictureInAnotherCase), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1162,6 +1171,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 50 items, each a message, a sound, a picture and a MIDI tune of 50 KB", chestWithTunes, 1, 50,
        SoundSlotsFrom(2, 50), 50, 50, 0, 0, std::vector<std::pair<int, int>>(50, {kStageTune, 3})},
   };
+  // A folder of pictures an author might keep.
+  AddFiles("bmp/Piece", 300);
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
     NewStage(c.items);
@@ -1449,6 +1460,10 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
   g_Database.m_Pictures[missingPicture].m_strFile = "bmp\\Missing.bmp";
   g_Database.m_Pictures[textPicture].m_strFile = "bmp\\Text.bmp";
   g_Database.m_Pictures[claimingPicture].m_strFile = "bmp\\Claiming.bmp";
+  // A missing name is searched for in its folder, by the price and again by
+  // the load.
+  const int64_t bmpEntries = std::distance(std::filesystem::directory_iterator("bmp"), {});
+  const int64_t searchPrice = 2 * (kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge);
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1479,7 +1494,8 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
       {"a 2048 x 2048 picture in a run-length file of a few bytes", Picture(rlePicture),
        PicturePrice(rle.size(), kLargePixels)},
       {"a 1024 x 1024 picture at 32 bits", Picture(deepPicture), PicturePrice(deep.size(), 1024 * 1024)},
-      {"a picture whose file is missing", Picture(missingPicture), kPictureBaseCharge + kMissingPictureCharge},
+      {"a picture whose file is missing", Picture(missingPicture),
+       kPictureBaseCharge + kMissingPictureCharge + searchPrice},
       {"a picture whose file is no bitmap", Picture(textPicture), PicturePrice(5000, 0)},
       {"a bitmap claiming more pixels than a picture may have", Picture(claimingPicture),
        PicturePrice(claiming.size(), 0)},
@@ -1618,20 +1634,48 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
   }
 }
 
-// A picture whose file is missing is searched for in its folder and shows
-// an error box, about 68 us in all (world_bench, a load of 3.5): got 100000
-// times, what a frame shows of them fits its quarter second, and a chest of
-// 100 of them still shows each one's box.
+// A picture whose file is missing is looked for in a listing of its folder
+// and shows an error box: about 68 us in a folder of a few files
+// (world_bench, a load of 3.5), and a listing, when none is kept, takes 9 us
+// and up to 540 ns an entry (folders of 3000 files). Got 100000 times, what
+// a frame shows of them fits its quarter second even when every search
+// reads its folder, a chest of 100 in a small folder still shows each one's
+// box, and both drawing roads, which report a failed load differently, show
+// as many.
 TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
-  cErrorBoxLog boxes;
-  NewStage({{{Get(2), 100000}}, {{Picture(kMissingPicture)}, {Count()}}});
-  PickUpInAFrame(1);
-  EXPECT_GE(Counted(), 100);
-  EXPECT_LE(Counted() * 68, 250'000);
-  // The last picture may show its box and leave the frame's units spent
-  // before its count.
-  EXPECT_GE(static_cast<int>(boxes.Texts().size()), Counted());
-  EXPECT_LE(static_cast<int>(boxes.Texts().size()), Counted() + 1);
+  struct cCase {
+    const char* name;
+    int filesAdded;
+    int atLeast;
+  };
+  const cCase cases[] = {
+      {"in a folder of a few files", 0, 100},
+      {"in a folder of 3000 files", 3000, 10},
+  };
+  for (const cCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    AddFiles("bmp/Other", c.filesAdded);
+    std::vector<int> shown;
+    for (const drawtest::eRoad road : {drawtest::eRoad::DirectDraw, drawtest::eRoad::Direct3D}) {
+      SCOPED_TRACE(road == drawtest::eRoad::DirectDraw ? "DirectDraw" : "Direct3D");
+      m_Layer.emplace(road, 640, 480);
+      cErrorBoxLog boxes;
+      NewStage({{{Get(2), 100000}}, {{Picture(kMissingPicture)}, {Count()}}});
+      const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+      PickUpInAFrame(1);
+      const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+      EXPECT_GE(Counted(), c.atLeast);
+      const double ms = Counted() * 0.068 + static_cast<double>(after.folders - before.folders) * 0.009 +
+                        static_cast<double>(after.entries - before.entries) * 0.00054;
+      EXPECT_LE(ms, 250.0);
+      // The last picture may show its box and leave the frame's units spent
+      // before its count.
+      EXPECT_GE(static_cast<int>(boxes.Texts().size()), Counted());
+      EXPECT_LE(static_cast<int>(boxes.Texts().size()), Counted() + 1);
+      shown.push_back(Counted());
+    }
+    EXPECT_EQ(shown[0], shown[1]);
+  }
 }
 
 // The same for messages shown until the stage ends: item 2 gets itself
@@ -2052,3 +2096,4 @@ TEST_F(PictureCommandTest, AnOlderPictureKeepsItsSize) {
 }
 
 }  // namespace
+
