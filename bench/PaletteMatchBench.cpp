@@ -1,15 +1,17 @@
-// The nearest palette entry of every pixel of a picture of the screen's size,
-// as true-colour pictures take their colours on an 8-bit display, through the
-// palette matcher beside the plain search of all 256 entries for each pixel
-// (the reference), side by side in one run. Figures are per picture.
+// The palette entries the pixels of a picture of the screen's size take, as
+// true-colour pictures take their colours on an 8-bit display, through the
+// palette matcher beside the search of all 256 entries for each pixel (the
+// exact nearest entry: the reference), side by side in one run. Figures are
+// per picture.
 //
 //   palettes  Spread: a 6 x 6 x 6 colour cube and a grey ramp, the kind of
 //             palette games draw with; Grey: 256 greys; Dark: the spread
-//             palette faded to a tenth; Crowded: 256 colours in a box of
-//             7 x 7 x 6, the hardest for the matcher's boxes
+//             palette faded to a tenth; Hues: a ring of 256 hues around
+//             the grey axis, every entry about as near to each grey
 //   pictures  Photo: colours that drift from pixel to pixel; Noise: a
-//             colour of its own at every pixel; Flat: one colour
-//   Cold      the matcher's boxes made anew for the picture (a palette
+//             colour of its own at every pixel; Flat: one colour;
+//             GreyGrain: greys with grain of +-8 in each component
+//   Cold      the matcher's colours matched anew for the picture (a palette
 //             just changed); Warm: kept from the picture before
 //
 //   BM_FullSearch/<palette>/<picture>
@@ -30,6 +32,7 @@ namespace {
 constexpr int kPixels = 640 * 480;
 
 using palettesearch::Entry;
+using palettesearch::HuePalette;
 using palettesearch::SpreadPalette;
 
 plat::DisplayPalette GreyPalette() {
@@ -37,13 +40,7 @@ plat::DisplayPalette GreyPalette() {
   for (int i = 0; i < 256; ++i) palette[i] = Entry(i, i, i);
   return palette;
 }
-plat::DisplayPalette CrowdedPalette() {
-  plat::DisplayPalette palette{};
-  for (int i = 0; i < 256; ++i) palette[i] = Entry(120 + i % 7, 120 + i / 7 % 7, 120 + i / 49);
-  return palette;
-}
-
-enum ePicture { PHOTO, NOISE, FLAT };
+enum ePicture { PHOTO, NOISE, FLAT, GREY_GRAIN };
 std::vector<std::uint32_t> Picture(ePicture kind) {
   std::vector<std::uint32_t> pixels(kPixels);
   std::uint32_t state = 1;
@@ -52,6 +49,12 @@ std::vector<std::uint32_t> Picture(ePicture kind) {
     state = state * 214013u + 2531011u;
     if (kind == NOISE) {
       pixel = state >> 8 & 0xFFFFFFu;
+    } else if (kind == GREY_GRAIN) {
+      const int grey = static_cast<int>(state >> 24);
+      const auto grain = [&](int shift) {
+        return static_cast<std::uint32_t>(std::min(255, std::max(0, grey + static_cast<int>(state >> shift & 15) - 8)));
+      };
+      pixel = grain(4) << 16 | grain(8) << 8 | grain(12);
     } else if (kind == PHOTO) {
       const auto drift = [&](int& value, int shift) {
         value = std::min(255, std::max(0, value + static_cast<int>(state >> shift & 7) - 3));
@@ -90,15 +93,16 @@ void BM_Matcher(benchmark::State& state, plat::DisplayPalette palette, ePicture 
       state.ResumeTiming();
       matcher.Use(palette);
     }
-    for (int i = 0; i < kPixels; ++i) out[i] = matcher.NearestIndex(pixels[i]);
+    for (int i = 0; i < kPixels; ++i) out[i] = matcher.IndexOf(pixels[i]);
     benchmark::DoNotOptimize(out.data());
   }
 }
 
 const bool kRegistered = [] {
   const std::pair<const char*, plat::DisplayPalette> palettes[] = {
-      {"Spread", SpreadPalette()}, {"Grey", GreyPalette()}, {"Dark", SpreadPalette(0.1)}, {"Crowded", CrowdedPalette()}};
-  const std::pair<const char*, ePicture> pictures[] = {{"Photo", PHOTO}, {"Noise", NOISE}, {"Flat", FLAT}};
+      {"Spread", SpreadPalette()}, {"Grey", GreyPalette()}, {"Dark", SpreadPalette(0.1)}, {"Hues", HuePalette()}};
+  const std::pair<const char*, ePicture> pictures[] = {
+      {"Photo", PHOTO}, {"Noise", NOISE}, {"Flat", FLAT}, {"GreyGrain", GREY_GRAIN}};
   for (const auto& [paletteName, palette] : palettes) {
     for (const auto& [pictureName, kind] : pictures) {
       const std::string name = std::string(paletteName) + "/" + pictureName;

@@ -33,7 +33,8 @@
 // pictures of the screen's size and sounds getting themselves twice or in
 // distinct items doubling 10 deep (the pictures also with a colour of their
 // own at every pixel, on an 8-bit display showing a palette of the kind
-// games draw with and on a full one), searches for the nearest of 1000
+// games draw with, changed before each frame as in a fade, and on a full
+// one), searches for the nearest of 1000
 // characters getting themselves twice, pictures of 2048 x 2048 at 24, 8 and
 // 32 bits got 30 times, and pictures of 64 x 64 in files of 64 MB got 10
 // times, a statement that fails (its error box answered at once) got
@@ -515,7 +516,7 @@ class cPickupStage {
     AddPicture(kSmallPicture, "Small", plat::EncodeBmp24(kSmallSide, kSmallSide, Pixels(kSmallSide, kSmallSide)));
     AddPicture(kTinyPicture, "Tiny", plat::EncodeBmp24(1, 1, Pixels(1, 1)));
     AddPicture(kNoisePicture, "Noise", plat::EncodeBmp24(640, 480, NoisePixels(640, 480)));
-    if (bpp == 8) ShowSpreadPalette();
+    if (bpp == 8) ShowSpreadPalette(0);
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     std::string respelt = "bmp\\";
     for (int k = 0; k < kRespeltMissingPictures; ++k) {
@@ -593,11 +594,13 @@ class cPickupStage {
     Player[0].m_Data.m_Flows.clear();
     Player[0].m_FlowStates.clear();
     if (!cold) return;
+    if (g_DrawLayer.nBpp == 8) ShowSpreadPalette(++m_nPaletteTurns);
     g_FileSurfaces.Clear();
     malloc_trim(0);
   }
 
  private:
+  int m_nPaletteTurns = 0;
   struct cCase {
     int item = 0;
     int pickups = 1;
@@ -617,8 +620,11 @@ class cPickupStage {
     return pixels;
   }
   // A 6 x 6 x 6 colour cube and 40 greys on the display.
-  static void ShowSpreadPalette() {
-    const plat::DisplayPalette palette = palettesearch::SpreadPalette();
+  // Turns differ in entry 0, as the palettes of a fade differ from frame to
+  // frame: the colours pictures take are matched anew.
+  static void ShowSpreadPalette(int turn) {
+    plat::DisplayPalette palette = palettesearch::SpreadPalette();
+    palette[0].red = static_cast<std::uint8_t>(turn & 1);
     DDSetPaletteEntries(0, 256, palette.data());
   }
   static std::vector<std::uint8_t> Indices(int width, int height) {

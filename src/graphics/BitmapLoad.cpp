@@ -267,7 +267,7 @@ bool ConvertsAtSixteenBits(const plat::sBmpImage& image) {
 // Writes the picture into pixels of its depth, whole mirror cells turned
 // over in place (the columns and rows of a last, partial cell are left as
 // they are). Deep pictures on 8-bit pixels take the display palette's
-// nearest colours, and at 16 bits with `convertAtSixteenBits` true-colour
+// colours through cPaletteMatcher, and at 16 bits with `convertAtSixteenBits` true-colour
 // pixels take the colour key's conversion; neither is read otherwise.
 void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, int mirrorW, int mirrorH,
                      bool convertAtSixteenBits) {
@@ -284,10 +284,10 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
     columns.push_back(sx);
   }
   const int count = static_cast<int>(columns.size());
-  cPaletteMatcher* nearest = nullptr;
+  cPaletteMatcher* matcher = nullptr;
   if (indexed && image.indices.empty()) {
-    nearest = &cPaletteMatcher::OfThisThread();
-    nearest->Use(g_DrawLayer.ddPalette);
+    matcher = &cPaletteMatcher::OfThisThread();
+    matcher->Use(g_DrawLayer.ddPalette);
   }
   for (int y = 0; y < height; ++y) {
     const int sy = MirroredIndex(y, mirrorH, image.height);
@@ -311,7 +311,7 @@ void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, i
       } else if (!image.indices.empty()) {
         px.Row8(y)[x] = image.IndexAt(sx, sy);
       } else {
-        px.Row8(y)[x] = nearest->NearestIndex(image.RgbAt(sx, sy));
+        px.Row8(y)[x] = matcher->IndexOf(image.RgbAt(sx, sy));
       }
     }
   }
@@ -470,7 +470,7 @@ cFileSurfacePool::sRecipe FileLoadRecipe(const sFileLoadRoad& road,
   const bool trueColour = IsTrueColour(*picture);
   // Pixels of the picture alone: its colours at 32 bits unless they are
   // converted for the display, its own indices at 8 (deep pictures there
-  // take the display palette's nearest colours).
+  // take the display palette's colours).
   const bool alone = road.depth == plat::ePixelDepth::Argb32 ? !(road.bConvertsTrueColour && trueColour)
                                                              : !picture->indices.empty();
   if (!covered || !alone) return {};

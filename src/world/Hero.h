@@ -119,10 +119,11 @@ class cKeyInput;
 //   one of them runs whole at every depth. On an 8-bit display a
 //   true-colour picture's pixels also take the palette's nearest entries
 //   (graphics/PaletteMatch.h), which the price cannot follow, the depth
-//   being a setting a replay does not keep: 45 cold pictures of the
-//   screen's size took 50 ms there in one colour and 315 ms in colour noise,
-//   the most colours a picture can have, beside 159 ms at 32 bits (a load
-//   of 1.2). The rates hold the pictures a
+//   being a setting a replay does not keep, so each colour at 6 bits a
+//   component is matched only once for each palette: 45 cold pictures of
+//   the screen's size took 48 ms there in one colour and 108 ms in colour
+//   noise, the most colours a picture can have, its palette changed before
+//   the frame, beside 164 ms at 32 bits (a load of 1). The rates hold the pictures a
 //   frame's units make to 15 million pixels, 135 MB. A load
 //   that keeps more than kFreshPictureBytes (its file's bytes and
 //   kPictureBytesPerPixel a pixel) also costs a unit for every

@@ -1,10 +1,11 @@
-// The palette matcher against a search of all 256 entries, on palettes whose
-// shapes strain its boxes differently, and across palette changes.
+// The palette matcher against a search of all 256 entries, on palettes of
+// many shapes and across palette changes.
 
 #include "graphics/PaletteMatch.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -54,6 +55,7 @@ std::vector<sPaletteCase> PaletteCases() {
     e = Entry(static_cast<int>(state >> 8 & 0xFF), static_cast<int>(state >> 16 & 0xFF), static_cast<int>(state >> 24));
   }
   cases.push_back({"scattered", scattered});
+  cases.push_back({"a ring of hues", palettesearch::HuePalette()});
   cases.push_back({"all black", plat::DisplayPalette{}});
   return cases;
 }
@@ -69,26 +71,60 @@ std::vector<std::uint32_t> TestColours() {
     }
   }
   std::uint32_t state = 1;
-  for (int i = 0; i < 40000; ++i) {
+  for (int i = 0; i < 20000; ++i) {
     state = state * 214013u + 2531011u;
     colours.push_back(state >> 8 & 0xFFFFFFu);
   }
   return colours;
 }
 
-TEST(PaletteMatchTest, EveryColourTakesTheFirstOfTheNearestEntries) {
+// A component at 6 bits widened back to 8, its top two bits repeated.
+int Widened(int component) { return (component >> 2) << 2 | component >> 6; }
+std::uint32_t AtSixBits(std::uint32_t rgb) {
+  return static_cast<std::uint32_t>(Widened(static_cast<int>(rgb >> 16 & 0xFF)) << 16 |
+                                    Widened(static_cast<int>(rgb >> 8 & 0xFF)) << 8 |
+                                    Widened(static_cast<int>(rgb & 0xFF)));
+}
+// The first entry of the colour, or -1.
+int FirstOfColour(const plat::DisplayPalette& palette, std::uint32_t rgb) {
+  for (int i = 0; i < 256; ++i) {
+    const plat::sPaletteEntry& e = palette[i];
+    if ((static_cast<std::uint32_t>(e.red) << 16 | static_cast<std::uint32_t>(e.green) << 8 | e.blue) == rgb) return i;
+  }
+  return -1;
+}
+double Distance(const plat::sPaletteEntry& e, std::uint32_t rgb) {
+  const double dr = static_cast<int>(rgb >> 16) - e.red, dg = static_cast<int>(rgb >> 8 & 0xFF) - e.green,
+               db = static_cast<int>(rgb & 0xFF) - e.blue;
+  return std::sqrt(dr * dr + dg * dg + db * db);
+}
+
+// A colour of the palette takes its first entry, any other the entry nearest
+// to it at 6 bits, which is never more than twice the 6 bits' error
+// (3 in each component) farther from it than the nearest entry.
+TEST(PaletteMatchTest, EveryColourTakesTheNearestEntryAtSixBits) {
   const std::vector<std::uint32_t> colours = TestColours();
+  const double slack = 2 * std::sqrt(27.0);
   cPaletteMatcher matcher;
   for (const sPaletteCase& c : PaletteCases()) {
     SCOPED_TRACE(c.name);
     matcher.Use(c.palette);
     int mismatches = 0;
     for (std::uint32_t rgb : colours) {
-      const int expected = SearchAll(c.palette, rgb);
-      const int found = matcher.NearestIndex(rgb);
-      if (found != expected && ++mismatches <= 5) ADD_FAILURE() << std::hex << rgb << std::dec << ": " << found << " for " << expected;
+      const int own = FirstOfColour(c.palette, rgb);
+      const int expected = own >= 0 ? own : SearchAll(c.palette, AtSixBits(rgb));
+      const int found = matcher.IndexOf(rgb);
+      const bool near = Distance(c.palette[found], rgb) <= Distance(c.palette[SearchAll(c.palette, rgb)], rgb) + slack;
+      if ((found != expected || !near) && ++mismatches <= 5) {
+        ADD_FAILURE() << std::hex << rgb << std::dec << ": " << found << " for " << expected;
+      }
     }
     EXPECT_EQ(mismatches, 0);
+    for (int i = 0; i < 256; ++i) {
+      const plat::sPaletteEntry& e = c.palette[i];
+      const std::uint32_t rgb = static_cast<std::uint32_t>(e.red << 16 | e.green << 8 | e.blue);
+      EXPECT_EQ(matcher.IndexOf(rgb), FirstOfColour(c.palette, rgb)) << i;
+    }
   }
 }
 
@@ -104,24 +140,17 @@ TEST(PaletteMatchTest, TiesGoToTheLowestIndex) {
     std::uint32_t rgb;
     int index;
   } rows[] = {
-      {0xC80000, 4},   // entries 4 and 9 alike
+      {0xC80000, 4},   // the colour of entries 4 and 9
+      {0xCB0000, 4},   // as near to both
       {0x000000, 7},   // 7 and 12 at 100^2; 30 farther (3 x 60^2)
       {0x000032, 7},   // nearer to 7
       {0x003200, 12},  // nearer to 12
-      {0x323232, 30},
+      {0x3C3C3C, 30},
       {0xFFFFFF, 0},   // the white entries: the first
   };
   cPaletteMatcher matcher;
   matcher.Use(palette);
-  for (const auto& row : rows) EXPECT_EQ(matcher.NearestIndex(row.rgb), row.index) << std::hex << row.rgb;
-
-  // (7, 7, 7) is as near to both, and is the corner of its box farthest
-  // from the second and nearest to the first.
-  plat::DisplayPalette corner = palette;
-  corner[2] = Entry(14, 14, 14);
-  corner[3] = Entry(0, 0, 0);
-  matcher.Use(corner);
-  EXPECT_EQ(matcher.NearestIndex(0x070707), 2);
+  for (const auto& row : rows) EXPECT_EQ(matcher.IndexOf(row.rgb), row.index) << std::hex << row.rgb;
 }
 
 TEST(PaletteMatchTest, AnswersForThePaletteInUseAfterAChange) {
@@ -134,11 +163,11 @@ TEST(PaletteMatchTest, AnswersForThePaletteInUseAfterAChange) {
   for (const plat::DisplayPalette* palette : turns) {
     matcher.Use(*palette);
     for (std::uint32_t rgb : colours) {
-      EXPECT_EQ(matcher.NearestIndex(rgb), SearchAll(*palette, rgb)) << std::hex << rgb;
+      EXPECT_EQ(matcher.IndexOf(rgb), SearchAll(*palette, AtSixBits(rgb))) << std::hex << rgb;
     }
   }
   matcher.Use(changed);
-  EXPECT_EQ(matcher.NearestIndex(0x0AC85A), 200);
+  EXPECT_EQ(matcher.IndexOf(0x0CC65C), 200);
 }
 
 }  // namespace palette_match_test

@@ -4,6 +4,7 @@
 // share.
 
 #include <climits>
+#include <cmath>
 #include <cstdint>
 
 #include "platform/PixelSurface.h"
@@ -36,6 +37,19 @@ inline plat::DisplayPalette SpreadPalette(double level = 1.0) {
   const auto at = [level](int value) { return static_cast<int>(value * level); };
   for (int i = 0; i < 216; ++i) palette[i] = Entry(at(i / 36 * 51), at(i / 6 % 6 * 51), at(i % 6 * 51));
   for (int i = 216; i < 256; ++i) palette[i] = Entry(at((i - 216) * 6), at((i - 216) * 6), at((i - 216) * 6));
+  return palette;
+}
+
+// A ring of 256 hues of radius 100 around the grey axis: every entry is
+// about as near to each grey.
+inline plat::DisplayPalette HuePalette() {
+  plat::DisplayPalette palette{};
+  for (int i = 0; i < 256; ++i) {
+    const double angle = i * 2 * 3.14159265358979 / 256;
+    const double u = 100 * std::cos(angle), w = 100 * std::sin(angle);
+    palette[i] = Entry(static_cast<int>(128 + u * 0.8165), static_cast<int>(128 - u * 0.4082 + w * 0.7071),
+                       static_cast<int>(128 - u * 0.4082 - w * 0.7071));
+  }
   return palette;
 }
 
