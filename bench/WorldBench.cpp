@@ -43,8 +43,8 @@
 // message expanding 100000 variables got 8 times; beside
 // them what a picture costs at the least, 100 of 1 x 1 and
 // 100 whose file is missing; and pictures whose file is missing, named by 40
-// spellings of a folder of 3000 files (a listing kept for each spelling, so
-// that every search lists the folder), got 2500 times. What an author writes out, which runs whole:
+// spellings of a folder of 3000 files ("bmp\.\", "bmp\.\.\", ...), got 2500
+// times. What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
 // frame, chests of 16 and 32 items each with a message, a sound of its own
 // and a cold picture, chests of 100 items each a small picture, alone or
@@ -349,7 +349,7 @@ constexpr int kScreenPicture = 1, kSmallPicture = 2, kTinyPicture = 3, kMissingP
 constexpr int kLargePicture = 5, kLargeIndexedPicture = 6, kLargeDeepPicture = 7, kPaddedPicture = 8;
 constexpr int kNoisePicture = 9;
 // The missing picture's name spelt through the folder "bmp\.\" 1 to 40
-// times: each spelling of the folder has a listing of its own.
+// times.
 constexpr int kFirstRespeltMissingPicture = 10, kRespeltMissingPictures = 40;
 constexpr int kBenchPictureCount = kFirstRespeltMissingPicture + kRespeltMissingPictures;
 constexpr int kLargeSide = 2048;

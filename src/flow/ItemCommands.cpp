@@ -238,18 +238,22 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
   return static_cast<int64_t>(cached / kMidiBytesPerCharge + (bytes - cached) / kLargeMidiBytesPerCharge);
 }
 
-// What the folder searches made since `before` cost, made again by the
-// command itself: a name missing under its own letter case is looked for in
-// a listing of its folder, which is read anew unless one is kept, and the
-// price counts every search as a reading so that it is the same in every
-// run. The charge looks its file up, and the load (or the main thread's
-// request) looks it up again.
-int64_t FolderSearchCharge(const plat::sFolderSearches& before) {
+// What the folder searches made since `before` cost, `times` over: a name
+// missing under its own letter case is looked for in a listing of its
+// folder, which is read anew unless one is kept, and the price counts each
+// search as a reading so that it is the same in every run. The lists of a
+// pickup hold the listings they searched (RunItemCommands), so a command
+// that looks its file up again when it runs, and every later one, finds
+// them held; the main thread, which opens a tune, does not.
+int64_t FolderSearchCharge(const plat::sFolderSearches& before, int times) {
   const plat::sFolderSearches now = plat::FolderSearchesOfThisThread();
   const std::uint64_t folders = now.folders - before.folders;
   const std::uint64_t entries = now.entries - before.entries;
-  const std::uint64_t once = folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge;
-  return static_cast<int64_t>(std::min<std::uint64_t>(once, std::numeric_limits<int>::max())) * 2;
+  const std::uint64_t nameBytes = now.nameBytes - before.nameBytes;
+  const std::uint64_t once = folders * kFolderSearchCharge +
+                             entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
+                             nameBytes / kFolderNameBytesPerCharge;
+  return static_cast<int64_t>(std::min<std::uint64_t>(once, std::numeric_limits<int>::max())) * times;
 }
 
 // The main thread's part of a music request and the reading of the tune's
@@ -261,7 +265,7 @@ int64_t MusicCharge(const cCommand& command) {
   if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
   const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
-  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + FolderSearchCharge(searchedBefore);
+  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + FolderSearchCharge(searchedBefore, 2);
   if (file.refused) return opening;
   if (!file.midi) return opening + static_cast<int64_t>(file.bytes / kOggBytesPerCharge);
   return opening + MidiBytesCharge(file.bytes);
@@ -303,7 +307,7 @@ int64_t PictureCharge(const cCommand& command) {
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  const int64_t lookUp = kPictureBaseCharge + FolderSearchCharge(searchedBefore) + ShownPicturesCharge();
+  const int64_t lookUp = kPictureBaseCharge + FolderSearchCharge(searchedBefore, 1) + ShownPicturesCharge();
   // A file that gives nothing is searched for in its folder, and the load
   // shows its error box, which describes the display.
   if (load.fileBytes == 0) return lookUp + kMissingPictureCharge;

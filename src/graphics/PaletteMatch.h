@@ -6,7 +6,9 @@
 // and blue; among equally near entries the lowest index) to its colour at 6
 // bits a component: each component's top six bits, the top two repeated
 // below them, so that 0 stays 0 and 255 stays 255. So a colour is at most 3
-// from the one matched in each component.
+// from the one matched in each component, and one within 3 of the colour
+// key's entry may take it (and so be transparent) where the nearest entry
+// is another, or the reverse.
 //
 // Matching takes time bounded by the pixels, whatever the palette, and once
 // for each palette by the colours at 6 bits:

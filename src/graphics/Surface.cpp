@@ -76,8 +76,13 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std
   int texWidth = nWidth;
   int texHeight = nHeight;
   DDAdjustTextureSize(texWidth, texHeight);
-  if (!DDCheckTextureSize(texWidth, texHeight)) {
-    ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(空)");
+  {
+    // Said on this road only: counted, they would make the item work that
+    // pays for report lines differ between the roads.
+    const cUncountedReportLines uncounted;
+    if (!DDCheckTextureSize(texWidth, texHeight)) {
+      ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(空)");
+    }
   }
 
   int memoryType = dtMemoryType == DTMEMORYTYPE_VIDEO_NORT ? DTMEMORYTYPE_VIDEO_RT : dtMemoryType;

@@ -46,6 +46,7 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
 cFolderListing::cFolderListing(std::vector<std::string> names) {
   m_ByFoldedName.reserve(names.size());
   for (std::string& name : names) {
+    m_NameBytes += name.size();
     std::string folded = FoldedName(name);
     m_ByFoldedName.emplace_back(std::move(folded), std::move(name));
   }

@@ -25,11 +25,14 @@ class cFolderListing {
   const std::string* Resolve(std::string_view name) const;
 
   std::size_t Size() const { return m_ByFoldedName.size(); }
+  // The bytes of all its names.
+  std::size_t NameBytes() const { return m_NameBytes; }
 
  private:
   // Each name beside its ASCII lower-case form, ordered by that form and then
   // by name, so that the first entry of a form is its smallest name.
   std::vector<std::pair<std::string, std::string>> m_ByFoldedName;
+  std::size_t m_NameBytes = 0;
 };
 
 }  // namespace plat

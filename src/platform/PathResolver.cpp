@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <filesystem>
+#include <map>
 #include <memory>
 #include <optional>
 #include <system_error>
@@ -27,13 +28,24 @@ cFolderListingCache& KeptListings() {
 }
 
 thread_local sFolderSearches t_FolderSearches;
+thread_local int t_HeldScopes = 0;
+thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_HeldListings;
 
 // The folder's listing for a name missing under its own letter case, the
-// search counted.
+// search counted unless a held listing answers it.
 std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
-  std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(folder.string());
+  const std::string key = folder.string();
+  if (t_HeldScopes > 0) {
+    const auto held = t_HeldListings.find(key);
+    if (held != t_HeldListings.end()) return held->second;
+  }
+  std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
   ++t_FolderSearches.folders;
-  if (listing != nullptr) t_FolderSearches.entries += listing->Size();
+  if (listing != nullptr) {
+    t_FolderSearches.entries += listing->Size();
+    t_FolderSearches.nameBytes += listing->NameBytes();
+  }
+  if (t_HeldScopes > 0) t_HeldListings.emplace(key, listing);
   return listing;
 }
 
@@ -58,6 +70,26 @@ std::vector<std::string_view> SplitComponents(std::string_view path) {
   return components;
 }
 
+// The components with "." left out and each ".." taking away the name
+// before it, as the game's own platform reads a path before it looks at a
+// folder: a ".." of a link goes back to where the path came from, and a
+// path of a thousand "dir\.." costs no more than the name behind it.
+// Leading ".." of a relative path stay; the root's parent is the root.
+std::vector<std::string_view> FoldedComponents(std::string_view path, bool absolute) {
+  std::vector<std::string_view> folded;
+  for (std::string_view component : SplitComponents(path)) {
+    if (component == ".") continue;
+    if (component != "..") {
+      folded.push_back(component);
+    } else if (!folded.empty() && folded.back() != "..") {
+      folded.pop_back();
+    } else if (!absolute) {
+      folded.push_back(component);
+    }
+  }
+  return folded;
+}
+
 bool HasDrivePrefix(std::string_view path) {
   return path.size() >= 2 && path[1] == ':' && ((path[0] >= 'A' && path[0] <= 'Z') || (path[0] >= 'a' && path[0] <= 'z'));
 }
@@ -77,9 +109,12 @@ std::string NativePath(std::string_view programPath) {
   std::string result = absolute ? "/" : "";
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
   bool resolving = true;  // below a missing component nothing can exist
-  for (std::string_view component : SplitComponents(rest)) {
+  const std::vector<std::string_view> components = FoldedComponents(rest, absolute);
+  // A relative path that folds away names the working folder.
+  if (components.empty() && !absolute && !SplitComponents(rest).empty()) return trailingSeparator ? "./" : ".";
+  for (std::string_view component : components) {
     std::string name(component);
-    if (resolving && component != "." && component != ".." && !Exists(folder / name)) {
+    if (resolving && component != ".." && !Exists(folder / name)) {
       if (std::optional<std::string> match = FindEntry(folder, name)) {
         name = std::move(*match);
       } else {
@@ -158,5 +193,11 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
 }
 
 sFolderSearches FolderSearchesOfThisThread() { return t_FolderSearches; }
+
+cFolderListingsHeld::cFolderListingsHeld() { ++t_HeldScopes; }
+
+cFolderListingsHeld::~cFolderListingsHeld() {
+  if (--t_HeldScopes == 0) t_HeldListings.clear();
+}
 
 }  // namespace plat

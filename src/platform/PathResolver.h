@@ -44,14 +44,29 @@ bool NameExists(std::string_view programPath);
 int FirstExistingFile(const std::vector<std::string>& candidates);
 
 // The folders this thread's look-ups searched for a name missing under its
-// own letter case, and the entries they held, since the thread started.
+// own letter case, with the entries they held and the bytes of their names,
+// since the thread started; a folder held (below) counts once while it is.
 // A search lists its folder unless a listing is kept, so what it costs
 // depends on what ran before; the counts do not: they are the same in every
 // run over the same files, which is what item work pays by.
 struct sFolderSearches {
   std::uint64_t folders = 0;
   std::uint64_t entries = 0;
+  std::uint64_t nameBytes = 0;
 };
 sFolderSearches FolderSearchesOfThisThread();
+
+// While one stands, this thread's searches take the listing of a folder it
+// already searched under it (named the same) instead of listing the folder
+// again, even one changed in the last moments: a name looked for again in
+// the same short piece of work finds what it found before. Nested ones
+// share the outermost's listings, which go when it does.
+class cFolderListingsHeld {
+ public:
+  cFolderListingsHeld();
+  ~cFolderListingsHeld();
+  cFolderListingsHeld(const cFolderListingsHeld&) = delete;
+  cFolderListingsHeld& operator=(const cFolderListingsHeld&) = delete;
+};
 
 }  // namespace plat

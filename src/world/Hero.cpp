@@ -10,6 +10,7 @@
 #include "core/SoundRequest.h"
 #include "data/StageData.h"
 #include "data/SystemData.h"
+#include "platform/PathResolver.h"
 #include "world/CharaMotion.h"
 #include "world/FlowServices.h"
 #include "world/GameScene.h"
@@ -273,6 +274,10 @@ bool TakeNestedCharge(int charge, bool insideItself) {
   return false;
 }
 
+// Whether nothing more runs nested in this frame (nested lists run nothing
+// without a scene).
+bool FrameIsCut() { return g_GameScene == nullptr || FrameWork(*g_GameScene).m_bCut; }
+
 // What a command reports is known only once it has run: a statement that
 // fails shows its error box, a status operation on a variable outside its
 // list writes a line.
@@ -318,6 +323,8 @@ bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
 
 int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
   const cItemListRun run(commands);
+  // A pickup's lists search each folder once (see FolderSearchCharge).
+  const plat::cFolderListingsHeld heldListings;
   // Each pickup's first key-wait message sounds again.
   if (g_GameScene != nullptr) g_GameScene->m_bItemMessage = 0;
   cFlowServices& flows = FlowServices();
@@ -327,9 +334,12 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       flows.ApplyHeroArranges(command, *this);
       m_Arranges.clear();
     }
-    // Charged as it will run, after the arranges.
+    // Charged as it will run, after the arranges; a price is not even worked
+    // out once the frame is cut, as working it out may look for files.
     const bool nested = run.IsNested();
-    if (nested && !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself())) break;
+    if (nested && (FrameIsCut() || !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself()))) {
+      break;
+    }
     const uint64_t reportedBefore = ReportsOfThisThread();
     const uint64_t paidBefore = g_GameScene != nullptr ? g_GameScene->m_NestedItemWork.m_nReportsPaid : 0;
     const int result = flows.RunItemCommand(*this, command);

@@ -104,54 +104,57 @@ class cKeyInput;
 //   surface, a unit for every kPictureFileBytesPerCharge bytes of the file
 //   (kLargePictureFileBytesPerCharge past kLargePictureFileBytes, read into
 //   memory given anew) and one for every kPicturePixelsPerCharge pixels its
-//   headers give, at every depth. Each showing reads the file, decodes it and copies it into
-//   a new surface in memory the process is given anew, and the price counts
-//   all of it whatever earlier loads left in memory, so that it is the same
-//   in every run. A picture keeps 8 or 9 bytes a pixel while it is shown
-//   (its surface and the decoded planes it is made from), and on a virtual
-//   machine that faults a new page in at about 11 us those pages are most
-//   of its time: a picture of the screen's size took 4.1 ms at a load of 3
-//   and 5.4 to 5.7 ms at a load of 4 to 6 at 8, 24 and 32 bits alike (1.1
-//   to 1.2 times at 32 bits), while reading its file took 0.3 to 0.5 ns a
-//   byte into memory used again. So the pixels bear the price (13.1 k to
-//   14 k units, 5.5 ms, for the screen's size): a frame's units show about
-//   45 of them, and a chest of 40 items each with a message, a sound and
-//   one of them runs whole at every depth. On an 8-bit display a
-//   true-colour picture's pixels also take the palette's nearest entries
-//   (graphics/PaletteMatch.h), which the price cannot follow, the depth
-//   being a setting a replay does not keep, so each colour at 6 bits a
-//   component is matched only once for each palette: 45 cold pictures of
-//   the screen's size took 48 ms there in one colour and 108 ms in colour
-//   noise, the most colours a picture can have, its palette changed before
-//   the frame, beside 164 ms at 32 bits (a load of 1). The rates hold the pictures a
-//   frame's units make to 15 million pixels, 135 MB. A load
-//   that keeps more than kFreshPictureBytes (its file's bytes and
-//   kPictureBytesPerPixel a pixel) also costs a unit for every
+//   headers give, at every depth. Each showing reads the file, decodes it and
+//   copies it into a new surface in memory the process is given anew, and the
+//   price counts all of it whatever earlier loads left in memory, so that it
+//   is the same in every run. A picture keeps 8 or 9 bytes a pixel while it is
+//   shown (its surface and the decoded planes it is made from), and on a
+//   virtual machine that faults a new page in at about 11 us those pages are
+//   most of its time: a picture of the screen's size took 4.1 ms at a load of
+//   3 and 5.4 to 5.7 ms at a load of 4 to 6 at 8, 24 and 32 bits alike (1.1 to
+//   1.2 times at 32 bits), while reading its file took 0.3 to 0.5 ns a byte
+//   into memory used again. So the pixels bear the price (13.1 k to 14 k
+//   units, 5.5 ms, for the screen's size): a frame's units show about 45 of
+//   them, and a chest of 40 items each with a message, a sound and one of them
+//   runs whole at every depth. On an 8-bit display a true-colour picture's
+//   pixels also take the palette's nearest entries (graphics/PaletteMatch.h),
+//   which the price cannot follow, the depth being a setting a replay does not
+//   keep, so each colour at 6 bits a component is matched only once for each
+//   palette: 45 cold pictures of the screen's size took 48 ms there in one
+//   colour and 108 ms in colour noise, the most colours a picture can have,
+//   its palette changed before the frame, beside 164 ms at 32 bits (a load of
+//   1). The rates hold the pictures a frame's units make to 15 million pixels,
+//   135 MB. A load that keeps more than kFreshPictureBytes (its file's bytes
+//   and kPictureBytesPerPixel a pixel) also costs a unit for every
 //   kFreshBytesPerCharge bytes beyond: such loads are always given memory
-//   anew, page by page, and on a virtual machine that takes 11 us a page
-//   (2.7 ns a byte, priced 3.2) a picture of 2048 x 2048 took 105 to 220
-//   ms alone at a load of 1 to 2 and up to 330 ms at 4 to 8, one in a file
-//   of 64 MB 316 to 340 ms, which is never shown in a nested list; pictures
-//   of the screen's size stay below it. A missing
-//   file costs the base and kMissingPictureCharge (its folder searched and
-//   an error box that describes the display: about 68 us with the box's
-//   report, at a load of 3.5), one its headers refuse the base and its bytes
-//   (the error box either shows is a wait, paid as every box is). A name
-//   missing under its own letter case is looked for in a listing of its
-//   folder, read anew unless one is kept (a folder changed in the last two
-//   seconds is read every time, and only 32 are kept): the price looks the
-//   file up, and for each folder it searched charges kFolderSearchCharge
-//   and kFolderEntriesCharge for every kFolderEntriesPerCharge entries, as
-//   if read, twice, for the load looks the name up again (a listing took 9 us
-//   and 270 to 540 ns an entry, folders of 300 to 3000, at a load of 1.5);
-//   a tune's file is priced so as well. Every picture command, picture
-//   0 too, costs one more unit for every kWalkedPicturesPerCharge pictures
-//   the scene shows: it may walk them (a replacement by ID, and the
-//   surfaces a picture taken away is searched in), 13 to 270 ns a picture
-//   at a load of 10 once they outgrow the caches. The pictures outlive the
-//   frame and pile up until the stage ends: priced by their number, frames
-//   of an item running itself with pictures stay within their units however
-//   long the stage runs;
+//   anew, page by page, and on a virtual machine that takes 11 us a page (2.7
+//   ns a byte, priced 3.2) a picture of 2048 x 2048 took 105 to 220 ms alone
+//   at a load of 1 to 2 and up to 330 ms at 4 to 8, one in a file of 64 MB 316
+//   to 340 ms, which is never shown in a nested list; pictures of the screen's
+//   size stay below it. A missing file costs the base and
+//   kMissingPictureCharge (an error box that describes the display: about 68
+//   us with its folder searched and the box's report, at a load of 3.5), one its
+//   headers refuse the base and its bytes (the error box either shows is a
+//   wait, paid as every box is). A name missing under its own letter case is
+//   looked for in a listing of its folder, read anew unless one is kept (a
+//   folder changed in the last two seconds is read every time, and only 32 are
+//   kept). A pickup's lists hold the listings they read (plat::
+//   cFolderListingsHeld), so each folder is read at most once a pickup, and
+//   "." and ".." are folded out of a path before any folder is looked at.
+//   The price looks the file up, and for each folder it read charges
+//   kFolderSearchCharge, kFolderEntriesCharge for every kFolderEntriesPerCharge
+//   entries and a unit for every kFolderNameBytesPerCharge bytes of their
+//   names, as if the folder were not kept (a listing took 9 us, 270 to 540 ns
+//   an entry and about 5 ns a byte of names, folders of 300 to 3000 files, at
+//   a load of 1.5). A tune's file is priced so too, twice, for the main thread
+//   opens it with no listing held. Every
+//   picture command, picture 0 too, costs one more unit for every
+//   kWalkedPicturesPerCharge pictures the scene shows: it may walk them (a
+//   replacement by ID, and the surfaces a picture taken away is searched in),
+//   13 to 270 ns a picture at a load of 10 once they outgrow the caches. The
+//   pictures outlive the frame and pile up until the stage ends: priced by
+//   their number, frames of an item running itself with pictures stay within
+//   their units however long the stage runs;
 // - running an animation: a unit, one more for every kAnimeRowsPerCharge
 //   rows of its script and one more for every kMovedAnimeEntriesPerCharge
 //   entries of the hero's list of animations. The script is copied into a
@@ -218,9 +221,9 @@ class cKeyInput;
 // before their pixels went to a unit for 24; 45 now run in 156 to 197 ms at
 // a load of 1 to 2), one picture of 2048 x 2048 105 to 220 ms (up to 330 ms
 // at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran),
-// missing pictures named by 40 spellings of a folder of 3000 files, each
-// search listing the folder, 142 ms (67 ran; 3.7 s, 2682, when searches were
-// not priced; a load of 2); the most music
+// missing pictures named by 40 spellings of a folder of 3000 files 107 ms
+// (2660 ran; 3.7 s, 2682, when each spelling listed the folder anew; a load
+// of 2); the most music
 // requests a frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
@@ -244,6 +247,7 @@ inline constexpr int kMissingPictureCharge = 128;
 inline constexpr int kFolderSearchCharge = 32;
 inline constexpr int kFolderEntriesCharge = 3;
 inline constexpr int kFolderEntriesPerCharge = 2;
+inline constexpr int kFolderNameBytesPerCharge = 64;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

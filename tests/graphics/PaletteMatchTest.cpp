@@ -71,7 +71,7 @@ std::vector<std::uint32_t> TestColours() {
     }
   }
   std::uint32_t state = 1;
-  for (int i = 0; i < 20000; ++i) {
+  for (int i = 0; i < 40000; ++i) {
     state = state * 214013u + 2531011u;
     colours.push_back(state >> 8 & 0xFFFFFFu);
   }

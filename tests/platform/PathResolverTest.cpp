@@ -77,8 +77,14 @@ TEST_F(PathResolverTest, ResolvesRelativePathsAgainstTheWorkingFolder) {
       // A drive prefix is dropped.
       {"C:DATA\\STG4", "data/stg4"},
       {"c:data", "data"},
-      // "." and ".." pass through, and resolution goes on behind them.
-      {".\\DATA\\..\\Data\\STG4", "./data/../data/stg4"},
+      // "." goes and ".." takes the name before it away, before any folder
+      // is looked at; leading ".." stay.
+      {".\\DATA\\..\\Data\\STG4", "data/stg4"},
+      {"DATA\\Missing\\..\\.\\STG4\\.\\a.STG4_781", "data/stg4/a.stg4_781"},
+      {"..\\..\\DATA", "../../DATA"},
+      {"DATA\\..\\..\\x", "../x"},
+      {"DATA\\..", "."},
+      {".\\", "./"},
       // Doubled separators collapse; a trailing one is kept.
       {"DATA\\\\STG4\\", "data/stg4/"},
       {"", ""},
@@ -101,6 +107,7 @@ TEST_F(PathResolverTest, ResolvesAbsolutePaths) {
       {programRoot + "\\data\\Nothing", root + "/data/Nothing"},
       {"\\", "/"},
       {"C:\\", "/"},
+      {"\\..\\..", "/"},
   };
   for (const Case& c : cases) EXPECT_EQ(plat::NativePath(c.program), c.native) << c.program;
 
@@ -213,3 +220,29 @@ TEST_F(PathResolverTest, SeesEntriesChangedAfterALookUp) {
 }
 
 }  // namespace
+
+// While listings are held, a folder searched once answers again from its
+// listing, counted once, even after an entry was made in it; once they are
+// let go, the folder is searched, and counted, anew.
+TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
+  MakeFile("held/Character1.bmp");
+  const plat::sFolderSearches start = plat::FolderSearchesOfThisThread();
+  {
+    const plat::cFolderListingsHeld held;
+    EXPECT_EQ(plat::NativePath("HELD\\character1.BMP"), "held/Character1.bmp");
+    MakeFile("held/Character2.bmp");
+    EXPECT_EQ(plat::NativePath("HELD\\character2.BMP"), "held/character2.BMP");
+    {
+      const plat::cFolderListingsHeld nested;
+      EXPECT_EQ(plat::NativePath("HELD\\character2.BMP"), "held/character2.BMP");
+    }
+    EXPECT_EQ(plat::NativePath("held\\character2.BMP"), "held/character2.BMP");
+  }
+  const plat::sFolderSearches held = plat::FolderSearchesOfThisThread();
+  // The working folder for "HELD", and held for the name.
+  EXPECT_EQ(held.folders - start.folders, 2u);
+  EXPECT_EQ(plat::NativePath("HELD\\character2.BMP"), "held/Character2.bmp");
+  EXPECT_EQ(plat::FolderSearchesOfThisThread().folders - held.folders, 2u);
+  const auto rootEntries = static_cast<std::uint64_t>(std::distance(fs::directory_iterator(m_Root), {}));
+  EXPECT_EQ(plat::FolderSearchesOfThisThread().entries - held.entries, rootEntries + 2);
+}

@@ -1150,6 +1150,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
        chestOfScreens(40, kScreenPicture), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
       {"a chest of 32 items, each a message, a sound and a picture of the screen's size named in another case",
        chestOfScreens(32, kScreenPictureInAnotherCase), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
+      {"a chest of 40 items, each a message, a sound and a picture of the screen's size named in another case",
+       chestOfScreens(40, kScreenPictureInAnotherCase), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1460,10 +1462,14 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
   g_Database.m_Pictures[missingPicture].m_strFile = "bmp\\Missing.bmp";
   g_Database.m_Pictures[textPicture].m_strFile = "bmp\\Text.bmp";
   g_Database.m_Pictures[claimingPicture].m_strFile = "bmp\\Claiming.bmp";
-  // A missing name is searched for in its folder, by the price and again by
-  // the load.
-  const int64_t bmpEntries = std::distance(std::filesystem::directory_iterator("bmp"), {});
-  const int64_t searchPrice = 2 * (kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge);
+  // A missing name is searched for in its folder.
+  int64_t bmpEntries = 0, bmpNameBytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("bmp")) {
+    ++bmpEntries;
+    bmpNameBytes += static_cast<int64_t>(entry.path().filename().string().size());
+  }
+  const int64_t searchPrice = kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge +
+                              bmpNameBytes / kFolderNameBytesPerCharge;
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1636,8 +1642,9 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
 
 // A picture whose file is missing is looked for in a listing of its folder
 // and shows an error box: about 68 us in a folder of a few files
-// (world_bench, a load of 3.5), and a listing, when none is kept, takes 9 us
-// and up to 540 ns an entry (folders of 3000 files). Got 100000 times, what
+// (world_bench, a load of 3.5), and a listing, when none is kept, takes 9 us,
+// up to 540 ns an entry and 5 ns a byte of their names (folders of 3000
+// files; 3000 of 200-byte names 906 ns an entry). Got 100000 times, what
 // a frame shows of them fits its quarter second even when every search
 // reads its folder, a chest of 100 in a small folder still shows each one's
 // box, and both drawing roads, which report a failed load differently, show
@@ -1645,16 +1652,18 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
 TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
   struct cCase {
     const char* name;
+    std::string prefix;
     int filesAdded;
     int atLeast;
   };
   const cCase cases[] = {
-      {"in a folder of a few files", 0, 100},
-      {"in a folder of 3000 files", 3000, 10},
+      {"in a folder of a few files", "bmp/Other", 0, 100},
+      {"in a folder of 3000 files", "bmp/Other", 3000, 10},
+      {"in a folder of 3000 more files of 200-byte names", "bmp/" + std::string(190, 'n'), 3000, 10},
   };
   for (const cCase& c : cases) {
     SCOPED_TRACE(c.name);
-    AddFiles("bmp/Other", c.filesAdded);
+    AddFiles(c.prefix, c.filesAdded);
     std::vector<int> shown;
     for (const drawtest::eRoad road : {drawtest::eRoad::DirectDraw, drawtest::eRoad::Direct3D}) {
       SCOPED_TRACE(road == drawtest::eRoad::DirectDraw ? "DirectDraw" : "Direct3D");
@@ -1666,7 +1675,8 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
       EXPECT_GE(Counted(), c.atLeast);
       const double ms = Counted() * 0.068 + static_cast<double>(after.folders - before.folders) * 0.009 +
-                        static_cast<double>(after.entries - before.entries) * 0.00054;
+                        static_cast<double>(after.entries - before.entries) * 0.00054 +
+                        static_cast<double>(after.nameBytes - before.nameBytes) * 0.000005;
       EXPECT_LE(ms, 250.0);
       // The last picture may show its box and leave the frame's units spent
       // before its count.
@@ -1676,6 +1686,54 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
     }
     EXPECT_EQ(shown[0], shown[1]);
   }
+}
+
+// A message window wider than a texture may be: on Direct3D its surface
+// says so in the report, which DirectDraw does not. Those lines are not
+// what the item work pays for, so both roads run as much.
+TEST_F(PickupWorkTest, AMessageWiderThanATextureRunsAsMuchOnBothRoads) {
+  cCommand message = MessageCommand(1, 0, 0);
+  message.m_nSet = 1;
+  message.m_nType = FLOW_CMD_MESSAGE - kItemToFlowCmdOffset;
+  message.m_strText = std::string(3000, 'A');
+  Font& font = MessageFont();
+  const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
+  std::vector<int> counted;
+  std::vector<uint64_t> paid;
+  for (const drawtest::eRoad road : {drawtest::eRoad::DirectDraw, drawtest::eRoad::Direct3D}) {
+    m_Layer.emplace(road, 640, 480);
+    NewStage({{{Get(2), 100000}}, {{message}, {Count()}}});
+    PickUpInAFrame(1);
+    counted.push_back(Counted());
+    paid.push_back(m_Counting.m_NestedItemWork.m_nReportsPaid);
+  }
+  font.m_nCellW = cellW;
+  font.m_nCellH = cellH;
+  EXPECT_GT(counted[0], 0);
+  EXPECT_EQ(counted[0], counted[1]);
+  EXPECT_EQ(paid[0], paid[1]);
+}
+
+// Once the frame is cut, the lists still running stop without working out
+// the price of their next command, which may search a folder: here item 3
+// gets itself until the frame is cut, and item 2's picture next, whose
+// file is missing from a folder of 1000 files, is never looked for. Item 1,
+// picked up, runs on and looks for its own, in a folder of one.
+TEST_F(PickupWorkTest, ACutFrameLooksForNoFileItWillNotShow) {
+  std::filesystem::create_directories("a");
+  std::filesystem::create_directories("b");
+  AddFiles("a/One", 1);
+  AddFiles("b/Other", 1000);
+  g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 3);
+  const int inA = kScreenPictureInAnotherCase + 1, inB = kScreenPictureInAnotherCase + 2;
+  g_Database.m_Pictures[inA].m_strFile = "a\\Missing.bmp";
+  g_Database.m_Pictures[inB].m_strFile = "b\\Missing.bmp";
+  NewStage({{{Get(2)}, {Picture(inA)}}, {{Get(3)}, {Picture(inB)}}, {{Count()}, {Get(3), 100000}}});
+  const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+  PickUpInAFrame(1);
+  const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+  EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
+  EXPECT_EQ(after.entries - before.entries, 1u);
 }
 
 // The same for messages shown until the stage ends: item 2 gets itself
