@@ -238,22 +238,42 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
   return static_cast<int64_t>(cached / kMidiBytesPerCharge + (bytes - cached) / kLargeMidiBytesPerCharge);
 }
 
-// What the folder searches made since `before` cost, `times` over: a name
-// missing under its own letter case is looked for in a listing of its
-// folder, which is read anew unless one is kept, and the price counts each
-// search as a reading so that it is the same in every run. The lists of a
-// pickup hold the listings they searched (RunItemCommands), so a command
-// that looks its file up again when it runs, and every later one, finds
-// them held; the main thread, which opens a tune, does not.
-int64_t FolderSearchCharge(const plat::sFolderSearches& before, int times) {
-  const plat::sFolderSearches now = plat::FolderSearchesOfThisThread();
-  const std::uint64_t folders = now.folders - before.folders;
-  const std::uint64_t entries = now.entries - before.entries;
-  const std::uint64_t nameBytes = now.nameBytes - before.nameBytes;
-  const std::uint64_t once = folders * kFolderSearchCharge +
-                             entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
-                             nameBytes / kFolderNameBytesPerCharge;
-  return static_cast<int64_t>(std::min<std::uint64_t>(once, std::numeric_limits<int>::max())) * times;
+// What a file's look-ups cost: a name missing under its own letter case is
+// looked for in a listing of its folder, which is read anew unless one is
+// kept, and each reading is priced as if none were kept, so that the price
+// is the same in every run; a path not there as written is checked one
+// component at a time. The lists of a pickup hold the listings they read
+// (RunItemCommands), so a command that looks its file up again when it
+// runs, and every later one, finds them held; its checks it makes again.
+struct sLookUps {
+  plat::sFolderSearches read, held;
+  sLookUps() : read(plat::FolderSearchesOfThisThread()), held(plat::HeldFolderSearchesOfThisThread()) {}
+};
+uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
+  return folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
+         nameBytes / kFolderNameBytesPerCharge;
+}
+int64_t Capped(std::uint64_t units) {
+  return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
+}
+// The look-ups since `before`, made again when the command runs.
+int64_t LookUpCharge(const sLookUps& before) {
+  const sLookUps now;
+  const std::uint64_t reading = ReadingCharge(now.read.folders - before.read.folders,
+                                              now.read.entries - before.read.entries,
+                                              now.read.nameBytes - before.read.nameBytes);
+  const std::uint64_t checks = now.read.componentsChecked - before.read.componentsChecked;
+  return Capped(reading + 2 * (checks / kCheckedComponentsPerCharge));
+}
+// The same, made once more by the main thread, which holds no listing: every
+// folder this thread searched, read or held, it may read.
+int64_t MainThreadLookUpCharge(const sLookUps& before) {
+  const sLookUps now;
+  return Capped(ReadingCharge(
+      now.read.folders - before.read.folders + now.held.folders - before.held.folders,
+      now.read.entries - before.read.entries + now.held.entries - before.held.entries,
+      now.read.nameBytes - before.read.nameBytes + now.held.nameBytes - before.held.nameBytes)) +
+         LookUpCharge(before);
 }
 
 // The main thread's part of a music request and the reading of the tune's
@@ -263,9 +283,9 @@ int64_t FolderSearchCharge(const plat::sFolderSearches& before, int times) {
 int64_t MusicCharge(const cCommand& command) {
   const int tune = command.Param(0);
   if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
-  const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
+  const sLookUps before;
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
-  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + FolderSearchCharge(searchedBefore, 2);
+  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + MainThreadLookUpCharge(before);
   if (file.refused) return opening;
   if (!file.midi) return opening + static_cast<int64_t>(file.bytes / kOggBytesPerCharge);
   return opening + MidiBytesCharge(file.bytes);
@@ -305,9 +325,9 @@ int64_t ShownPicturesCharge() {
 int64_t PictureCharge(const cCommand& command) {
   const std::string* file = PictureCommandFile(command);
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
-  const plat::sFolderSearches searchedBefore = plat::FolderSearchesOfThisThread();
+  const sLookUps before;
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  const int64_t lookUp = kPictureBaseCharge + FolderSearchCharge(searchedBefore, 1) + ShownPicturesCharge();
+  const int64_t lookUp = kPictureBaseCharge + LookUpCharge(before) + ShownPicturesCharge();
   // A file that gives nothing is searched for in its folder, and the load
   // shows its error box, which describes the display.
   if (load.fileBytes == 0) return lookUp + kMissingPictureCharge;

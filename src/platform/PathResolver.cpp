@@ -16,9 +16,18 @@ namespace plat {
 namespace fs = std::filesystem;
 namespace {
 
+thread_local sFolderSearches t_FolderSearches;
+thread_local sFolderSearches t_HeldFolderSearches;
+
 bool Exists(const fs::path& path) {
   std::error_code ec;
   return fs::exists(fs::symlink_status(path, ec));
+}
+
+// Exists, the components the check walks counted.
+bool CheckedExists(const fs::path& path) {
+  t_FolderSearches.componentsChecked += static_cast<std::uint64_t>(std::distance(path.begin(), path.end()));
+  return Exists(path);
 }
 
 // Never destroyed: destructors of other globals may still open files at exit.
@@ -27,7 +36,6 @@ cFolderListingCache& KeptListings() {
   return *listings;
 }
 
-thread_local sFolderSearches t_FolderSearches;
 thread_local int t_HeldScopes = 0;
 thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_HeldListings;
 
@@ -37,7 +45,14 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
   const std::string key = folder.string();
   if (t_HeldScopes > 0) {
     const auto held = t_HeldListings.find(key);
-    if (held != t_HeldListings.end()) return held->second;
+    if (held != t_HeldListings.end()) {
+      ++t_HeldFolderSearches.folders;
+      if (held->second != nullptr) {
+        t_HeldFolderSearches.entries += held->second->Size();
+        t_HeldFolderSearches.nameBytes += held->second->NameBytes();
+      }
+      return held->second;
+    }
   }
   std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
   ++t_FolderSearches.folders;
@@ -112,9 +127,20 @@ std::string NativePath(std::string_view programPath) {
   const std::vector<std::string_view> components = FoldedComponents(rest, absolute);
   // A relative path that folds away names the working folder.
   if (components.empty() && !absolute && !SplitComponents(rest).empty()) return trailingSeparator ? "./" : ".";
+  // A path there as written, the common case, is checked once whole: each
+  // check walks every component up to the one it checks.
+  std::string written = result;
+  for (std::string_view component : components) {
+    if (!written.empty() && written.back() != '/') written += '/';
+    written += component;
+  }
+  if (!components.empty() && CheckedExists(absolute ? fs::path(written) : fs::path(".") / written)) {
+    if (trailingSeparator) written += '/';
+    return written;
+  }
   for (std::string_view component : components) {
     std::string name(component);
-    if (resolving && component != ".." && !Exists(folder / name)) {
+    if (resolving && component != ".." && !CheckedExists(folder / name)) {
       if (std::optional<std::string> match = FindEntry(folder, name)) {
         name = std::move(*match);
       } else {
@@ -193,6 +219,8 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
 }
 
 sFolderSearches FolderSearchesOfThisThread() { return t_FolderSearches; }
+
+sFolderSearches HeldFolderSearchesOfThisThread() { return t_HeldFolderSearches; }
 
 cFolderListingsHeld::cFolderListingsHeld() { ++t_HeldScopes; }
 

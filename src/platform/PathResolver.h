@@ -43,9 +43,11 @@ bool NameExists(std::string_view programPath);
 // them instead of once for each name that is missing.
 int FirstExistingFile(const std::vector<std::string>& candidates);
 
-// The folders this thread's look-ups searched for a name missing under its
-// own letter case, with the entries they held and the bytes of their names,
-// since the thread started; a folder held (below) counts once while it is.
+// What this thread's look-ups did since the thread started: the folders
+// they searched for a name missing under its own letter case, with the
+// entries those held and the bytes of their names, and the components of
+// the paths they checked for (a path that is not there as written is
+// checked one component at a time, each check walking the path up to it).
 // A search lists its folder unless a listing is kept, so what it costs
 // depends on what ran before; the counts do not: they are the same in every
 // run over the same files, which is what item work pays by.
@@ -53,8 +55,13 @@ struct sFolderSearches {
   std::uint64_t folders = 0;
   std::uint64_t entries = 0;
   std::uint64_t nameBytes = 0;
+  std::uint64_t componentsChecked = 0;
 };
+// The searches that read a folder (one held, below, is read once while it
+// is), with every check.
 sFolderSearches FolderSearchesOfThisThread();
+// The searches a held listing answered instead.
+sFolderSearches HeldFolderSearchesOfThisThread();
 
 // While one stands, this thread's searches take the listing of a folder it
 // already searched under it (named the same) instead of listing the folder

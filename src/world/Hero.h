@@ -146,8 +146,12 @@ class cKeyInput;
 //   entries and a unit for every kFolderNameBytesPerCharge bytes of their
 //   names, as if the folder were not kept (a listing took 9 us, 270 to 540 ns
 //   an entry and about 5 ns a byte of names, folders of 300 to 3000 files, at
-//   a load of 1.5). A tune's file is priced so too, twice, for the main thread
-//   opens it with no listing held. Every
+//   a load of 1.5). A path not there as written is checked one component at a
+//   time, each check walking the path up to it (about 86 ns a component): a
+//   unit for every kCheckedComponentsPerCharge components checked, twice, for
+//   the showing checks again. A tune's file is priced so too, and once more
+//   for every folder searched, read or held, as the main thread opens it
+//   with no listing held. Every
 //   picture command, picture 0 too, costs one more unit for every
 //   kWalkedPicturesPerCharge pictures the scene shows: it may walk them (a
 //   replacement by ID, and the surfaces a picture taken away is searched in),
@@ -248,6 +252,7 @@ inline constexpr int kFolderSearchCharge = 32;
 inline constexpr int kFolderEntriesCharge = 3;
 inline constexpr int kFolderEntriesPerCharge = 2;
 inline constexpr int kFolderNameBytesPerCharge = 64;
+inline constexpr int kCheckedComponentsPerCharge = 4;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

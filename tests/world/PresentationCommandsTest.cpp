@@ -61,7 +61,10 @@ int LinesWith(const std::string& text, const std::string& word) {
 int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
   const int64_t small = std::min<int64_t>(static_cast<int64_t>(fileBytes), kLargePictureFileBytes);
-  return kPictureBaseCharge + small / kPictureFileBytesPerCharge +
+  // The price stamps the file and reads its headers, each a check of its
+  // whole path (".", "bmp", the name), and the showing does the same again.
+  const int64_t checks = 2 * (2 * 3 / kCheckedComponentsPerCharge);
+  return kPictureBaseCharge + checks + small / kPictureFileBytesPerCharge +
          (static_cast<int64_t>(fileBytes) - small) / kLargePictureFileBytesPerCharge + pixels / kPicturePixelsPerCharge +
          std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
 }
@@ -1468,8 +1471,10 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
     ++bmpEntries;
     bmpNameBytes += static_cast<int64_t>(entry.path().filename().string().size());
   }
+  // Its path is checked whole, then folder by folder (".", "bmp",
+  // "Missing.bmp": 3 + 2 + 3 components), and again when it is shown.
   const int64_t searchPrice = kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge +
-                              bmpNameBytes / kFolderNameBytesPerCharge;
+                              bmpNameBytes / kFolderNameBytesPerCharge + 2 * (8 / kCheckedComponentsPerCharge);
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1644,7 +1649,8 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
 // and shows an error box: about 68 us in a folder of a few files
 // (world_bench, a load of 3.5), and a listing, when none is kept, takes 9 us,
 // up to 540 ns an entry and 5 ns a byte of their names (folders of 3000
-// files; 3000 of 200-byte names 906 ns an entry). Got 100000 times, what
+// files; 3000 of 200-byte names 906 ns an entry), and a check of a path
+// about 86 ns for each component it walks. Got 100000 times, what
 // a frame shows of them fits its quarter second even when every search
 // reads its folder, a chest of 100 in a small folder still shows each one's
 // box, and both drawing roads, which report a failed load differently, show
@@ -1655,9 +1661,24 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
     std::string prefix;
     int filesAdded;
     int atLeast;
+    int picture = kMissingPicture;
   };
+  // Folders 50 deep, and a link to its own folder: each check of a path
+  // not there as written walks every component up to the one it checks.
+  std::string deep = "bmp";
+  for (int level = 0; level < 50; ++level) deep += "/d";
+  std::filesystem::create_directories(deep);
+  std::filesystem::create_directory_symlink(".", "bmp/l");
+  std::string deepName = "bmp", linkedName = "bmp";
+  for (int level = 0; level < 50; ++level) deepName += "\\d";
+  for (int level = 0; level < 39; ++level) linkedName += "\\l";
+  g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 3);
+  g_Database.m_Pictures[kScreenPictureInAnotherCase + 1].m_strFile = deepName + "\\Missing.bmp";
+  g_Database.m_Pictures[kScreenPictureInAnotherCase + 2].m_strFile = linkedName + "\\Missing.bmp";
   const cCase cases[] = {
       {"in a folder of a few files", "bmp/Other", 0, 100},
+      {"in a folder 50 deep", "bmp/Other", 0, 10, kScreenPictureInAnotherCase + 1},
+      {"through a link to its own folder 39 times", "bmp/Other", 0, 10, kScreenPictureInAnotherCase + 2},
       {"in a folder of 3000 files", "bmp/Other", 3000, 10},
       {"in a folder of 3000 more files of 200-byte names", "bmp/" + std::string(190, 'n'), 3000, 10},
   };
@@ -1669,14 +1690,15 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       SCOPED_TRACE(road == drawtest::eRoad::DirectDraw ? "DirectDraw" : "Direct3D");
       m_Layer.emplace(road, 640, 480);
       cErrorBoxLog boxes;
-      NewStage({{{Get(2), 100000}}, {{Picture(kMissingPicture)}, {Count()}}});
+      NewStage({{{Get(2), 100000}}, {{Picture(c.picture)}, {Count()}}});
       const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
       PickUpInAFrame(1);
       const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
       EXPECT_GE(Counted(), c.atLeast);
       const double ms = Counted() * 0.068 + static_cast<double>(after.folders - before.folders) * 0.009 +
                         static_cast<double>(after.entries - before.entries) * 0.00054 +
-                        static_cast<double>(after.nameBytes - before.nameBytes) * 0.000005;
+                        static_cast<double>(after.nameBytes - before.nameBytes) * 0.000005 +
+                        static_cast<double>(after.componentsChecked - before.componentsChecked) * 0.000086;
       EXPECT_LE(ms, 250.0);
       // The last picture may show its box and leave the frame's units spent
       // before its count.
@@ -1712,6 +1734,21 @@ TEST_F(PickupWorkTest, AMessageWiderThanATextureRunsAsMuchOnBothRoads) {
   EXPECT_GT(counted[0], 0);
   EXPECT_EQ(counted[0], counted[1]);
   EXPECT_EQ(paid[0], paid[1]);
+}
+
+// A tune named in another case is looked for in its folder by the price and
+// again by the main thread, which holds no listing: every request of a
+// pickup pays for the main thread's search, though the lists hold the
+// listing their first price read.
+TEST_F(PickupWorkTest, EveryTuneRequestPaysForTheMainThreadsSearch) {
+  AddTune(1, "Field.ogg", 1 << 10);
+  AddFiles("bgm/Other", 1000);
+  g_Database.m_Bgms[1].m_strFile = "bgm\\FIELD.ogg";
+  NewStage({});
+  const plat::cFolderListingsHeld held;
+  const int first = ItemCommandCharge(Music(1));
+  EXPECT_GT(first, kMusicCharge + 1000 * kFolderEntriesCharge / kFolderEntriesPerCharge);
+  EXPECT_GE(ItemCommandCharge(Music(1)), kMusicCharge + 1000 * kFolderEntriesCharge / kFolderEntriesPerCharge);
 }
 
 // Once the frame is cut, the lists still running stop without working out
