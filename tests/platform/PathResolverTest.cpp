@@ -219,8 +219,6 @@ TEST_F(PathResolverTest, SeesEntriesChangedAfterALookUp) {
   }
 }
 
-}  // namespace
-
 // While listings are held, a folder searched once answers again from its
 // listing, counted once, even after an entry was made in it; once they are
 // let go, the folder is searched, and counted, anew.
@@ -246,3 +244,5 @@ TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
   const auto rootEntries = static_cast<std::uint64_t>(std::distance(fs::directory_iterator(m_Root), {}));
   EXPECT_EQ(plat::FolderSearchesOfThisThread().entries - held.entries, rootEntries + 2);
 }
+
+}  // namespace
