@@ -249,7 +249,11 @@ struct sLookUps {
   plat::sFolderSearches read, held;
   sLookUps() : read(plat::FolderSearchesOfThisThread()), held(plat::HeldFolderSearchesOfThisThread()) {}
 };
-uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
+plat::sFolderSearches Since(const plat::sFolderSearches& now, const plat::sFolderSearches& before) {
+  return {now.folders - before.folders, now.entries - before.entries, now.nameBytes - before.nameBytes,
+          now.componentsChecked - before.componentsChecked};
+}
+std::uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
   return folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
          nameBytes / kFolderNameBytesPerCharge;
 }
@@ -258,21 +262,17 @@ int64_t Capped(std::uint64_t units) {
 }
 // The look-ups since `before`, made again when the command runs.
 int64_t LookUpCharge(const sLookUps& before) {
-  const sLookUps now;
-  const std::uint64_t reading = ReadingCharge(now.read.folders - before.read.folders,
-                                              now.read.entries - before.read.entries,
-                                              now.read.nameBytes - before.read.nameBytes);
-  const std::uint64_t checks = now.read.componentsChecked - before.read.componentsChecked;
-  return Capped(reading + 2 * (checks / kCheckedComponentsPerCharge));
+  const plat::sFolderSearches read = Since(sLookUps().read, before.read);
+  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) +
+                2 * (read.componentsChecked / kCheckedComponentsPerCharge));
 }
 // The same, made once more by the main thread, which holds no listing: every
 // folder this thread searched, read or held, it may read.
 int64_t MainThreadLookUpCharge(const sLookUps& before) {
   const sLookUps now;
-  return Capped(ReadingCharge(
-      now.read.folders - before.read.folders + now.held.folders - before.held.folders,
-      now.read.entries - before.read.entries + now.held.entries - before.held.entries,
-      now.read.nameBytes - before.read.nameBytes + now.held.nameBytes - before.held.nameBytes)) +
+  const plat::sFolderSearches read = Since(now.read, before.read), held = Since(now.held, before.held);
+  return Capped(ReadingCharge(read.folders + held.folders, read.entries + held.entries,
+                              read.nameBytes + held.nameBytes)) +
          LookUpCharge(before);
 }
 

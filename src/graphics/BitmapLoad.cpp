@@ -156,12 +156,7 @@ int LoadD3D(DDSURFACEDATA* lpSD, const std::string& file, int key, int bpp, std:
     int texWidth = image.width;
     int texHeight = image.height;
     DDAdjustTextureSize(texWidth, texHeight);
-    {
-      const cUncountedReportLines uncounted;  // this road's own lines, as above
-      if (!DDCheckTextureSize(texWidth, texHeight)) {
-        ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", file.c_str());
-      }
-    }
+    DDReportTextureSize(texWidth, texHeight, file.c_str());
     int memoryType = dtMemoryType;
     if (memoryType == DTMEMORYTYPE_VIDEO_NORT) {
       LogPrintf("DDCreateSurfaceFromFile Err DTMEMORYTYPE_VIDEO_NORTの指定は未対応です。DTMEMORYTYPE_VIDEO_RTでテクスチャを作成します。");
@@ -267,8 +262,9 @@ bool ConvertsAtSixteenBits(const plat::sBmpImage& image) {
 // Writes the picture into pixels of its depth, whole mirror cells turned
 // over in place (the columns and rows of a last, partial cell are left as
 // they are). Deep pictures on 8-bit pixels take the display palette's
-// colours through cPaletteMatcher, and at 16 bits with `convertAtSixteenBits` true-colour
-// pixels take the colour key's conversion; neither is read otherwise.
+// colours through cPaletteMatcher, and at 16 bits with
+// `convertAtSixteenBits` true-colour pixels take the colour key's
+// conversion; neither is read otherwise.
 void CopyPictureRows(const plat::sPixelLock& px, const plat::sBmpImage& image, int mirrorW, int mirrorH,
                      bool convertAtSixteenBits) {
   const bool indexed = px.depth == plat::ePixelDepth::Indexed8;

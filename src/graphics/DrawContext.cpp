@@ -548,6 +548,13 @@ int DDCheckTextureSize(int nWidth, int nHeight) {
   return fits;
 }
 
+void DDReportTextureSize(int texWidth, int texHeight, const char* name) {
+  const cUncountedReportLines uncounted;
+  if (!DDCheckTextureSize(texWidth, texHeight)) {
+    ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(%s)", name);
+  }
+}
+
 void DDSetPaletteEntries(int first, int count, const plat::sPaletteEntry* entries) {
   if (!g_DrawLayer.bPalette || !entries) return;
   for (int i = 0; i < count; ++i) {

@@ -280,6 +280,12 @@ bool DDFlushAndPresentVirtualBackBuffer(plat::cPresenter& presenter);
 // asks for them; sizes above the maximum are reported (0) but still created.
 void DDAdjustTextureSize(int& nWidth, int& nHeight);
 int DDCheckTextureSize(int nWidth, int nHeight);
+// DDCheckTextureSize for a texture about to be made for `name` ("空" for a
+// surface of no file), with the line that follows a size too large. The
+// lines are written uncounted: only Direct3D makes textures, and counted
+// they would make the item work that pays for report lines differ between
+// the roads.
+void DDReportTextureSize(int texWidth, int texHeight, const char* name);
 // The same rules given apart from the context, for work done off the drawing
 // thread.
 void AdjustTextureSize(bool bPow2, bool bSquare, int& nWidth, int& nHeight);

@@ -11,11 +11,11 @@
 // is another, or the reverse.
 //
 // Matching takes time bounded by the pixels, whatever the palette, and once
-// for each palette by the colours at 6 bits:
-// finding the nearest entry exactly can take a look at every entry for every
-// colour (about 300 ns, where a pixel is priced at 10 ns; near the middle of
-// a palette of hues every entry is about as near), and a picture of the
-// screen's size can hold 300,000 colours. Here each of the 262,144 colours
+// for each palette by the colours at 6 bits. Finding the nearest entry
+// exactly can take a look at every entry for every colour (about 300 ns,
+// where a pixel is priced at 10 ns; near the middle of a palette of hues
+// every entry is about as near), and a picture of the screen's size can
+// hold 300,000 colours. Here each of the 262,144 colours
 // at 6 bits is matched once, the first time a pixel falls on it, by looking
 // at every entry; a palette's own colours are found through a small hash.
 // A screen of colour noise or a photograph takes 0.5 to 2 ms to match, and

@@ -76,14 +76,7 @@ bool CreateSurfaceD3D(DDSURFACEDATA* lpSD, int nWidth, int nHeight, int key, std
   int texWidth = nWidth;
   int texHeight = nHeight;
   DDAdjustTextureSize(texWidth, texHeight);
-  {
-    // Said on this road only: counted, they would make the item work that
-    // pays for report lines differ between the roads.
-    const cUncountedReportLines uncounted;
-    if (!DDCheckTextureSize(texWidth, texHeight)) {
-      ReportPrintfLog("上記の理由でテクスチャの描画が失敗する可能性があります。(空)");
-    }
-  }
+  DDReportTextureSize(texWidth, texHeight, "空");
 
   int memoryType = dtMemoryType == DTMEMORYTYPE_VIDEO_NORT ? DTMEMORYTYPE_VIDEO_RT : dtMemoryType;
   constexpr unsigned kOutOfMemory = 0x8007000Eu;

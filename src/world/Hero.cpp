@@ -323,7 +323,8 @@ bool cHero::MayRunNestedItemList(cGameScene& scene, bool& reportDepth) {
 
 int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
   const cItemListRun run(commands);
-  // A pickup's lists search each folder once (see FolderSearchCharge).
+  // A pickup's lists search each folder once (see LookUpCharge in
+  // flow/ItemCommands.cpp).
   const plat::cFolderListingsHeld heldListings;
   // Each pickup's first key-wait message sounds again.
   if (g_GameScene != nullptr) g_GameScene->m_bItemMessage = 0;
