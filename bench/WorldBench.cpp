@@ -44,7 +44,10 @@
 // them what a picture costs at the least, 100 of 1 x 1 and
 // 100 whose file is missing; and pictures whose file is missing, named by 40
 // spellings of a folder of 3000 files ("bmp\.\", "bmp\.\.\", ...), got 2500
-// times. What an author writes out, which runs whole:
+// times; pictures named through a link 39 times over ("bmp\m\m\...") whose
+// target is 4 KB of "./", of "a/../" or of "a/../" ending in a link to
+// ".", missing or there, got 2500 times. What an author writes out, which
+// runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
 // frame, chests of 16 and 32 items each with a message, a sound of its own
 // and a cold picture, chests of 100 items each a small picture, alone or
@@ -351,7 +354,13 @@ constexpr int kNoisePicture = 9;
 // The missing picture's name spelt through the folder "bmp\.\" 1 to 40
 // times.
 constexpr int kFirstRespeltMissingPicture = 10, kRespeltMissingPictures = 40;
-constexpr int kBenchPictureCount = kFirstRespeltMissingPicture + kRespeltMissingPictures;
+// Through links of long targets: missing and the small one, through "./"
+// targets, and missing through "a/../" targets and "a/../" targets ending
+// in a link.
+constexpr int kLinkedMissingPicture = kFirstRespeltMissingPicture + kRespeltMissingPictures;
+constexpr int kLinkedSmallPicture = kLinkedMissingPicture + 1, kSteppedLinkedMissingPicture = kLinkedMissingPicture + 2;
+constexpr int kNestedLinkedMissingPicture = kLinkedMissingPicture + 3;
+constexpr int kBenchPictureCount = kNestedLinkedMissingPicture + 1;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
 cCommand ShowPicture(int picture = kScreenPicture) {
@@ -480,6 +489,10 @@ enum ePickupCase : int {
   PICKUP_100_TINY_PICTURES,
   PICKUP_100_MISSING_PICTURES,
   PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES,
+  PICKUP_LINKED_MISSING_PICTURE_2500_TIMES,
+  PICKUP_LINKED_SMALL_PICTURE_2500_TIMES,
+  PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES,
+  PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
@@ -523,6 +536,7 @@ class cPickupStage {
       respelt += ".\\";
       g_Database.m_Pictures[kFirstRespeltMissingPicture + k].m_strFile = respelt + "Missing.bmp";
     }
+    AddLinkedPictures();
     if (largePictures) AddLargePictures();
     AddAnimeScripts();
     AddEffectAndAnimeSets();
@@ -551,6 +565,28 @@ class cPickupStage {
   static void KeepAnimeEntries(std::size_t kept) {
     cSafeVector<cAnimePlayback>& list = Player[0].m_AnimeList;
     list.erase(list.begin(), list.begin() + static_cast<std::ptrdiff_t>(list.size() - kept));
+  }
+
+  // Links in the pictures' folder whose targets are 4 KB long, and the
+  // pictures named through each 39 times over.
+  static void AddLinkedPictures() {
+    std::string dots, steps;
+    while (dots.size() < 4000) dots += "./";
+    while (steps.size() < 4000) steps += "a/../";
+    std::filesystem::create_directory("bmp/a");
+    std::filesystem::create_directory_symlink(".", "bmp/s");
+    std::filesystem::create_directory_symlink(dots + ".", "bmp/m");
+    std::filesystem::create_directory_symlink(steps + ".", "bmp/w");
+    std::filesystem::create_directory_symlink(steps + "s", "bmp/n");
+    const auto linked = [](char link, const char* name) {
+      std::string path = "bmp";
+      for (int k = 0; k < 39; ++k) (path += '\\') += link;
+      return path + "\\" + name;
+    };
+    g_Database.m_Pictures[kLinkedMissingPicture].m_strFile = linked('m', "Missing.bmp");
+    g_Database.m_Pictures[kLinkedSmallPicture].m_strFile = linked('m', "Small.bmp");
+    g_Database.m_Pictures[kSteppedLinkedMissingPicture].m_strFile = linked('w', "Missing.bmp");
+    g_Database.m_Pictures[kNestedLinkedMissingPicture].m_strFile = linked('n', "Missing.bmp");
   }
 
   // Three thousand more files in the pictures' folder, which a search for a
@@ -771,6 +807,12 @@ class cPickupStage {
       respelt.push_back(count);
     }
     set(PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES, AddGotTimes(respelt, 2500));
+    set(PICKUP_LINKED_MISSING_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kLinkedMissingPicture), count}, 2500));
+    set(PICKUP_LINKED_SMALL_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kLinkedSmallPicture), count}, 2500));
+    set(PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES,
+        AddGotTimes({ShowPicture(kSteppedLinkedMissingPicture), count}, 2500));
+    set(PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES,
+        AddGotTimes({ShowPicture(kNestedLinkedMissingPicture), count}, 2500));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
@@ -934,6 +976,11 @@ const cPickupBench kPickupBenches[] = {
     {"AHundredPicturesWhoseFileIsMissing", PICKUP_100_MISSING_PICTURES},
     {"MissingPicturesBy40SpellingsOfAFolderOf3000FilesGot2500Times",
      PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES},
+    {"AMissingPictureThrough39LinksOf4KBOfDotsGot2500Times", PICKUP_LINKED_MISSING_PICTURE_2500_TIMES},
+    {"ASmallPictureThrough39LinksOf4KBOfDotsGot2500Times", PICKUP_LINKED_SMALL_PICTURE_2500_TIMES},
+    {"AMissingPictureThrough39LinksOf4KBOfStepsGot2500Times", PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES},
+    {"AMissingPictureThrough39LinksOf4KBOfStepsEndingInALinkGot2500Times",
+     PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
     {"AChestOf100ItemsEachASmallPictureOnDirect3D", PICKUP_CHEST_100_SMALL_PICTURES, drawtest::eRoad::Direct3D},
     {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},

@@ -241,8 +241,8 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
 // What a file's look-ups cost: a name missing under its own letter case is
 // looked for in a listing of its folder, which is read anew unless one is
 // kept, and each reading is priced as if none were kept, so that the price
-// is the same in every run; a path not there as written is checked one
-// component at a time. The lists of a pickup hold the listings they read
+// is the same in every run; a path not there as written, or through a
+// link, is walked component by component, a link's target in full. The lists of a pickup hold the listings they read
 // (RunItemCommands), so a command that looks its file up again when it
 // runs, and every later one, finds them held; its checks it makes again.
 struct sLookUps {
@@ -251,11 +251,16 @@ struct sLookUps {
 };
 plat::sFolderSearches Since(const plat::sFolderSearches& now, const plat::sFolderSearches& before) {
   return {now.folders - before.folders, now.entries - before.entries, now.nameBytes - before.nameBytes,
-          now.componentsChecked - before.componentsChecked};
+          now.componentsChecked - before.componentsChecked, now.walkCalls - before.walkCalls};
 }
 std::uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
   return folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
          nameBytes / kFolderNameBytesPerCharge;
+}
+// The checks of one look-up: the components the system walked and the
+// calls of the walks.
+std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
+  return searches.componentsChecked / kCheckedComponentsPerCharge + searches.walkCalls * kWalkCallCharge;
 }
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
@@ -263,16 +268,17 @@ int64_t Capped(std::uint64_t units) {
 // The look-ups since `before`, made again when the command runs.
 int64_t LookUpCharge(const sLookUps& before) {
   const plat::sFolderSearches read = Since(sLookUps().read, before.read);
-  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) +
-                2 * (read.componentsChecked / kCheckedComponentsPerCharge));
+  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + 2 * ChecksCharge(read));
 }
 // The same, made once more by the main thread, which holds no listing: every
-// folder this thread searched, read or held, it may read.
+// folder this thread searched, read or held, it may read, and it checks the
+// path again.
 int64_t MainThreadLookUpCharge(const sLookUps& before) {
   const sLookUps now;
   const plat::sFolderSearches read = Since(now.read, before.read), held = Since(now.held, before.held);
   return Capped(ReadingCharge(read.folders + held.folders, read.entries + held.entries,
-                              read.nameBytes + held.nameBytes)) +
+                              read.nameBytes + held.nameBytes) +
+                ChecksCharge(read) + held.componentsChecked / kCheckedComponentsPerCharge) +
          LookUpCharge(before);
 }
 

@@ -1,6 +1,10 @@
 #include "platform/PathResolver.h"
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -10,6 +14,7 @@
 
 #include "platform/FolderListing.h"
 #include "platform/FolderListingCache.h"
+#include "platform/PathWalk.h"
 #include "platform/TextCodec.h"
 
 namespace plat {
@@ -19,15 +24,19 @@ namespace {
 thread_local sFolderSearches t_FolderSearches;
 thread_local sFolderSearches t_HeldFolderSearches;
 
-bool Exists(const fs::path& path) {
-  std::error_code ec;
-  return fs::exists(fs::symlink_status(path, ec));
-}
+enum class eWholeCheck { Exists, Missing, LeftToTheWalk };
 
-// Exists, the components the check walks counted.
-bool CheckedExists(const fs::path& path) {
-  t_FolderSearches.componentsChecked += static_cast<std::uint64_t>(std::distance(path.begin(), path.end()));
-  return Exists(path);
+// Whether the path is there as written, the system asked to follow no link
+// on the way: a link's target may be thousands of components long, which
+// only a walk counts. A system that cannot be asked so leaves it to the walk.
+eWholeCheck CheckedWithoutLinks(const std::string& path, std::size_t components) {
+  t_FolderSearches.componentsChecked += components;
+  const int opened = OpenWithoutLinks(AT_FDCWD, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
+  if (opened >= 0) {
+    ::close(opened);
+    return eWholeCheck::Exists;
+  }
+  return errno == ELOOP || SystemRefused(errno) ? eWholeCheck::LeftToTheWalk : eWholeCheck::Missing;
 }
 
 // Never destroyed: destructors of other globals may still open files at exit.
@@ -40,13 +49,16 @@ thread_local int t_HeldScopes = 0;
 thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_HeldListings;
 
 // The folder's listing for a name missing under its own letter case, the
-// search counted unless a held listing answers it.
-std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
+// search counted unless a held listing answers it. Reading a listing looks
+// its folder up twice, for its stamp and to list it: `folderComponents` is
+// what the system walks for each.
+std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, std::uint64_t folderComponents) {
   const std::string key = folder.string();
   if (t_HeldScopes > 0) {
     const auto held = t_HeldListings.find(key);
     if (held != t_HeldListings.end()) {
       ++t_HeldFolderSearches.folders;
+      t_HeldFolderSearches.componentsChecked += 2 * folderComponents;
       if (held->second != nullptr) {
         t_HeldFolderSearches.entries += held->second->Size();
         t_HeldFolderSearches.nameBytes += held->second->NameBytes();
@@ -56,6 +68,7 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
   }
   std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
   ++t_FolderSearches.folders;
+  t_FolderSearches.componentsChecked += 2 * folderComponents;
   if (listing != nullptr) {
     t_FolderSearches.entries += listing->Size();
     t_FolderSearches.nameBytes += listing->NameBytes();
@@ -64,13 +77,47 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder) {
   return listing;
 }
 
-// The entry of `folder` that `name` resolves to (see cFolderListing::Resolve).
-std::optional<std::string> FindEntry(const fs::path& folder, std::string_view name) {
-  const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder);
+// The entry of the folder walked to that `name` resolves to (see
+// cFolderListing::Resolve).
+std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& walk, std::string_view name) {
+  const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder, walk.Components());
   if (listing == nullptr) return std::nullopt;
   const std::string* entry = listing->Resolve(name);
   if (entry == nullptr) return std::nullopt;
   return *entry;
+}
+
+// A path not there as written, or through a link, walked component by
+// component: a component missing under its letter case takes the name of
+// its folder's entry that matches it, and below a missing one nothing can
+// exist. The walk is counted, unless it met no link and found every name
+// as written, as only a system that cannot check a path without links
+// leaves such a path to it.
+std::string WalkedPath(const std::vector<std::string_view>& components, bool absolute) {
+  std::string result = absolute ? "/" : "";
+  fs::path folder = absolute ? fs::path("/") : fs::path(".");
+  cPathWalk walk(absolute);
+  bool resolving = true, asWritten = true;
+  for (std::size_t i = 0; i < components.size(); ++i) {
+    std::string name(components[i]);
+    if (resolving && !walk.Has(name)) {
+      if (std::optional<std::string> match = FindEntry(folder, walk, name)) {
+        name = std::move(*match);
+        asWritten = false;
+      } else {
+        resolving = false;
+      }
+    }
+    if (resolving && i + 1 < components.size() && !walk.Enter({name})) resolving = false;
+    if (!result.empty() && result.back() != '/') result += '/';
+    result += name;
+    folder /= name;
+  }
+  if (walk.MetLink() || !resolving || !asWritten) {
+    t_FolderSearches.componentsChecked += walk.Components() + 1 + walk.ComponentsProbed();
+    t_FolderSearches.walkCalls += walk.Calls();
+  }
+  return result;
 }
 
 std::vector<std::string_view> SplitComponents(std::string_view path) {
@@ -121,37 +168,20 @@ std::string NativePath(std::string_view programPath) {
   const bool absolute = !rest.empty() && rest.front() == '/';
   const bool trailingSeparator = !rest.empty() && rest.back() == '/';
 
-  std::string result = absolute ? "/" : "";
-  fs::path folder = absolute ? fs::path("/") : fs::path(".");
-  bool resolving = true;  // below a missing component nothing can exist
   const std::vector<std::string_view> components = FoldedComponents(rest, absolute);
   // A relative path that folds away names the working folder.
   if (components.empty() && !absolute && !SplitComponents(rest).empty()) return trailingSeparator ? "./" : ".";
-  // A path there as written, the common case, is checked once whole: each
-  // check walks every component up to the one it checks.
-  std::string written = result;
+  if (components.empty()) return absolute ? "/" : "";
+  // A path there as written, the common case, is checked once whole.
+  std::string written = absolute ? "/" : "";
   for (std::string_view component : components) {
     if (!written.empty() && written.back() != '/') written += '/';
     written += component;
   }
-  if (!components.empty() && CheckedExists(absolute ? fs::path(written) : fs::path(".") / written)) {
-    if (trailingSeparator) written += '/';
-    return written;
-  }
-  for (std::string_view component : components) {
-    std::string name(component);
-    if (resolving && component != ".." && !CheckedExists(folder / name)) {
-      if (std::optional<std::string> match = FindEntry(folder, name)) {
-        name = std::move(*match);
-      } else {
-        resolving = false;
-      }
-    }
-    if (!result.empty() && result.back() != '/') result += '/';
-    result += name;
-    folder /= name;
-  }
-  if (trailingSeparator && !result.empty() && result.back() != '/') result += '/';
+  std::string result = CheckedWithoutLinks(written, components.size()) == eWholeCheck::Exists
+                           ? std::move(written)
+                           : WalkedPath(components, absolute);
+  if (trailingSeparator && result.back() != '/') result += '/';
   return result;
 }
 
@@ -206,7 +236,7 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   const fs::path folder = fs::path(NativePath(candidates.front())).parent_path();
   // Named as NativePath names the folders it walks, so that both find the same kept listing.
   const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
-  const std::shared_ptr<const cFolderListing> listing = SearchedListing(listed);
+  const std::shared_ptr<const cFolderListing> listing = SearchedListing(listed, 0);
   if (listing == nullptr) return oneByOne();
   std::error_code ec;
   for (std::size_t i = 0; i < candidates.size(); ++i) {

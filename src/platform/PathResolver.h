@@ -45,9 +45,13 @@ int FirstExistingFile(const std::vector<std::string>& candidates);
 
 // What this thread's look-ups did since the thread started: the folders
 // they searched for a name missing under its own letter case, with the
-// entries those held and the bytes of their names, and the components of
-// the paths they checked for (a path that is not there as written is
-// checked one component at a time, each check walking the path up to it).
+// entries those held and the bytes of their names; the components the
+// system walked for the paths they checked and the folders they listed,
+// a link's target counted in full each time it was met (a path is checked
+// whole unless it is not there as written or goes through a link, when it
+// is walked once, component by component, and each folder searched is
+// looked up twice more), with the components the walks' own calls walked;
+// and the system calls such walks made (platform/PathWalk.h).
 // A search lists its folder unless a listing is kept, so what it costs
 // depends on what ran before; the counts do not: they are the same in every
 // run over the same files, which is what item work pays by.
@@ -56,6 +60,7 @@ struct sFolderSearches {
   std::uint64_t entries = 0;
   std::uint64_t nameBytes = 0;
   std::uint64_t componentsChecked = 0;
+  std::uint64_t walkCalls = 0;
 };
 // The searches that read a folder (one held, below, is read once while it
 // is), with every check.

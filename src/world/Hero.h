@@ -146,12 +146,17 @@ class cKeyInput;
 //   entries and a unit for every kFolderNameBytesPerCharge bytes of their
 //   names, as if the folder were not kept (a listing took 9 us, 270 to 540 ns
 //   an entry and about 5 ns a byte of names, folders of 300 to 3000 files, at
-//   a load of 1.5). A path not there as written is checked one component at a
-//   time, each check walking the path up to it (about 86 ns a component): a
-//   unit for every kCheckedComponentsPerCharge components checked, twice, for
-//   the showing checks again. A tune's file is priced so too, and once more
-//   for every folder searched, read or held, as the main thread opens it
-//   with no listing held. Every
+//   a load of 1.5). A path is checked whole, and one not there as written,
+//   or through a link, is walked component by component: the system replaces
+//   each link it meets by its target, up to 4 KB of components, for up to 40
+//   links a path, and a walk counts them (plat::cPathWalk). A unit is charged
+//   for every kCheckedComponentsPerCharge components the system walks for the
+//   checks, the walks and the folders read (about 86 ns a component for
+//   folders, 7 to 14 ns for the "." and "a/.." of a link's target), and
+//   kWalkCallCharge for every system call of a walk (1 to 1.3 us at a load
+//   of 0.5), twice, for the showing checks again. A tune's file is priced so
+//   too, and once more for every folder searched, read or held, and its
+//   checks, as the main thread opens it with no listing held. Every
 //   picture command, picture 0 too, costs one more unit for every
 //   kWalkedPicturesPerCharge pictures the scene shows: it may walk them (a
 //   replacement by ID, and the surfaces a picture taken away is searched in),
@@ -252,7 +257,8 @@ inline constexpr int kFolderSearchCharge = 32;
 inline constexpr int kFolderEntriesCharge = 3;
 inline constexpr int kFolderEntriesPerCharge = 2;
 inline constexpr int kFolderNameBytesPerCharge = 64;
-inline constexpr int kCheckedComponentsPerCharge = 4;
+inline constexpr int kCheckedComponentsPerCharge = 3;
+inline constexpr int kWalkCallCharge = 4;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
+#include <cstddef>
 #include <ctime>
 #include <filesystem>
 #include <fstream>
@@ -10,6 +15,7 @@
 
 #include "platform/PathResolver.h"
 #include "support/FolderTimes.h"
+#include "support/SystemCallFilter.h"
 #include "support/Utf8Text.h"
 
 namespace {
@@ -243,6 +249,134 @@ TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
   EXPECT_EQ(plat::FolderSearchesOfThisThread().folders - held.folders, 2u);
   const auto rootEntries = static_cast<std::uint64_t>(std::distance(fs::directory_iterator(m_Root), {}));
   EXPECT_EQ(plat::FolderSearchesOfThisThread().entries - held.entries, rootEntries + 2);
+}
+
+// A game folder whose paths go through links: names are matched through
+// them as through folders, a link's ".." goes to the parent of its target,
+// and a path meets at most 40 links, as the system resolves it.
+class PathResolverLinkTest : public PathResolverTest {
+ protected:
+  void SetUp() override {
+    PathResolverTest::SetUp();
+    MakeFile("real/sub/File.bmp");
+    fs::create_directory_symlink("real", "lnk");
+    fs::create_directory_symlink(m_Root / "real", "abs");
+    fs::create_directory_symlink("..", "real/sub/up");
+    fs::create_directory_symlink("lnk", "chain");
+    fs::create_directory_symlink("loop", "loop");
+    fs::create_symlink("nowhere", "dangling");
+    fs::create_symlink("real/sub/File.bmp", "file");
+    std::string dots;
+    while (dots.size() < 4000) dots += "./";
+    fs::create_directory_symlink(dots + "real", "long");
+    // Chains of 40 and 41 links to "real": c40 -> c40_2 -> ... -> real.
+    for (const int length : {40, 41}) {
+      const std::string name = "c" + std::to_string(length);
+      for (int link = 1; link <= length; ++link) {
+        const std::string from = link == 1 ? name : name + "_" + std::to_string(link);
+        const std::string to = link == length ? "real" : name + "_" + std::to_string(link + 1);
+        fs::create_directory_symlink(to, from);
+      }
+    }
+  }
+
+  struct sCase {
+    const char* program;
+    const char* native;
+    bool exists;
+  };
+  static constexpr sCase kCases[] = {
+      {"lnk\\sub\\File.bmp", "lnk/sub/File.bmp", true},
+      {"LNK\\SUB\\file.BMP", "lnk/sub/File.bmp", true},
+      {"ABS\\Sub\\file.bmp", "abs/sub/File.bmp", true},
+      {"real\\sub\\UP\\SUB\\file.bmp", "real/sub/up/sub/File.bmp", true},
+      {"CHAIN\\sub\\FILE.bmp", "chain/sub/File.bmp", true},
+      {"LONG\\SUB\\file.bmp", "long/sub/File.bmp", true},
+      {"C40\\SUB\\file.bmp", "c40/sub/File.bmp", true},
+      {"C41\\SUB\\file.bmp", "c41/SUB/file.bmp", false},
+      {"c41", "c41", true},
+      {"LOOP", "loop", true},
+      {"loop\\x", "loop/x", false},
+      {"DANGLING", "dangling", true},
+      {"dangling\\x", "dangling/x", false},
+      {"File", "file", true},
+      {"file\\x", "file/x", false},
+  };
+
+  // The cases that resolve otherwise than listed, and those whose result the
+  // system answers otherwise for, one a line.
+  static std::string Mismatches() {
+    std::string mismatches;
+    for (const sCase& c : kCases) {
+      const std::string native = plat::NativePath(c.program);
+      struct stat status;
+      const bool exists = ::lstat(native.c_str(), &status) == 0;
+      if (native != c.native || exists != c.exists) mismatches += std::string(c.program) + " -> " + native + "\n";
+    }
+    return mismatches;
+  }
+};
+
+TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoes) { EXPECT_EQ(Mismatches(), ""); }
+
+// A system that cannot be asked to open a path without following links, or
+// a sandbox that refuses it, is walked one component at a time, to the same
+// names.
+TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFollowNone) {
+  for (const int error : {ENOSYS, EPERM}) {
+    SCOPED_TRACE(error);
+    int toParent[2];
+    ASSERT_EQ(::pipe(toParent), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+      ::close(toParent[0]);
+      const std::string answer = testsupport::RefuseSystemCall(SYS_openat2, error) ? Mismatches() : "no filters\n";
+      const bool written = ::write(toParent[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
+      ::_exit(written ? 0 : 1);
+    }
+    ::close(toParent[1]);
+    std::string answer;
+    char buffer[4096];
+    for (ssize_t got; (got = ::read(toParent[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
+    ::close(toParent[0]);
+    int status = 0;
+    ASSERT_EQ(::waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    if (answer == "no filters\n") GTEST_SKIP() << "this system has no system-call filters";
+    EXPECT_EQ(answer, "");
+  }
+}
+
+// A path through a link costs what its target holds: the system walks the
+// target in full each time it meets the link. A look-up counts those
+// components, through a link to its own folder as much as 39 times over.
+TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
+  struct sCount {
+    std::string program;
+    std::uint64_t atLeast, atMost;
+  };
+  std::string selfLinked = "real";
+  fs::create_directory_symlink(".", "real/self");
+  fs::create_directory_symlink("../..", "real/sub/top");
+  for (int link = 0; link < 39; ++link) selfLinked += "\\self";
+  const sCount counts[] = {
+      {"real\\sub\\File.bmp", 3, 3},
+      {"lnk\\sub\\File.bmp", 4, 40},
+      {"long\\sub\\File.bmp", 2000, 10000},
+      {"LONG\\SUB\\file.bmp", 2000, 20000},
+      {"long\\sub\\Missing.bmp", 2000, 10000},
+      {"long\\sub\\top\\long\\sub\\top\\long\\sub\\File.bmp", 6000, 30000},
+      {selfLinked + "\\sub\\File.bmp", 80, 400},
+  };
+  for (const sCount& c : counts) {
+    SCOPED_TRACE(c.program);
+    const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+    plat::NativePath(c.program);
+    const std::uint64_t counted = plat::FolderSearchesOfThisThread().componentsChecked - before.componentsChecked;
+    EXPECT_GE(counted, c.atLeast);
+    EXPECT_LE(counted, c.atMost);
+  }
 }
 
 }  // namespace

@@ -2,11 +2,8 @@
 // SIGTERM becomes.
 
 #include <gtest/gtest.h>
-#include <linux/filter.h>
-#include <linux/seccomp.h>
 #include <signal.h>
 #include <stdlib.h>
-#include <sys/prctl.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -21,25 +18,11 @@
 #include "platform/SingleInstance.h"
 #include "support/NamedPipe.h"
 #include "support/PidNamespace.h"
+#include "support/SystemCallFilter.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-// From here on this process gets `error` for every request of a process
-// descriptor, as on a kernel without them (ENOSYS) or in a sandbox whose
-// filter refuses the calls it does not know (EPERM). False when the system
-// has no such filters.
-bool RefuseProcessDescriptors(int error) {
-  sock_filter program[] = {
-      BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-      BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, SYS_pidfd_open, 0, 1),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ERRNO | (static_cast<unsigned>(error) & SECCOMP_RET_DATA)),
-      BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-  };
-  const sock_fprog filter{static_cast<unsigned short>(std::size(program)), program};
-  return ::prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) == 0 && ::prctl(PR_SET_SECCOMP, SECCOMP_MODE_FILTER, &filter) == 0;
-}
 
 class SingleInstanceTest : public ::testing::Test {
  protected:
@@ -217,7 +200,7 @@ TEST_F(SingleInstanceTest, AHolderIsAskedToCloseWhereProcessDescriptorsAreRefuse
     const pid_t secondStart = ::fork();
     ASSERT_GE(secondStart, 0);
     if (secondStart == 0) {
-      if (!RefuseProcessDescriptors(refusal)) ::_exit(kNoFilters);
+      if (!testsupport::RefuseSystemCall(SYS_pidfd_open, refusal)) ::_exit(kNoFilters);
       plat::cInstanceLock lock(m_Path);
       if (lock.TryAcquire()) ::_exit(100);
       const plat::eCloseOther result = plat::CloseOtherInstance(lock, 5000);

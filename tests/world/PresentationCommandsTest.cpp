@@ -62,8 +62,8 @@ int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
   const int64_t small = std::min<int64_t>(static_cast<int64_t>(fileBytes), kLargePictureFileBytes);
   // The price stamps the file and reads its headers, each a check of its
-  // whole path (".", "bmp", the name), and the showing does the same again.
-  const int64_t checks = 2 * (2 * 3 / kCheckedComponentsPerCharge);
+  // whole path ("bmp", the name), and the showing does the same again.
+  const int64_t checks = 2 * (2 * 2 / kCheckedComponentsPerCharge);
   return kPictureBaseCharge + checks + small / kPictureFileBytesPerCharge +
          (static_cast<int64_t>(fileBytes) - small) / kLargePictureFileBytesPerCharge + pixels / kPicturePixelsPerCharge +
          std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
@@ -1101,6 +1101,12 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
   const auto chestOfScreens = [&](int n, int picture) {
     return GettingEach(n, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture(picture)}, {Count()}}; });
   };
+  // The pictures' folder reached through a link to it by its full path, as
+  // an author keeping the art elsewhere would make.
+  std::filesystem::create_directory_symlink(std::filesystem::absolute("bmp"), "art");
+  const int screenThroughALink = kScreenPictureInAnotherCase + 1;
+  g_Database.m_Pictures.resize(screenThroughALink + 1);
+  g_Database.m_Pictures[screenThroughALink].m_strFile = "ART\\screen.BMP";
   // Each item of a chain gets the next and sounds its own number.
   std::vector<cList> chain;
   for (int k = 1; k <= 10; ++k) chain.push_back({{Sound(k)}, {Count()}, {Get(k + 1)}});
@@ -1155,6 +1161,8 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
        chestOfScreens(32, kScreenPictureInAnotherCase), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 40 items, each a message, a sound and a picture of the screen's size named in another case",
        chestOfScreens(40, kScreenPictureInAnotherCase), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
+      {"a chest of 40 items, each a message, a sound and a picture of the screen's size through a link",
+       chestOfScreens(40, screenThroughALink), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1471,10 +1479,13 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
     ++bmpEntries;
     bmpNameBytes += static_cast<int64_t>(entry.path().filename().string().size());
   }
-  // Its path is checked whole, then folder by folder (".", "bmp",
-  // "Missing.bmp": 3 + 2 + 3 components), and again when it is shown.
+  // Its path is checked whole (2 components), then walked: the walk opens
+  // the working folder, finds "bmp" and enters it, and looks for
+  // "Missing.bmp" (4 calls and 3 components), and the listing of "bmp"
+  // looks its folder up twice (2 more). All again when it is shown.
   const int64_t searchPrice = kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge +
-                              bmpNameBytes / kFolderNameBytesPerCharge + 2 * (8 / kCheckedComponentsPerCharge);
+                              bmpNameBytes / kFolderNameBytesPerCharge +
+                              2 * (7 / kCheckedComponentsPerCharge + 4 * kWalkCallCharge);
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1707,6 +1718,47 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       shown.push_back(Counted());
     }
     EXPECT_EQ(shown[0], shown[1]);
+  }
+}
+
+// A picture or a tune named through a link whose target is 4 KB of "./",
+// 39 times over: the system walks about 78,000 components for each look-up.
+// A showing looks its picture up twice, for its price and to show it, and
+// a tune is looked up a third time by the main thread, which opens it. At
+// the 86 ns a component the frame's units are reckoned by, a quarter second
+// holds 18 such showings and 12 such requests; as many ran as the frame had
+// units for when only the components written were counted (18 s of missing
+// pictures).
+TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
+  std::string dots;
+  while (dots.size() < 4000) dots += "./";
+  AddTune(1, "Field.ogg", 1 << 10);
+  std::filesystem::create_directory_symlink(dots + ".", "bmp/m");
+  std::filesystem::create_directory_symlink(dots + ".", "bgm/m");
+  std::string linked;
+  for (int link = 0; link < 39; ++link) linked += "\\m";
+  const int missing = kScreenPictureInAnotherCase + 1, small = kScreenPictureInAnotherCase + 2;
+  g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 3);
+  g_Database.m_Pictures[missing].m_strFile = "bmp" + linked + "\\Missing.bmp";
+  g_Database.m_Pictures[small].m_strFile = "bmp" + linked + "\\Pic.bmp";
+  g_Database.m_Bgms[1].m_strFile = "bgm" + linked + "\\Field.ogg";
+  struct sCase {
+    const char* name;
+    cCommand command;
+    int atMost;
+  };
+  const sCase cases[] = {
+      {"a missing picture", Picture(missing), 18},
+      {"a picture", Picture(small), 18},
+      {"a tune", Music(1), 12},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    cErrorBoxLog boxes;
+    NewStage({{{Get(2), 100000}}, {{c.command}, {Count()}}});
+    PickUpInAFrame(1);
+    EXPECT_GE(Counted(), 1);
+    EXPECT_LE(Counted(), c.atMost);
   }
 }
 
