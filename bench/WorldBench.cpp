@@ -46,8 +46,11 @@
 // spellings of a folder of 3000 files ("bmp\.\", "bmp\.\.\", ...), got 2500
 // times; pictures named through a link 39 times over ("bmp\m\m\...") whose
 // target is 4 KB of "./", of "a/../" or of "a/../" ending in a link to
-// ".", missing or there, got 2500 times. What an author writes out, which
-// runs whole:
+// ".", missing or there, a picture named by a chain of 40 links, each of a
+// 4 KB target ending in the next, and one 1900 folders deep, named as it is
+// and in another case, got 2500 times (with --refuse-openat2, every case as
+// on a system that cannot be asked to open a path without following
+// links). What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
 // frame, chests of 16 and 32 items each with a message, a sound of its own
 // and a cold picture, chests of 100 items each a small picture, alone or
@@ -72,13 +75,16 @@
 
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/syscall.h>
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <thread>
 #include <utility>
 #include <vector>
@@ -96,6 +102,7 @@
 #include "platform/MessageCore.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
+#include "support/SystemCallFilter.h"
 #include "support/TempFolder.h"
 #include "data/Database.h"
 #include "data/StageData.h"
@@ -360,7 +367,13 @@ constexpr int kFirstRespeltMissingPicture = 10, kRespeltMissingPictures = 40;
 constexpr int kLinkedMissingPicture = kFirstRespeltMissingPicture + kRespeltMissingPictures;
 constexpr int kLinkedSmallPicture = kLinkedMissingPicture + 1, kSteppedLinkedMissingPicture = kLinkedMissingPicture + 2;
 constexpr int kNestedLinkedMissingPicture = kLinkedMissingPicture + 3;
-constexpr int kBenchPictureCount = kNestedLinkedMissingPicture + 1;
+// The small one through a chain of 40 links, each of a 4 KB target ending
+// in the next, the last in the file; 1900 folders deep; and 1900 folders
+// deep each named in another case.
+constexpr int kChainedSmallPicture = kNestedLinkedMissingPicture + 1, kDeepSmallPicture = kChainedSmallPicture + 1;
+constexpr int kDeepMisnamedSmallPicture = kDeepSmallPicture + 1;
+constexpr int kBenchPictureCount = kDeepMisnamedSmallPicture + 1;
+constexpr int kDeepFolders = 1900;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
 cCommand ShowPicture(int picture = kScreenPicture) {
@@ -493,6 +506,9 @@ enum ePickupCase : int {
   PICKUP_LINKED_SMALL_PICTURE_2500_TIMES,
   PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES,
   PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES,
+  PICKUP_CHAINED_SMALL_PICTURE_2500_TIMES,
+  PICKUP_DEEP_SMALL_PICTURE_2500_TIMES,
+  PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
@@ -537,6 +553,7 @@ class cPickupStage {
       g_Database.m_Pictures[kFirstRespeltMissingPicture + k].m_strFile = respelt + "Missing.bmp";
     }
     AddLinkedPictures();
+    AddDeepPictures();
     if (largePictures) AddLargePictures();
     AddAnimeScripts();
     AddEffectAndAnimeSets();
@@ -587,6 +604,30 @@ class cPickupStage {
     g_Database.m_Pictures[kLinkedSmallPicture].m_strFile = linked('m', "Small.bmp");
     g_Database.m_Pictures[kSteppedLinkedMissingPicture].m_strFile = linked('w', "Missing.bmp");
     g_Database.m_Pictures[kNestedLinkedMissingPicture].m_strFile = linked('n', "Missing.bmp");
+    for (int link = 0; link < 40; ++link) {
+      const std::string next = link == 39 ? "Small.bmp" : "f" + std::to_string(link + 1);
+      std::filesystem::create_symlink(dots + next, "bmp/f" + std::to_string(link));
+    }
+    g_Database.m_Pictures[kChainedSmallPicture].m_strFile = "bmp\\f0";
+  }
+
+  // The small picture 1900 folders deep, named as it is and in another case.
+  static void AddDeepPictures() {
+    std::string deep = "bmp", misnamed = "BMP";
+    for (int level = 0; level < kDeepFolders; ++level) {
+      deep += "\\d";
+      misnamed += "\\D";
+    }
+    const std::filesystem::path top = std::filesystem::current_path();
+    std::filesystem::current_path("bmp");
+    for (int level = 0; level < kDeepFolders; ++level) {
+      std::filesystem::create_directory("d");
+      std::filesystem::current_path("d");
+    }
+    std::filesystem::copy_file(top / "bmp/Small.bmp", "Small.bmp");
+    std::filesystem::current_path(top);
+    g_Database.m_Pictures[kDeepSmallPicture].m_strFile = deep + "\\Small.bmp";
+    g_Database.m_Pictures[kDeepMisnamedSmallPicture].m_strFile = misnamed + "\\Small.bmp";
   }
 
   // Three thousand more files in the pictures' folder, which a search for a
@@ -813,6 +854,10 @@ class cPickupStage {
         AddGotTimes({ShowPicture(kSteppedLinkedMissingPicture), count}, 2500));
     set(PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES,
         AddGotTimes({ShowPicture(kNestedLinkedMissingPicture), count}, 2500));
+    set(PICKUP_CHAINED_SMALL_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kChainedSmallPicture), count}, 2500));
+    set(PICKUP_DEEP_SMALL_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kDeepSmallPicture), count}, 2500));
+    set(PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES,
+        AddGotTimes({ShowPicture(kDeepMisnamedSmallPicture), count}, 2500));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
@@ -981,6 +1026,9 @@ const cPickupBench kPickupBenches[] = {
     {"AMissingPictureThrough39LinksOf4KBOfStepsGot2500Times", PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES},
     {"AMissingPictureThrough39LinksOf4KBOfStepsEndingInALinkGot2500Times",
      PICKUP_NESTED_LINKED_MISSING_PICTURE_2500_TIMES},
+    {"ASmallPictureThroughAChainOf40LinksOf4KBGot2500Times", PICKUP_CHAINED_SMALL_PICTURE_2500_TIMES},
+    {"ASmallPicture1900FoldersDeepGot2500Times", PICKUP_DEEP_SMALL_PICTURE_2500_TIMES},
+    {"ASmallPicture1900FoldersDeepInAnotherCaseGot2500Times", PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
     {"AChestOf100ItemsEachASmallPictureOnDirect3D", PICKUP_CHEST_100_SMALL_PICTURES, drawtest::eRoad::Direct3D},
     {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},
@@ -1101,4 +1149,21 @@ BENCHMARK(BM_FlowGettingAnItemEverySubStepFrame)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+// --refuse-openat2 runs every case as on a system that cannot be asked to
+// open a path without following links.
+int main(int argc, char** argv) {
+  const auto refuse = std::find(argv + 1, argv + argc, std::string_view("--refuse-openat2"));
+  if (refuse != argv + argc) {
+    std::rotate(refuse, refuse + 1, argv + argc);
+    --argc;
+    if (!testsupport::RefuseSystemCall(SYS_openat2, ENOSYS)) {
+      std::fprintf(stderr, "this system has no system-call filters\n");
+      return 1;
+    }
+  }
+  benchmark::Initialize(&argc, argv);
+  if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  return 0;
+}

@@ -242,25 +242,28 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
 // looked for in a listing of its folder, which is read anew unless one is
 // kept, and each reading is priced as if none were kept, so that the price
 // is the same in every run; a path not there as written, or through a
-// link, is walked component by component, a link's target in full. The lists of a pickup hold the listings they read
-// (RunItemCommands), so a command that looks its file up again when it
-// runs, and every later one, finds them held; its checks it makes again.
+// link, is walked component by component, a link's target in full. The
+// lists of a pickup hold the listings they read (RunItemCommands), so a
+// command that looks its file up again when it runs, and every later one,
+// finds them held; its checks it makes again.
 struct sLookUps {
   plat::sFolderSearches read, held;
   sLookUps() : read(plat::FolderSearchesOfThisThread()), held(plat::HeldFolderSearchesOfThisThread()) {}
 };
 plat::sFolderSearches Since(const plat::sFolderSearches& now, const plat::sFolderSearches& before) {
   return {now.folders - before.folders, now.entries - before.entries, now.nameBytes - before.nameBytes,
-          now.componentsChecked - before.componentsChecked, now.walkCalls - before.walkCalls};
+          now.componentsChecked - before.componentsChecked, now.componentsWalked - before.componentsWalked,
+          now.linksFollowed - before.linksFollowed};
 }
 std::uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
   return folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
          nameBytes / kFolderNameBytesPerCharge;
 }
-// The checks of one look-up: the components the system walked and the
-// calls of the walks.
+// The checks of one look-up: the components checked and walked, and the
+// links met.
 std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
-  return searches.componentsChecked / kCheckedComponentsPerCharge + searches.walkCalls * kWalkCallCharge;
+  return searches.componentsChecked * kCheckedComponentCharge + searches.componentsWalked * kWalkedComponentCharge +
+         searches.linksFollowed * kFollowedLinkCharge;
 }
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
@@ -278,7 +281,7 @@ int64_t MainThreadLookUpCharge(const sLookUps& before) {
   const plat::sFolderSearches read = Since(now.read, before.read), held = Since(now.held, before.held);
   return Capped(ReadingCharge(read.folders + held.folders, read.entries + held.entries,
                               read.nameBytes + held.nameBytes) +
-                ChecksCharge(read) + held.componentsChecked / kCheckedComponentsPerCharge) +
+                ChecksCharge(read) + held.componentsChecked * kCheckedComponentCharge) +
          LookUpCharge(before);
 }
 

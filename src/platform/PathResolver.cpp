@@ -1,10 +1,8 @@
 #include "platform/PathResolver.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <limits.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <filesystem>
 #include <map>
 #include <memory>
@@ -24,20 +22,7 @@ namespace {
 thread_local sFolderSearches t_FolderSearches;
 thread_local sFolderSearches t_HeldFolderSearches;
 
-enum class eWholeCheck { Exists, Missing, LeftToTheWalk };
-
-// Whether the path is there as written, the system asked to follow no link
-// on the way: a link's target may be thousands of components long, which
-// only a walk counts. A system that cannot be asked so leaves it to the walk.
-eWholeCheck CheckedWithoutLinks(const std::string& path, std::size_t components) {
-  t_FolderSearches.componentsChecked += components;
-  const int opened = OpenWithoutLinks(AT_FDCWD, path, O_PATH | O_NOFOLLOW | O_CLOEXEC);
-  if (opened >= 0) {
-    ::close(opened);
-    return eWholeCheck::Exists;
-  }
-  return errno == ELOOP || SystemRefused(errno) ? eWholeCheck::LeftToTheWalk : eWholeCheck::Missing;
-}
+constexpr std::uint64_t kMaxListedComponents = 1 << 16;
 
 // Never destroyed: destructors of other globals may still open files at exit.
 cFolderListingCache& KeptListings() {
@@ -90,32 +75,42 @@ std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& wa
 // A path not there as written, or through a link, walked component by
 // component: a component missing under its letter case takes the name of
 // its folder's entry that matches it, and below a missing one nothing can
-// exist. The walk is counted, unless it met no link and found every name
-// as written, as only a system that cannot check a path without links
-// leaves such a path to it.
+// exist. A folder is listed by its path, which the system walks again for
+// each listing: past kMaxListedComponents of those, a missing name is taken
+// as missing, which only a path of hundreds of folders in another case
+// reaches. The last component is walked too, for a link there. The walk is
+// counted unless it met no link and found every name as written: only a
+// system that cannot check a path without links leaves such a path to it,
+// and the count must be the same on every system.
 std::string WalkedPath(const std::vector<std::string_view>& components, bool absolute) {
   std::string result = absolute ? "/" : "";
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
   cPathWalk walk(absolute);
   bool resolving = true, asWritten = true;
-  for (std::size_t i = 0; i < components.size(); ++i) {
-    std::string name(components[i]);
+  std::uint64_t listed = 0;
+  for (std::string_view component : components) {
+    std::string name(component);
     if (resolving && !walk.Has(name)) {
-      if (std::optional<std::string> match = FindEntry(folder, walk, name)) {
+      std::optional<std::string> match;
+      if (!walk.Ended() && listed < kMaxListedComponents) {
+        listed += 2 * walk.Components();
+        match = FindEntry(folder, walk, name);
+      }
+      if (match) {
         name = std::move(*match);
         asWritten = false;
       } else {
         resolving = false;
       }
     }
-    if (resolving && i + 1 < components.size() && !walk.Enter({name})) resolving = false;
+    if (resolving && !walk.Enter(name)) resolving = false;
     if (!result.empty() && result.back() != '/') result += '/';
     result += name;
     folder /= name;
   }
-  if (walk.MetLink() || !resolving || !asWritten) {
-    t_FolderSearches.componentsChecked += walk.Components() + 1 + walk.ComponentsProbed();
-    t_FolderSearches.walkCalls += walk.Calls();
+  if (walk.Links() > 0 || !resolving || !asWritten) {
+    t_FolderSearches.componentsWalked += walk.Components();
+    t_FolderSearches.linksFollowed += walk.Links();
   }
   return result;
 }
@@ -172,15 +167,17 @@ std::string NativePath(std::string_view programPath) {
   // A relative path that folds away names the working folder.
   if (components.empty() && !absolute && !SplitComponents(rest).empty()) return trailingSeparator ? "./" : ".";
   if (components.empty()) return absolute ? "/" : "";
-  // A path there as written, the common case, is checked once whole.
+  // A path there as written, the common case, is checked once whole. One
+  // longer than the system takes names nothing it can open: it stays as
+  // written.
   std::string written = absolute ? "/" : "";
   for (std::string_view component : components) {
     if (!written.empty() && written.back() != '/') written += '/';
     written += component;
   }
-  std::string result = CheckedWithoutLinks(written, components.size()) == eWholeCheck::Exists
-                           ? std::move(written)
-                           : WalkedPath(components, absolute);
+  t_FolderSearches.componentsChecked += components.size();
+  std::string result = written.size() >= PATH_MAX || ThereWithoutLinks(written) ? std::move(written)
+                                                                                 : WalkedPath(components, absolute);
   if (trailingSeparator && result.back() != '/') result += '/';
   return result;
 }

@@ -45,22 +45,26 @@ int FirstExistingFile(const std::vector<std::string>& candidates);
 
 // What this thread's look-ups did since the thread started: the folders
 // they searched for a name missing under its own letter case, with the
-// entries those held and the bytes of their names; the components the
-// system walked for the paths they checked and the folders they listed,
-// a link's target counted in full each time it was met (a path is checked
-// whole unless it is not there as written or goes through a link, when it
-// is walked once, component by component, and each folder searched is
-// looked up twice more), with the components the walks' own calls walked;
-// and the system calls such walks made (platform/PathWalk.h).
-// A search lists its folder unless a listing is kept, so what it costs
-// depends on what ran before; the counts do not: they are the same in every
-// run over the same files, which is what item work pays by.
+// entries those held and the bytes of their names; the components of the
+// paths they checked and of the folders they listed (twice: each is looked
+// up for its stamp and to be listed); and, for a path not there as written
+// or through a link, which is walked component by component, the
+// components the walk visited and the links it met, a link's target
+// counted in full each time it was met (platform/PathWalk.h). A component
+// checked costs the system a step of a path it resolves; one walked, one
+// to a few calls of its own.
+// A search lists its folder unless a listing is kept, and a system that
+// cannot check a path without links walks more of them, so what look-ups
+// cost depends on what ran before and where; the counts do not: they are
+// the same in every run over the same files, which is what item work pays
+// by.
 struct sFolderSearches {
   std::uint64_t folders = 0;
   std::uint64_t entries = 0;
   std::uint64_t nameBytes = 0;
   std::uint64_t componentsChecked = 0;
-  std::uint64_t walkCalls = 0;
+  std::uint64_t componentsWalked = 0;
+  std::uint64_t linksFollowed = 0;
 };
 // The searches that read a folder (one held, below, is read once while it
 // is), with every check.

@@ -14,12 +14,18 @@
 // Runs of components without a link are left to the system, asked to
 // follow none: a run that meets one is halved until the link is found,
 // which is then read and its target walked in its place. A system that
-// cannot be asked so is walked one component at a time.
+// cannot be asked so is walked one component at a time. Either way the
+// walk reaches the same place and counts the same components: what it
+// counts is what a look-up pays by, which must not depend on the system.
 //
 // A walk resolves as the system does: "." stays, ".." goes to the parent
 // of the folder reached (of a link's target, not of the link), a target
 // that starts with "/" starts again at the root, an empty target leads
 // nowhere, and a walk that meets more than kMaxLinks links leads nowhere.
+// It also leads nowhere once a run of components takes it past
+// kMaxComponents, which only links can make it walk: 40 links of 4 KB
+// targets are 80000, that a system without the call would walk one at a
+// time for a third of a second.
 // A walk is used on one thread.
 
 #include <cstddef>
@@ -29,17 +35,20 @@
 
 namespace plat {
 
-// Opens `path` from `folder` (a descriptor, or AT_FDCWD) with `flags`, the
-// system asked to follow no link on the way, as openat does: a descriptor,
-// or -1 and errno. ELOOP says the path met a link; SystemRefused says the
-// system could not be asked so.
-int OpenWithoutLinks(int folder, const std::string& path, int flags);
-bool SystemRefused(int error);
+// True when `path`, from the working folder, names something the system
+// reaches without meeting a link, the last component included. The path
+// holds no "." and no ".." but leading ones. Where the system cannot be
+// asked to follow no link, what the path reaches is named by the system
+// (/proc/self/fd), a name that holds no link, and compared with the path
+// written from the root; without such names, false.
+bool ThereWithoutLinks(const std::string& path);
 
 class cPathWalk {
  public:
   // The most links the system follows in one path.
   static constexpr int kMaxLinks = 40;
+  // The most components a walk visits.
+  static constexpr std::uint64_t kMaxComponents = 4096;
 
   // A walk that starts at the root, or at the working folder.
   explicit cPathWalk(bool fromRoot);
@@ -48,35 +57,33 @@ class cPathWalk {
   cPathWalk& operator=(const cPathWalk&) = delete;
 
   // True when the folder reached has an entry `name`: a file, a folder or a
-  // link, even one that leads nowhere (a link there is not followed).
+  // link, even one that leads nowhere (a link there is not followed). When
+  // what the walk reached is no folder, that ends the walk.
   bool Has(const std::string& name);
-  // Walks into each of `names` in turn, following links. False when they
-  // lead to no folder, which ends the walk: every later call answers false.
-  bool Enter(const std::vector<std::string>& names);
+  // Walks on to `name`, following links, a folder or anything else. False
+  // when it leads nowhere, which ends the walk: every later call answers
+  // false.
+  bool Enter(const std::string& name);
+  bool Ended() const { return m_Reached < 0; }
 
-  // The components the system walks to resolve the path walked so far, a
-  // link's target counted in full each time it is met.
+  // The components walked so far: each one entered, each link met, and
+  // each component of a link's target each time the link is met. A run of
+  // components that leads nowhere counts in full.
   std::uint64_t Components() const { return m_Components; }
-  // The components the system walked for this walk's own calls, and the
-  // calls it made.
-  std::uint64_t ComponentsProbed() const { return m_Probed; }
-  std::uint64_t Calls() const { return m_Calls; }
-  // True once the walk has met a link.
-  bool MetLink() const { return m_Links > 0; }
+  // The links met.
+  std::uint64_t Links() const { return static_cast<std::uint64_t>(m_Links); }
 
  private:
   bool Walk(const std::vector<std::string>& names);
   std::size_t LinkFreeRun(const std::vector<std::string>& names, std::size_t from);
-  int Probe(const std::vector<std::string>& names, std::size_t from, std::size_t count);
-  int ProbeOneByOne(const std::vector<std::string>& names, std::size_t from, std::size_t count);
+  std::size_t HalvedRun(const std::vector<std::string>& names, std::size_t from);
+  std::size_t RunOneByOne(const std::vector<std::string>& names, std::size_t from);
   bool EnterLink(const std::string& name);
-  bool MoveTo(int folder);
+  bool MoveTo(int reached);
 
-  int m_Folder = -1;
+  int m_Reached = -1;
   int m_Links = 0;
   std::uint64_t m_Components = 0;
-  std::uint64_t m_Probed = 0;
-  std::uint64_t m_Calls = 0;
 };
 
 }  // namespace plat

@@ -149,14 +149,21 @@ class cKeyInput;
 //   a load of 1.5). A path is checked whole, and one not there as written,
 //   or through a link, is walked component by component: the system replaces
 //   each link it meets by its target, up to 4 KB of components, for up to 40
-//   links a path, and a walk counts them (plat::cPathWalk). A unit is charged
-//   for every kCheckedComponentsPerCharge components the system walks for the
-//   checks, the walks and the folders read (about 86 ns a component for
-//   folders, 7 to 14 ns for the "." and "a/.." of a link's target), and
-//   kWalkCallCharge for every system call of a walk (1 to 1.3 us at a load
-//   of 0.5), twice, for the showing checks again. A tune's file is priced so
-//   too, and once more for every folder searched, read or held, and its
-//   checks, as the main thread opens it with no listing held. Every
+//   links a path, and a walk counts them (plat::cPathWalk), up to 4096 of
+//   them. kCheckedComponentCharge is charged for every component of a path
+//   checked and of a folder read (the system resolves the path again for
+//   each of the file's uses: 0.14 us a component at a load of 2, three
+//   resolutions 0.4 us), kWalkedComponentCharge for every component walked
+//   and kFollowedLinkCharge for every link met, twice, for the showing looks
+//   it up again. Where the system can be asked to follow no link, a walk
+//   costs 3.8 us a component written, 0.05 to 0.15 us one of a link's target
+//   and 6 to 10 us a link; where it cannot, as under some sandboxes, each
+//   component costs 3 to 4.3 us at a load of 2 to 2.7, and the price, the
+//   same on every system, is what the dearer way costs: 8 us a component, 33
+//   ms for the 4096 a walk stops at.
+//   A tune's file is priced so too, and once more for every folder searched,
+//   read or held, and its checks, as the main thread opens it with no
+//   listing held. Every
 //   picture command, picture 0 too, costs one more unit for every
 //   kWalkedPicturesPerCharge pictures the scene shows: it may walk them (a
 //   replacement by ID, and the surfaces a picture taken away is searched in),
@@ -257,8 +264,9 @@ inline constexpr int kFolderSearchCharge = 32;
 inline constexpr int kFolderEntriesCharge = 3;
 inline constexpr int kFolderEntriesPerCharge = 2;
 inline constexpr int kFolderNameBytesPerCharge = 64;
-inline constexpr int kCheckedComponentsPerCharge = 3;
-inline constexpr int kWalkCallCharge = 4;
+inline constexpr int kCheckedComponentCharge = 1;
+inline constexpr int kWalkedComponentCharge = 20;
+inline constexpr int kFollowedLinkCharge = 32;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

@@ -269,6 +269,7 @@ class PathResolverLinkTest : public PathResolverTest {
     std::string dots;
     while (dots.size() < 4000) dots += "./";
     fs::create_directory_symlink(dots + "real", "long");
+    fs::create_symlink(dots + "real/sub/File.bmp", "far");
     // Chains of 40 and 41 links to "real": c40 -> c40_2 -> ... -> real.
     for (const int length : {40, 41}) {
       const std::string name = "c" + std::to_string(length);
@@ -301,7 +302,25 @@ class PathResolverLinkTest : public PathResolverTest {
       {"dangling\\x", "dangling/x", false},
       {"File", "file", true},
       {"file\\x", "file/x", false},
+      {"FAR", "far", true},
+      {"far\\x", "far/x", false},
   };
+
+  // Each case's result and what its look-up counted, one a line.
+  static std::string Transcript() {
+    std::string transcript;
+    for (const sCase& c : kCases) {
+      const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+      const std::string native = plat::NativePath(c.program);
+      const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+      transcript += std::string(c.program) + " -> " + native + ": " + std::to_string(after.folders - before.folders) +
+                    " folders, " + std::to_string(after.entries - before.entries) + " entries, " +
+                    std::to_string(after.componentsChecked - before.componentsChecked) + " checked, " +
+                    std::to_string(after.componentsWalked - before.componentsWalked) + " walked, " +
+                    std::to_string(after.linksFollowed - before.linksFollowed) + " links\n";
+    }
+    return transcript;
+  }
 
   // The cases that resolve otherwise than listed, and those whose result the
   // system answers otherwise for, one a line.
@@ -320,9 +339,12 @@ class PathResolverLinkTest : public PathResolverTest {
 TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoes) { EXPECT_EQ(Mismatches(), ""); }
 
 // A system that cannot be asked to open a path without following links, or
-// a sandbox that refuses it, is walked one component at a time, to the same
-// names.
+// a sandbox that refuses it, is walked otherwise, to the same names and the
+// same counts: what a look-up counts is what item work pays by, and a replay
+// must run alike on every system.
 TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFollowNone) {
+  ASSERT_EQ(Mismatches(), "");
+  const std::string asked = Transcript();
   for (const int error : {ENOSYS, EPERM}) {
     SCOPED_TRACE(error);
     int toParent[2];
@@ -331,7 +353,8 @@ TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFo
     ASSERT_GE(child, 0);
     if (child == 0) {
       ::close(toParent[0]);
-      const std::string answer = testsupport::RefuseSystemCall(SYS_openat2, error) ? Mismatches() : "no filters\n";
+      const std::string answer =
+          testsupport::RefuseSystemCall(SYS_openat2, error) ? Mismatches() + Transcript() : "no filters\n";
       const bool written = ::write(toParent[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
       ::_exit(written ? 0 : 1);
     }
@@ -344,7 +367,7 @@ TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFo
     ASSERT_EQ(::waitpid(child, &status, 0), child);
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
     if (answer == "no filters\n") GTEST_SKIP() << "this system has no system-call filters";
-    EXPECT_EQ(answer, "");
+    EXPECT_EQ(answer, asked);
   }
 }
 
@@ -368,14 +391,67 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
       {"long\\sub\\Missing.bmp", 2000, 10000},
       {"long\\sub\\top\\long\\sub\\top\\long\\sub\\File.bmp", 6000, 30000},
       {selfLinked + "\\sub\\File.bmp", 80, 400},
+      {"far", 2000, 10000},
+      {"FAR", 2000, 10000},
   };
   for (const sCount& c : counts) {
     SCOPED_TRACE(c.program);
     const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
     plat::NativePath(c.program);
-    const std::uint64_t counted = plat::FolderSearchesOfThisThread().componentsChecked - before.componentsChecked;
+    const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+    const std::uint64_t counted = after.componentsChecked + after.componentsWalked - before.componentsChecked -
+                                  before.componentsWalked;
     EXPECT_GE(counted, c.atLeast);
     EXPECT_LE(counted, c.atMost);
+  }
+}
+
+// A look-up matches names in another case as far as anyone writes them:
+// through links whose targets hold thousands of components, down hundreds of
+// folders each named in another case, to the longest path the system takes.
+// Past that it stops matching, the rest kept as written, so that no name
+// can make one look-up walk for long.
+TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
+  fs::create_directory_symlink("../..", "real/sub/top");
+  const auto cycles = [](int count, const char* separator) {
+    std::string path;
+    for (int cycle = 0; cycle < count; ++cycle) (path += separator) += "long" + std::string(separator) + "sub" + separator + "top";
+    return path.substr(1);
+  };
+  std::string deep;
+  for (int level = 0; level < 258; ++level) deep += "d/";
+  fs::create_directories(deep);
+  const auto folders = [](int count, const std::string& name, char separator) {
+    std::string path = name;
+    for (int level = 1; level < count; ++level) (path += separator) += name;
+    return path;
+  };
+  // "real" and names of 255 bytes, `length` bytes in all.
+  const auto named = [](std::size_t length, char separator) {
+    std::string path = "real";
+    while (path.size() + 256 <= length) (path += separator) += std::string(255, 'x');
+    if (path.size() + 1 < length) (path += separator) += std::string(length - path.size() - 1, 'x');
+    return path;
+  };
+  struct sCase {
+    std::string program, native;
+  };
+  const sCase cases[] = {
+      // Each cycle walks a link of 2001 components, one of 2 and the names
+      // (2006 in all) back to the top: a cycle and "long\\sub\\File.bmp" walk
+      // 4010 and match every name, two cycles pass the walk's 4096.
+      {cycles(1, "\\") + "\\long\\SUB\\file.BMP", cycles(1, "/") + "/long/sub/File.bmp"},
+      {cycles(2, "\\") + "\\long\\SUB\\file.BMP", cycles(2, "/") + "/long/SUB/file.BMP"},
+      // A folder named in another case is listed by its path: 257 levels of
+      // them are matched, and the system walks 65792 components to list them.
+      {folders(257, "D", '\\'), folders(257, "d", '/')},
+      {folders(258, "D", '\\'), folders(257, "d", '/') + "/D"},
+      {"REAL" + named(4095, '\\').substr(4), named(4095, '/')},
+      {"REAL" + named(4096, '\\').substr(4), "REAL" + named(4096, '/').substr(4)},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.program.substr(0, 80));
+    EXPECT_EQ(plat::NativePath(c.program), c.native);
   }
 }
 

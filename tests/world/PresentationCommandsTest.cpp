@@ -3,6 +3,10 @@
 // what the scene and its characters show.
 
 #include <gtest/gtest.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 
 #include <algorithm>
 #include <climits>
@@ -34,6 +38,7 @@
 #include "platform/PathResolver.h"
 #include "platform/BmpDecoder.h"
 #include "support/FlowBuilder.h"
+#include "support/SystemCallFilter.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
 #include "world/Contact.h"
@@ -63,7 +68,7 @@ int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t small = std::min<int64_t>(static_cast<int64_t>(fileBytes), kLargePictureFileBytes);
   // The price stamps the file and reads its headers, each a check of its
   // whole path ("bmp", the name), and the showing does the same again.
-  const int64_t checks = 2 * (2 * 2 / kCheckedComponentsPerCharge);
+  const int64_t checks = 2 * (2 * 2 * kCheckedComponentCharge);
   return kPictureBaseCharge + checks + small / kPictureFileBytesPerCharge +
          (static_cast<int64_t>(fileBytes) - small) / kLargePictureFileBytesPerCharge + pixels / kPicturePixelsPerCharge +
          std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
@@ -1479,13 +1484,13 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
     ++bmpEntries;
     bmpNameBytes += static_cast<int64_t>(entry.path().filename().string().size());
   }
-  // Its path is checked whole (2 components), then walked: the walk opens
-  // the working folder, finds "bmp" and enters it, and looks for
-  // "Missing.bmp" (4 calls and 3 components), and the listing of "bmp"
-  // looks its folder up twice (2 more). All again when it is shown.
+  // Its path is checked whole (2 components), then walked: the walk enters
+  // "bmp" (1 walked) and does not find "Missing.bmp", and the listing of
+  // "bmp" looks its folder up twice (2 more checked). All again when it is
+  // shown.
   const int64_t searchPrice = kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge +
                               bmpNameBytes / kFolderNameBytesPerCharge +
-                              2 * (7 / kCheckedComponentsPerCharge + 4 * kWalkCallCharge);
+                              2 * (4 * kCheckedComponentCharge + kWalkedComponentCharge);
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1722,13 +1727,16 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
 }
 
 // A picture or a tune named through a link whose target is 4 KB of "./",
-// 39 times over: the system walks about 78,000 components for each look-up.
-// A showing looks its picture up twice, for its price and to show it, and
-// a tune is looked up a third time by the main thread, which opens it. At
-// the 86 ns a component the frame's units are reckoned by, a quarter second
-// holds 18 such showings and 12 such requests; as many ran as the frame had
-// units for when only the components written were counted (18 s of missing
-// pictures).
+// 39 times over: the system walks about 78,000 components for each look-up,
+// a walk that counts them stops matching names past 4096 of them, and a
+// system that cannot be asked to follow no link walks each in about 4 us.
+// A showing looks a missing picture up twice, for its price and to show
+// it, one it finds four times (its stamp and its headers), and a tune is
+// looked up a third time by the main thread, which opens it. A quarter
+// second holds 15 look-ups of 4096 components: 7 showings of a missing
+// picture, 3 of a picture, 5 requests of a tune. As many ran as the frame
+// had units for when only the components written were counted (18 s of
+// missing pictures).
 TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
   std::string dots;
   while (dots.size() < 4000) dots += "./";
@@ -1748,9 +1756,9 @@ TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
     int atMost;
   };
   const sCase cases[] = {
-      {"a missing picture", Picture(missing), 18},
-      {"a picture", Picture(small), 18},
-      {"a tune", Music(1), 12},
+      {"a missing picture", Picture(missing), 7},
+      {"a picture", Picture(small), 3},
+      {"a tune", Music(1), 5},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -1760,6 +1768,36 @@ TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
     EXPECT_GE(Counted(), 1);
     EXPECT_LE(Counted(), c.atMost);
   }
+}
+
+// Where the system cannot be asked to open a path without following links,
+// look-ups walk their paths otherwise, and must count the same: the pickup
+// tests that look files up, run again in a process the call is refused to,
+// find the same prices and run as much.
+TEST(PickupWorkWhereOpeningWithoutLinksIsRefused, LooksFilesUpAtTheSamePrices) {
+  constexpr int kNoFilters = 77;
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
+      ::unsetenv(sharding);
+    }
+    if (!testsupport::RefuseSystemCall(SYS_openat2, ENOSYS)) ::_exit(kNoFilters);
+    ::execl("/proc/self/exe", "world_tests",
+            "--gtest_filter=PickupWorkTest.WhatAnAuthorWritesRunsWhole:"
+            "PickupWorkTest.PicturesAndAnimationsArePricedByWhatTheyMake:"
+            "PickupWorkTest.MissingPicturesStayWithinTheFramesQuarterSecond:"
+            "PickupWorkTest.LookUpsThroughLinksWithLongTargetsPayForTheTargets:"
+            "PickupWorkTest.EveryTuneRequestPaysForTheMainThreadsSearch:"
+            "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow",
+            static_cast<char*>(nullptr));
+    ::_exit(127);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoFilters) GTEST_SKIP() << "this system has no system-call filters";
+  EXPECT_EQ(WEXITSTATUS(status), 0);
 }
 
 // A message window wider than a texture may be: on Direct3D its surface
