@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -1776,21 +1777,31 @@ TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
 // find the same prices and run as much.
 TEST(PickupWorkWhereOpeningWithoutLinksIsRefused, LooksFilesUpAtTheSamePrices) {
   constexpr int kNoFilters = 77;
+  // The child runs every test the filter names, unsharded.
+  std::vector<std::string> environment;
+  for (char** variable = environ; *variable != nullptr; ++variable) {
+    if (std::string_view(*variable).substr(0, 11) != "GTEST_SHARD" &&
+        std::string_view(*variable).substr(0, 18) != "GTEST_TOTAL_SHARDS") {
+      environment.emplace_back(*variable);
+    }
+  }
+  std::vector<char*> childEnvironment;
+  for (std::string& variable : environment) childEnvironment.push_back(variable.data());
+  childEnvironment.push_back(nullptr);
+  char program[] = "world_tests";
+  char filter[] =
+      "--gtest_filter=PickupWorkTest.WhatAnAuthorWritesRunsWhole:"
+      "PickupWorkTest.PicturesAndAnimationsArePricedByWhatTheyMake:"
+      "PickupWorkTest.MissingPicturesStayWithinTheFramesQuarterSecond:"
+      "PickupWorkTest.LookUpsThroughLinksWithLongTargetsPayForTheTargets:"
+      "PickupWorkTest.EveryTuneRequestPaysForTheMainThreadsSearch:"
+      "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow";
+  char* const arguments[] = {program, filter, nullptr};
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
   if (child == 0) {
-    for (const char* sharding : {"GTEST_TOTAL_SHARDS", "GTEST_SHARD_INDEX", "GTEST_SHARD_STATUS_FILE"}) {
-      ::unsetenv(sharding);
-    }
     if (!testsupport::RefuseSystemCall(SYS_openat2, ENOSYS)) ::_exit(kNoFilters);
-    ::execl("/proc/self/exe", "world_tests",
-            "--gtest_filter=PickupWorkTest.WhatAnAuthorWritesRunsWhole:"
-            "PickupWorkTest.PicturesAndAnimationsArePricedByWhatTheyMake:"
-            "PickupWorkTest.MissingPicturesStayWithinTheFramesQuarterSecond:"
-            "PickupWorkTest.LookUpsThroughLinksWithLongTargetsPayForTheTargets:"
-            "PickupWorkTest.EveryTuneRequestPaysForTheMainThreadsSearch:"
-            "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow",
-            static_cast<char*>(nullptr));
+    ::execve("/proc/self/exe", arguments, childEnvironment.data());
     ::_exit(127);
   }
   int status = 0;
