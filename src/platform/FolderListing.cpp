@@ -37,13 +37,18 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
     }
     const std::string_view name = entry->d_name;
     if (name != "." && name != "..") names.emplace_back(name);
+    if (names.size() > kMaxEntries) break;
   }
   ::closedir(folder);
   if (failed) return nullptr;
   return std::make_shared<const cFolderListing>(std::move(names));
 }
 
-cFolderListing::cFolderListing(std::vector<std::string> names) {
+cFolderListing::cFolderListing(std::vector<std::string> names) : m_Size(names.size()) {
+  if (names.size() > kMaxEntries) {
+    for (const std::string& name : names) m_NameBytes += name.size();
+    return;
+  }
   m_ByFoldedName.reserve(names.size());
   for (std::string& name : names) {
     m_NameBytes += name.size();

@@ -4,6 +4,10 @@
 // is there, else the smallest name that matches but for ASCII letter case (a
 // folder on Linux can hold several), so that the answer does not depend on
 // the order of the listing.
+//
+// A folder of more than kMaxEntries entries answers no name: its reading
+// stops there, so that a folder of a million files does not hold a look-up
+// for most of a second, and no game's folder holds so many.
 
 #include <cstddef>
 #include <memory>
@@ -16,22 +20,26 @@ namespace plat {
 
 class cFolderListing {
  public:
+  static constexpr std::size_t kMaxEntries = 65536;
+
   // The names in the folder at the Linux path, or null when it cannot be listed.
   static std::shared_ptr<const cFolderListing> Read(const std::string& nativeFolder);
 
+  // A listing of `names`; one of more than kMaxEntries keeps none of them.
   explicit cFolderListing(std::vector<std::string> names);
 
   // The entry `name` resolves to, or null when none matches.
   const std::string* Resolve(std::string_view name) const;
 
-  std::size_t Size() const { return m_ByFoldedName.size(); }
-  // The bytes of all its names.
+  // The names read and their bytes, of a folder too large too.
+  std::size_t Size() const { return m_Size; }
   std::size_t NameBytes() const { return m_NameBytes; }
 
  private:
   // Each name beside its ASCII lower-case form, ordered by that form and then
   // by name, so that the first entry of a form is its smallest name.
   std::vector<std::pair<std::string, std::string>> m_ByFoldedName;
+  std::size_t m_Size = 0;
   std::size_t m_NameBytes = 0;
 };
 

@@ -23,6 +23,7 @@ thread_local sFolderSearches t_FolderSearches;
 thread_local sFolderSearches t_HeldFolderSearches;
 
 constexpr std::uint64_t kMaxListedComponents = 1 << 16;
+constexpr std::uint64_t kMaxListedEntries = cFolderListing::kMaxEntries;
 
 // Never destroyed: destructors of other globals may still open files at exit.
 cFolderListingCache& KeptListings() {
@@ -63,10 +64,12 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
 }
 
 // The entry of the folder walked to that `name` resolves to (see
-// cFolderListing::Resolve).
-std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& walk, std::string_view name) {
+// cFolderListing::Resolve), the entries of its listing added to `listed`.
+std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& walk, std::string_view name,
+                                     std::uint64_t& listed) {
   const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder, walk.Components());
   if (listing == nullptr) return std::nullopt;
+  listed += listing->Size();
   const std::string* entry = listing->Resolve(name);
   if (entry == nullptr) return std::nullopt;
   return *entry;
@@ -76,9 +79,12 @@ std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& wa
 // component: a component missing under its letter case takes the name of
 // its folder's entry that matches it, and below a missing one nothing can
 // exist. A folder is listed by its path, which the system walks again for
-// each listing: past kMaxListedComponents of those, a missing name is taken
-// as missing, which only a path of hundreds of folders in another case
-// reaches. The last component is walked too, for a link there. The walk is
+// each listing, and a link can make one folder many paths, each listed:
+// past kMaxListedComponents of those paths' components, or
+// kMaxListedEntries entries, a missing name is taken as missing, which
+// only a path of hundreds of folders in another case, or of big folders
+// each in another case, reaches. The last component is walked too, for a
+// link there. The walk is
 // counted unless it met no link and found every name as written: only a
 // system that cannot check a path without links leaves such a path to it,
 // and the count must be the same on every system.
@@ -87,14 +93,14 @@ std::string WalkedPath(const std::vector<std::string_view>& components, bool abs
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
   cPathWalk walk(absolute);
   bool resolving = true, asWritten = true;
-  std::uint64_t listed = 0;
+  std::uint64_t listedComponents = 0, listedEntries = 0;
   for (std::string_view component : components) {
     std::string name(component);
     if (resolving && !walk.Has(name)) {
       std::optional<std::string> match;
-      if (!walk.Ended() && listed < kMaxListedComponents) {
-        listed += 2 * walk.Components();
-        match = FindEntry(folder, walk, name);
+      if (!walk.Ended() && listedComponents < kMaxListedComponents && listedEntries < kMaxListedEntries) {
+        listedComponents += 2 * walk.Components();
+        match = FindEntry(folder, walk, name, listedEntries);
       }
       if (match) {
         name = std::move(*match);

@@ -50,6 +50,7 @@ std::string Joined(const std::vector<std::string>& names, std::size_t from, std:
   return path;
 }
 
+// A target that ends in "/" leads to a folder only, as "/." does.
 std::vector<std::string> TargetComponents(std::string_view target) {
   std::vector<std::string> components;
   std::size_t start = 0;
@@ -59,6 +60,7 @@ std::vector<std::string> TargetComponents(std::string_view target) {
     if (end > start) components.emplace_back(target.substr(start, end - start));
     start = end + 1;
   }
+  if (target.back() == '/') components.emplace_back(".");
   return components;
 }
 

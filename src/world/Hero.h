@@ -149,8 +149,12 @@ class cKeyInput;
 //   a load of 1.5). A path is checked whole, and one not there as written,
 //   or through a link, is walked component by component: the system replaces
 //   each link it meets by its target, up to 4 KB of components, for up to 40
-//   links a path, and a walk counts them (plat::cPathWalk), up to 4096 of
-//   them. kCheckedComponentCharge is charged for every component of a path
+//   links a path, and a walk counts them (plat::cPathWalk), stopping once a
+//   run of them takes it past 4096 (at most 6143). A folder of more than
+//   65536 entries answers no name, and a look-up lists no folder once it has
+//   listed 65536 entries, which bounds what one look-up reads before its
+//   price is known (131072 entries, about 85 ms). kCheckedComponentCharge is
+//   charged for every component of a path
 //   checked and of a folder read (the system resolves the path again for
 //   each of the file's uses: 0.14 us a component at a load of 2, three
 //   resolutions 0.4 us), kWalkedComponentCharge for every component walked
@@ -160,7 +164,9 @@ class cKeyInput;
 //   and 6 to 10 us a link; where it cannot, as under some sandboxes, each
 //   component costs 3 to 4.3 us at a load of 2 to 2.7, and the price, the
 //   same on every system, is what the dearer way costs: 8 us a component, 33
-//   ms for the 4096 a walk stops at.
+//   to 49 ms for a walk that stops. There a path checked whole costs an open,
+//   the name of what it reached and the working folder's (7.5 us for a
+//   short one, 2.3 us elsewhere), which kPictureBaseCharge holds.
 //   A tune's file is priced so too, and once more for every folder searched,
 //   read or held, and its checks, as the main thread opens it with no
 //   listing held. Every

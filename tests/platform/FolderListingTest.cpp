@@ -4,6 +4,8 @@
 #include "platform/FolderListing.h"
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -92,6 +94,31 @@ TEST(FolderListingTest, ReadsEveryKindOfEntryAndOnlyFolders) {
     EXPECT_EQ(plat::cFolderListing::Read(notAFolder.string()), nullptr) << notAFolder;
     EXPECT_EQ(cache.Listing(notAFolder.string()), nullptr) << notAFolder;
   }
+}
+
+// A folder of more entries than any game's folder holds answers no name,
+// its reading stopped one past the most; what was read is still told.
+TEST(FolderListingTest, AFolderOfMoreEntriesThanAnyGameHoldsAnswersNoName) {
+  testsupport::cTempFolder root("kestrova_listing");
+  const fs::path folder = root.Path() / "bmp";
+  fs::create_directories(folder);
+  std::ofstream(folder / "Character1.bmp") << "x";
+  for (std::size_t i = 1; i < plat::cFolderListing::kMaxEntries; ++i) {
+    const int file = ::open((folder / ("p" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
+  const auto most = plat::cFolderListing::Read(folder.string());
+  ASSERT_NE(most, nullptr);
+  EXPECT_EQ(ResolvedOrNone(*most, "CHARACTER1.BMP"), "Character1.bmp");
+  std::ofstream(folder / "p0") << "x";
+  std::ofstream(folder / "p00") << "x";
+  const auto tooMany = plat::cFolderListing::Read(folder.string());
+  ASSERT_NE(tooMany, nullptr);
+  EXPECT_EQ(ResolvedOrNone(*tooMany, "CHARACTER1.BMP"), "(none)");
+  EXPECT_EQ(ResolvedOrNone(*tooMany, "Character1.bmp"), "(none)");
+  EXPECT_EQ(tooMany->Size(), plat::cFolderListing::kMaxEntries + 1);
+  EXPECT_GT(tooMany->NameBytes(), plat::cFolderListing::kMaxEntries);
 }
 
 constexpr std::int64_t kHourNs = std::int64_t{3600} * 1000 * 1000 * 1000;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -9,6 +10,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -347,27 +349,10 @@ TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFo
   const std::string asked = Transcript();
   for (const int error : {ENOSYS, EPERM}) {
     SCOPED_TRACE(error);
-    int toParent[2];
-    ASSERT_EQ(::pipe(toParent), 0);
-    const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-      ::close(toParent[0]);
-      const std::string answer =
-          testsupport::RefuseSystemCall(SYS_openat2, error) ? Mismatches() + Transcript() : "no filters\n";
-      const bool written = ::write(toParent[1], answer.data(), answer.size()) == static_cast<ssize_t>(answer.size());
-      ::_exit(written ? 0 : 1);
-    }
-    ::close(toParent[1]);
-    std::string answer;
-    char buffer[4096];
-    for (ssize_t got; (got = ::read(toParent[0], buffer, sizeof buffer)) > 0;) answer.append(buffer, got);
-    ::close(toParent[0]);
-    int status = 0;
-    ASSERT_EQ(::waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
-    if (answer == "no filters\n") GTEST_SKIP() << "this system has no system-call filters";
-    EXPECT_EQ(answer, asked);
+    const std::optional<std::string> refused =
+        testsupport::AnswerWithSystemCallRefused(SYS_openat2, error, [] { return Mismatches() + Transcript(); });
+    if (!refused) GTEST_SKIP() << "this system has no system-call filters";
+    EXPECT_EQ(*refused, asked);
   }
 }
 
@@ -408,11 +393,19 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
 
 // A look-up matches names in another case as far as anyone writes them:
 // through links whose targets hold thousands of components, down hundreds of
-// folders each named in another case, to the longest path the system takes.
-// Past that it stops matching, the rest kept as written, so that no name
-// can make one look-up walk for long.
+// folders each named in another case, in folders of tens of thousands of
+// files, to the longest path the system takes. Past that it stops matching,
+// the rest kept as written, so that no name can make one look-up walk or
+// list for long.
 TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
   fs::create_directory_symlink("../..", "real/sub/top");
+  MakeFile("big/File.bmp");
+  for (int i = 0; i < 30000; ++i) {
+    const int file = ::open(("big/p" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
+  fs::create_directory_symlink(".", "big/l");
   const auto cycles = [](int count, const char* separator) {
     std::string path;
     for (int cycle = 0; cycle < count; ++cycle) (path += separator) += "long" + std::string(separator) + "sub" + separator + "top";
@@ -446,6 +439,11 @@ TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
       // them are matched, and the system walks 65792 components to list them.
       {folders(257, "D", '\\'), folders(257, "d", '/')},
       {folders(258, "D", '\\'), folders(257, "d", '/') + "/D"},
+      // A link to its own folder makes the folder of 30000 files another
+      // path, listed again: three listings of it, 90006 entries, match every
+      // name, a fourth is not made past the 65536 a look-up lists.
+      {"BIG\\L\\L\\file.BMP", "big/l/l/File.bmp"},
+      {"BIG\\L\\L\\L\\file.BMP", "big/l/l/l/file.BMP"},
       {"REAL" + named(4095, '\\').substr(4), named(4095, '/')},
       {"REAL" + named(4096, '\\').substr(4), "REAL" + named(4096, '/').substr(4)},
   };

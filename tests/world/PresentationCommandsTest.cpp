@@ -1729,8 +1729,9 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
 
 // A picture or a tune named through a link whose target is 4 KB of "./",
 // 39 times over: the system walks about 78,000 components for each look-up,
-// a walk that counts them stops matching names past 4096 of them, and a
-// system that cannot be asked to follow no link walks each in about 4 us.
+// a walk that counts them stops matching names once a run of them takes it
+// past 4096, and a system that cannot be asked to follow no link walks each
+// in about 4 us.
 // A showing looks a missing picture up twice, for its price and to show
 // it, one it finds four times (its stamp and its headers), and a tune is
 // looked up a third time by the main thread, which opens it. A quarter
@@ -1768,6 +1769,44 @@ TEST_F(PickupWorkTest, LookUpsThroughLinksWithLongTargetsPayForTheTargets) {
     PickUpInAFrame(1);
     EXPECT_GE(Counted(), 1);
     EXPECT_LE(Counted(), c.atMost);
+  }
+}
+
+// Where the system cannot be asked to open a path without following links,
+// a look-up walks its path otherwise and counts the same: each pickup runs
+// as much and spends as many units, found, missing, in another case,
+// through links and through a link at the end.
+TEST_F(PickupWorkTest, LooksFilesUpAtTheSamePricesWhereOpeningWithoutLinksIsRefused) {
+  std::string dots;
+  while (dots.size() < 4000) dots += "./";
+  std::filesystem::create_directory_symlink(std::filesystem::absolute("bmp"), "art");
+  std::filesystem::create_directory_symlink(dots + ".", "bmp/m");
+  std::filesystem::create_symlink(dots + "Pic.bmp", "bmp/far");
+  std::string linked = "bmp";
+  for (int link = 0; link < 39; ++link) linked += "\\m";
+  const std::vector<std::string> names = {
+      "bmp\\Pic.bmp",          "BMP\\pic.BMP",   "bmp\\Missing.bmp", "ART\\pic.BMP",
+      "art\\Missing.bmp",      linked + "\\Pic.bmp", linked + "\\MISSING.bmp", "bmp\\FAR",
+  };
+  const int first = static_cast<int>(g_Database.m_Pictures.size());
+  for (const std::string& name : names) g_Database.m_Pictures.emplace_back().m_strFile = name;
+  const auto transcript = [&] {
+    std::string lines;
+    for (std::size_t i = 0; i < names.size(); ++i) {
+      cErrorBoxLog boxes;
+      NewStage({{{Get(2), 100}}, {{Picture(first + static_cast<int>(i))}, {Count()}}});
+      PickUpInAFrame(1);
+      lines += names[i] + ": " + std::to_string(Counted()) + " ran, " +
+               std::to_string(m_Counting.m_NestedItemWork.m_nSpent) + " units\n";
+    }
+    return lines;
+  };
+  const std::string asked = transcript();
+  for (const int error : {ENOSYS, EPERM}) {
+    SCOPED_TRACE(error);
+    const std::optional<std::string> refused = testsupport::AnswerWithSystemCallRefused(SYS_openat2, error, transcript);
+    if (!refused) GTEST_SKIP() << "this system has no system-call filters";
+    EXPECT_EQ(*refused, asked);
   }
 }
 
