@@ -272,6 +272,7 @@ class PathResolverLinkTest : public PathResolverTest {
     while (dots.size() < 4000) dots += "./";
     fs::create_directory_symlink(dots + "real", "long");
     fs::create_symlink(dots + "real/sub/File.bmp", "far");
+    fs::create_symlink("real/sub/File.bmp/", "slashed");
     // Chains of 40 and 41 links to "real": c40 -> c40_2 -> ... -> real.
     for (const int length : {40, 41}) {
       const std::string name = "c" + std::to_string(length);
@@ -306,6 +307,7 @@ class PathResolverLinkTest : public PathResolverTest {
       {"file\\x", "file/x", false},
       {"FAR", "far", true},
       {"far\\x", "far/x", false},
+      {"SLASHED", "slashed", true},
   };
 
   // Each case's result and what its look-up counted, one a line.
