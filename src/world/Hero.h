@@ -245,8 +245,12 @@ class cKeyInput;
 // at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran),
 // missing pictures named by 40 spellings of a folder of 3000 files 107 ms
 // (2660 ran; 3.7 s, 2682, when each spelling listed the folder anew; a load
-// of 2); the most music
-// requests a frame pays for 12 to 133 ms. An item getting itself twice,
+// of 2; 119 to 138 ms, 2237, at a load of 4.5 at today's prices), pictures
+// named through 39 links of 4 KB targets or a chain of 40 of them 18 to 30
+// ms (1 to 3 ran) and 1900 folders deep 103 to 110 ms (79, or 33 named in
+// another case), and where the system cannot be asked to follow no link
+// 129 to 186 ms and 141 ms (a load of 4 to 5); the most music requests a
+// frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
 // 0.013 ms after 6760 had piled up. What an author writes out took 0.25 to
