@@ -253,17 +253,17 @@ struct sLookUps {
 plat::sFolderSearches Since(const plat::sFolderSearches& now, const plat::sFolderSearches& before) {
   return {now.folders - before.folders, now.entries - before.entries, now.nameBytes - before.nameBytes,
           now.componentsChecked - before.componentsChecked, now.componentsWalked - before.componentsWalked,
-          now.linksFollowed - before.linksFollowed};
+          now.linksFollowed - before.linksFollowed,     now.componentsListed - before.componentsListed};
 }
 std::uint64_t ReadingCharge(std::uint64_t folders, std::uint64_t entries, std::uint64_t nameBytes) {
   return folders * kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
          nameBytes / kFolderNameBytesPerCharge;
 }
-// The checks of one look-up: the components checked and walked, and the
-// links met.
+// The checks of one look-up: the components checked, walked and listed,
+// and the links met.
 std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
-  return searches.componentsChecked * kCheckedComponentCharge + searches.componentsWalked * kWalkedComponentCharge +
-         searches.linksFollowed * kFollowedLinkCharge;
+  return (searches.componentsChecked + searches.componentsWalked) * kCheckedComponentCharge +
+         searches.linksFollowed * kFollowedLinkCharge + searches.componentsListed * kListedComponentCharge;
 }
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
@@ -281,7 +281,7 @@ int64_t MainThreadLookUpCharge(const sLookUps& before) {
   const plat::sFolderSearches read = Since(now.read, before.read), held = Since(now.held, before.held);
   return Capped(ReadingCharge(read.folders + held.folders, read.entries + held.entries,
                               read.nameBytes + held.nameBytes) +
-                ChecksCharge(read) + held.componentsChecked * kCheckedComponentCharge) +
+                ChecksCharge(read) + held.componentsListed * kListedComponentCharge) +
          LookUpCharge(before);
 }
 

@@ -27,6 +27,7 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
   DIR* folder = ::opendir(nativeFolder.c_str());
   if (folder == nullptr) return nullptr;
   std::vector<std::string> names;
+  std::size_t nameBytes = 0;
   bool failed = false;
   for (;;) {
     errno = 0;
@@ -36,8 +37,10 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
       break;
     }
     const std::string_view name = entry->d_name;
-    if (name != "." && name != "..") names.emplace_back(name);
-    if (names.size() > kMaxEntries) break;
+    if (name == "." || name == "..") continue;
+    names.emplace_back(name);
+    nameBytes += name.size();
+    if (names.size() > kMaxEntries || nameBytes > kMaxNameBytes) break;
   }
   ::closedir(folder);
   if (failed) return nullptr;
@@ -45,13 +48,14 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
 }
 
 cFolderListing::cFolderListing(std::vector<std::string> names) : m_Size(names.size()) {
-  if (names.size() > kMaxEntries) {
-    for (const std::string& name : names) m_NameBytes += name.size();
+  for (const std::string& name : names) m_NameBytes += name.size();
+  if (TooLarge()) {
+    m_Size = kMaxEntries + 1;
+    m_NameBytes = kMaxNameBytes + 1;
     return;
   }
   m_ByFoldedName.reserve(names.size());
   for (std::string& name : names) {
-    m_NameBytes += name.size();
     std::string folded = FoldedName(name);
     m_ByFoldedName.emplace_back(std::move(folded), std::move(name));
   }

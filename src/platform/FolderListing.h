@@ -5,9 +5,11 @@
 // folder on Linux can hold several), so that the answer does not depend on
 // the order of the listing.
 //
-// A folder of more than kMaxEntries entries answers no name: its reading
-// stops there, so that a folder of a million files does not hold a look-up
-// for most of a second, and no game's folder holds so many.
+// A folder of more than kMaxEntries entries, or kMaxNameBytes bytes of
+// names, answers no name: its reading stops there, so that a folder of a
+// million files does not hold a look-up for most of a second, and no game's
+// folder holds so many. Such a listing tells the most a reading of it takes,
+// whatever order the folder gives its names in.
 
 #include <cstddef>
 #include <memory>
@@ -21,19 +23,22 @@ namespace plat {
 class cFolderListing {
  public:
   static constexpr std::size_t kMaxEntries = 65536;
+  static constexpr std::size_t kMaxNameBytes = 2 << 20;
 
   // The names in the folder at the Linux path, or null when it cannot be listed.
   static std::shared_ptr<const cFolderListing> Read(const std::string& nativeFolder);
 
-  // A listing of `names`; one of more than kMaxEntries keeps none of them.
+  // A listing of `names`; one of more than kMaxEntries or kMaxNameBytes
+  // keeps none of them.
   explicit cFolderListing(std::vector<std::string> names);
 
   // The entry `name` resolves to, or null when none matches.
   const std::string* Resolve(std::string_view name) const;
 
-  // The names read and their bytes, of a folder too large too.
+  // The names and their bytes; for a folder too large, one past the most.
   std::size_t Size() const { return m_Size; }
   std::size_t NameBytes() const { return m_NameBytes; }
+  bool TooLarge() const { return m_Size > kMaxEntries || m_NameBytes > kMaxNameBytes; }
 
  private:
   // Each name beside its ASCII lower-case form, ordered by that form and then

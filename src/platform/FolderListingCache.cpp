@@ -17,7 +17,7 @@ std::shared_ptr<const cFolderListing> cFolderListingCache::Listing(const std::st
   // Listed outside the lock: a folder read on one thread must not hold up
   // look-ups in other folders on the others.
   std::shared_ptr<const cFolderListing> listing = cFolderListing::Read(nativeFolder);
-  if (listing != nullptr && stamp.settled) {
+  if (listing != nullptr && stamp.settled && !listing->TooLarge()) {
     Keep(nativeFolder, stamp, listing);
   } else {
     Forget(nativeFolder);
@@ -39,21 +39,28 @@ std::shared_ptr<const cFolderListing> cFolderListingCache::Kept(const std::strin
 void cFolderListingCache::Keep(const std::string& nativeFolder, const sFileStamp& stamp,
                                std::shared_ptr<const cFolderListing> listing) {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Entries[nativeFolder] = sEntry{stamp, std::move(listing), ++m_UseClock};
+  sEntry& entry = m_Entries[nativeFolder];
+  if (entry.listing != nullptr) m_NameBytes -= entry.listing->NameBytes();
+  m_NameBytes += listing->NameBytes();
+  entry = sEntry{stamp, std::move(listing), ++m_UseClock};
   DropLeastRecentlyUsed();
 }
 
 void cFolderListingCache::Forget(const std::string& nativeFolder) {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  m_Entries.erase(nativeFolder);
+  const auto found = m_Entries.find(nativeFolder);
+  if (found == m_Entries.end()) return;
+  m_NameBytes -= found->second.listing->NameBytes();
+  m_Entries.erase(found);
 }
 
 void cFolderListingCache::DropLeastRecentlyUsed() {
-  while (m_Entries.size() > m_MaxFolders) {
+  while (m_Entries.size() > m_MaxFolders || m_NameBytes > kMaxNameBytes) {
     auto oldest = m_Entries.begin();
     for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
+    m_NameBytes -= oldest->second.listing->NameBytes();
     m_Entries.erase(oldest);
   }
 }

@@ -9,7 +9,9 @@
 // which no program can set back. A folder changed within the last moments
 // before its stamp is listed every time, as is one that cannot be stamped.
 //
-// Bounded to a number of folders, the least recently used dropped first.
+// Bounded to a number of folders and to kMaxNameBytes of names in all, the
+// least recently used dropped first: links can make one big folder many
+// paths, each kept apart.
 // Safe to use from several threads; a listing handed out never changes.
 
 #include <cstddef>
@@ -28,6 +30,7 @@ namespace plat {
 class cFolderListingCache {
  public:
   static constexpr std::size_t kDefaultMaxFolders = 32;
+  static constexpr std::size_t kMaxNameBytes = 2 * cFolderListing::kMaxNameBytes;
 
   // `nowNs` reads the real-time clock the stamps are judged settled against.
   explicit cFolderListingCache(std::size_t maxFolders = kDefaultMaxFolders,
@@ -57,6 +60,7 @@ class cFolderListingCache {
   const std::function<std::int64_t()> m_NowNs;
   mutable std::mutex m_Mutex;
   std::map<std::string, sEntry> m_Entries;
+  std::size_t m_NameBytes = 0;
   std::uint64_t m_UseClock = 0;
 };
 

@@ -24,6 +24,7 @@ thread_local sFolderSearches t_HeldFolderSearches;
 
 constexpr std::uint64_t kMaxListedComponents = 1 << 16;
 constexpr std::uint64_t kMaxListedEntries = cFolderListing::kMaxEntries;
+constexpr std::uint64_t kMaxListedNameBytes = cFolderListing::kMaxNameBytes;
 
 // Never destroyed: destructors of other globals may still open files at exit.
 cFolderListingCache& KeptListings() {
@@ -44,7 +45,7 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
     const auto held = t_HeldListings.find(key);
     if (held != t_HeldListings.end()) {
       ++t_HeldFolderSearches.folders;
-      t_HeldFolderSearches.componentsChecked += 2 * folderComponents;
+      t_HeldFolderSearches.componentsListed += 2 * folderComponents;
       if (held->second != nullptr) {
         t_HeldFolderSearches.entries += held->second->Size();
         t_HeldFolderSearches.nameBytes += held->second->NameBytes();
@@ -54,7 +55,7 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
   }
   std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
   ++t_FolderSearches.folders;
-  t_FolderSearches.componentsChecked += 2 * folderComponents;
+  t_FolderSearches.componentsListed += 2 * folderComponents;
   if (listing != nullptr) {
     t_FolderSearches.entries += listing->Size();
     t_FolderSearches.nameBytes += listing->NameBytes();
@@ -63,13 +64,23 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
   return listing;
 }
 
+// What one look-up listed.
+struct sListed {
+  std::uint64_t components = 0, entries = 0, nameBytes = 0;
+  bool Spent() const {
+    return components >= kMaxListedComponents || entries >= kMaxListedEntries || nameBytes >= kMaxListedNameBytes;
+  }
+};
+
 // The entry of the folder walked to that `name` resolves to (see
-// cFolderListing::Resolve), the entries of its listing added to `listed`.
+// cFolderListing::Resolve), its listing added to `listed`.
 std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& walk, std::string_view name,
-                                     std::uint64_t& listed) {
+                                     sListed& listed) {
+  listed.components += 2 * walk.Components();
   const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder, walk.Components());
   if (listing == nullptr) return std::nullopt;
-  listed += listing->Size();
+  listed.entries += listing->Size();
+  listed.nameBytes += listing->NameBytes();
   const std::string* entry = listing->Resolve(name);
   if (entry == nullptr) return std::nullopt;
   return *entry;
@@ -80,11 +91,11 @@ std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& wa
 // its folder's entry that matches it, and below a missing one nothing can
 // exist. A folder is listed by its path, which the system walks again for
 // each listing, and a link can make one folder many paths, each listed:
-// past kMaxListedComponents of those paths' components, or
-// kMaxListedEntries entries, a missing name is taken as missing, which
-// only a path of hundreds of folders in another case, or of big folders
-// each in another case, reaches. The last component is walked too, for a
-// link there. The walk is
+// past kMaxListedComponents of those paths' components, kMaxListedEntries
+// entries or kMaxListedNameBytes bytes of names, a missing name is taken as
+// missing, which only a path of hundreds of folders in another case, or of
+// big folders each in another case, reaches. The last component is walked
+// too, for a link there. The walk is
 // counted unless it met no link and found every name as written: only a
 // system that cannot check a path without links leaves such a path to it,
 // and the count must be the same on every system.
@@ -93,15 +104,12 @@ std::string WalkedPath(const std::vector<std::string_view>& components, bool abs
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
   cPathWalk walk(absolute);
   bool resolving = true, asWritten = true;
-  std::uint64_t listedComponents = 0, listedEntries = 0;
+  sListed listed;
   for (std::string_view component : components) {
     std::string name(component);
     if (resolving && !walk.Has(name)) {
       std::optional<std::string> match;
-      if (!walk.Ended() && listedComponents < kMaxListedComponents && listedEntries < kMaxListedEntries) {
-        listedComponents += 2 * walk.Components();
-        match = FindEntry(folder, walk, name, listedEntries);
-      }
+      if (!walk.Ended() && !listed.Spent()) match = FindEntry(folder, walk, name, listed);
       if (match) {
         name = std::move(*match);
         asWritten = false;
@@ -240,7 +248,7 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   // Named as NativePath names the folders it walks, so that both find the same kept listing.
   const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
   const std::shared_ptr<const cFolderListing> listing = SearchedListing(listed, 0);
-  if (listing == nullptr) return oneByOne();
+  if (listing == nullptr || listing->TooLarge()) return oneByOne();
   std::error_code ec;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string name = lastName(candidates[i]);

@@ -46,13 +46,14 @@ int FirstExistingFile(const std::vector<std::string>& candidates);
 // What this thread's look-ups did since the thread started: the folders
 // they searched for a name missing under its own letter case, with the
 // entries those held and the bytes of their names; the components of the
-// paths they checked and of the folders they listed (twice: each is looked
-// up for its stamp and to be listed); and, for a path not there as written
-// or through a link, which is walked component by component, the
-// components the walk visited and the links it met, a link's target
-// counted in full each time it was met (platform/PathWalk.h). A component
-// checked costs the system a step of a path it resolves; one walked, one
-// to a few calls of its own.
+// paths they checked; for a path not there as written or through a link,
+// which is walked component by component, the components the walk visited
+// and the links it met, a link's target counted in full each time it was
+// met (platform/PathWalk.h); and the components of the folders they listed
+// (twice: each is looked up for its stamp and to be listed). A component
+// listed costs the system a step of a path it resolves; one checked or
+// walked, where the system can neither check a path without following
+// links nor name what a path reached, one to a few calls of its own.
 // A search lists its folder unless a listing is kept, and a system that
 // cannot check a path without links walks more of them, so what look-ups
 // cost depends on what ran before and where; the counts do not: they are
@@ -65,6 +66,7 @@ struct sFolderSearches {
   std::uint64_t componentsChecked = 0;
   std::uint64_t componentsWalked = 0;
   std::uint64_t linksFollowed = 0;
+  std::uint64_t componentsListed = 0;
 };
 // The searches that read a folder (one held, below, is read once while it
 // is), with every check.

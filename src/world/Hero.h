@@ -151,22 +151,23 @@ class cKeyInput;
 //   each link it meets by its target, up to 4 KB of components, for up to 40
 //   links a path, and a walk counts them (plat::cPathWalk), stopping once a
 //   run of them takes it past 4096 (at most 6143). A folder of more than
-//   65536 entries answers no name, and a look-up lists no folder once it has
-//   listed 65536 entries, which bounds what one look-up reads before its
-//   price is known (131072 entries, about 85 ms). kCheckedComponentCharge is
-//   charged for every component of a path
-//   checked and of a folder read (the system resolves the path again for
-//   each of the file's uses: 0.14 us a component at a load of 2, three
-//   resolutions 0.4 us), kWalkedComponentCharge for every component walked
-//   and kFollowedLinkCharge for every link met, twice, for the showing looks
-//   it up again. Where the system can be asked to follow no link, a walk
-//   costs 3.8 us a component written, 0.05 to 0.15 us one of a link's target
-//   and 6 to 10 us a link; where it cannot, as under some sandboxes, each
-//   component costs 3 to 4.3 us at a load of 2 to 2.7, and the price, the
-//   same on every system, is what the dearer way costs: 8 us a component, 33
-//   to 49 ms for a walk that stops. There a path checked whole costs an open,
-//   the name of what it reached and the working folder's (7.5 us for a
-//   short one, 2.3 us elsewhere), which kPictureBaseCharge holds.
+//   65536 entries or 2 MB of names answers no name, and a look-up lists no
+//   folder once it has listed as many, which bounds what one look-up reads
+//   before its price is known (at most twice that, about 100 ms).
+//   kCheckedComponentCharge is charged for every component of a path checked
+//   or walked, kFollowedLinkCharge for every link met and
+//   kListedComponentCharge for every component of a folder listed (the
+//   system resolves its path, 0.14 us a component at a load of 2), twice,
+//   for the showing looks it up again. Where the system can be asked to
+//   follow no link, a path is checked whole in one call (0.14 us a
+//   component), a walk costs 3.8 us a component written, 0.05 to 0.15 us
+//   one of a link's target and 6 to 10 us a link. Where it cannot, as under
+//   some sandboxes, a path is checked by the name the system gives what it
+//   reached (7.5 us for a short one), or, where it gives none (no /proc, or
+//   a name longer than it takes), walked one call at a time like every walk
+//   there: 3 to 6.5 us a component at a load of 2 to 2.7. The price, the
+//   same on every system, is what that dearer way costs: 8 us a component,
+//   33 to 49 ms for a walk that stops.
 //   A tune's file is priced so too, and once more for every folder searched,
 //   read or held, and its checks, as the main thread opens it with no
 //   listing held. Every
@@ -274,9 +275,9 @@ inline constexpr int kFolderSearchCharge = 32;
 inline constexpr int kFolderEntriesCharge = 3;
 inline constexpr int kFolderEntriesPerCharge = 2;
 inline constexpr int kFolderNameBytesPerCharge = 64;
-inline constexpr int kCheckedComponentCharge = 1;
-inline constexpr int kWalkedComponentCharge = 20;
+inline constexpr int kCheckedComponentCharge = 20;
 inline constexpr int kFollowedLinkCharge = 32;
+inline constexpr int kListedComponentCharge = 1;
 inline constexpr int kPictureFileBytesPerCharge = 1024;
 inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;

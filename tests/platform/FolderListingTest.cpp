@@ -96,29 +96,52 @@ TEST(FolderListingTest, ReadsEveryKindOfEntryAndOnlyFolders) {
   }
 }
 
-// A folder of more entries than any game's folder holds answers no name,
-// its reading stopped one past the most; what was read is still told.
-TEST(FolderListingTest, AFolderOfMoreEntriesThanAnyGameHoldsAnswersNoName) {
-  testsupport::cTempFolder root("kestrova_listing");
-  const fs::path folder = root.Path() / "bmp";
-  fs::create_directories(folder);
-  std::ofstream(folder / "Character1.bmp") << "x";
-  for (std::size_t i = 1; i < plat::cFolderListing::kMaxEntries; ++i) {
-    const int file = ::open((folder / ("p" + std::to_string(i))).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+// Empty files `prefix` and a number, `count` of them, their names padded
+// with "x" to `length` bytes.
+void MakeFiles(const fs::path& folder, const std::string& prefix, std::size_t count, std::size_t length) {
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = prefix + std::to_string(i);
+    name.resize(std::max(length, name.size()), 'x');
+    const int file = ::open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(file, 0);
     ::close(file);
   }
-  const auto most = plat::cFolderListing::Read(folder.string());
-  ASSERT_NE(most, nullptr);
-  EXPECT_EQ(ResolvedOrNone(*most, "CHARACTER1.BMP"), "Character1.bmp");
-  std::ofstream(folder / "p0") << "x";
-  std::ofstream(folder / "p00") << "x";
-  const auto tooMany = plat::cFolderListing::Read(folder.string());
-  ASSERT_NE(tooMany, nullptr);
-  EXPECT_EQ(ResolvedOrNone(*tooMany, "CHARACTER1.BMP"), "(none)");
-  EXPECT_EQ(ResolvedOrNone(*tooMany, "Character1.bmp"), "(none)");
-  EXPECT_EQ(tooMany->Size(), plat::cFolderListing::kMaxEntries + 1);
-  EXPECT_GT(tooMany->NameBytes(), plat::cFolderListing::kMaxEntries);
+}
+
+// A folder of more entries, or more bytes of names, than any game's folder
+// holds answers no name, its reading stopped one past the most. It tells
+// the most a reading takes, whatever order the folder gives its names in.
+TEST(FolderListingTest, AFolderOfMoreThanAnyGameHoldsAnswersNoName) {
+  constexpr std::size_t kMost = plat::cFolderListing::kMaxEntries, kMostBytes = plat::cFolderListing::kMaxNameBytes;
+  struct sCase {
+    const char* name;
+    std::size_t files, length;  // beside "Character1.bmp"
+    std::size_t moreFiles;      // to pass the bound
+  };
+  const sCase cases[] = {
+      {"entries", kMost - 1, 0, 2},
+      {"bytes of names", (kMostBytes - 14) / 255, 255, 1},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    testsupport::cTempFolder root("kestrova_listing");
+    const fs::path folder = root.Path() / "bmp";
+    fs::create_directories(folder);
+    std::ofstream(folder / "Character1.bmp") << "x";
+    MakeFiles(folder, "p", c.files, c.length);
+    const auto most = plat::cFolderListing::Read(folder.string());
+    ASSERT_NE(most, nullptr);
+    EXPECT_FALSE(most->TooLarge());
+    EXPECT_EQ(ResolvedOrNone(*most, "CHARACTER1.BMP"), "Character1.bmp");
+    MakeFiles(folder, "q", c.moreFiles, c.length);
+    const auto tooMany = plat::cFolderListing::Read(folder.string());
+    ASSERT_NE(tooMany, nullptr);
+    EXPECT_TRUE(tooMany->TooLarge());
+    EXPECT_EQ(ResolvedOrNone(*tooMany, "CHARACTER1.BMP"), "(none)");
+    EXPECT_EQ(ResolvedOrNone(*tooMany, "Character1.bmp"), "(none)");
+    EXPECT_EQ(tooMany->Size(), kMost + 1);
+    EXPECT_EQ(tooMany->NameBytes(), kMostBytes + 1);
+  }
 }
 
 constexpr std::int64_t kHourNs = std::int64_t{3600} * 1000 * 1000 * 1000;
@@ -222,6 +245,30 @@ TEST_F(FolderListingCacheTest, SeesEveryChangeToAKeptFolder) {
       EXPECT_EQ(ResolvedOrNone(*after, c.name), c.after) << c.change << (putTimeBack ? ", time put back" : "");
     }
   }
+}
+
+// Links can make one big folder many paths, each kept apart: the kept names
+// are bounded in bytes too, and a folder too large to answer is not kept.
+TEST_F(FolderListingCacheTest, KeepsNoMoreNamesThanItsBound) {
+  constexpr std::size_t kThird = plat::cFolderListingCache::kMaxNameBytes / 3 + 1;
+  std::vector<fs::path> folders;
+  for (const char* name : {"a", "b", "c"}) {
+    folders.push_back(MakeFolder(name, {}));
+    MakeFiles(folders.back(), name, kThird / 255 + 1, 255);
+  }
+  const fs::path tooLarge = MakeFolder("d", {});
+  MakeFiles(tooLarge, "d", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
+  plat::cFolderListingCache cache(32, AnHourLater);
+  const auto listedA = cache.Listing(folders[0].string());
+  cache.Listing(folders[1].string());
+  EXPECT_EQ(cache.Count(), 2u);
+  EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
+  cache.Listing(folders[2].string());
+  EXPECT_EQ(cache.Count(), 2u);
+  EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
+  cache.Listing(tooLarge.string());
+  EXPECT_EQ(cache.Count(), 2u);
+  EXPECT_NE(cache.Listing(tooLarge.string()), cache.Listing(tooLarge.string()));
 }
 
 TEST_F(FolderListingCacheTest, DropsTheLeastRecentlyUsedFolderPastItsBound) {

@@ -155,6 +155,15 @@ TEST_F(PathResolverTest, TellsFilesFromFolders) {
 // One reading of the folder must answer as FileExists asks name by name.
 TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
   fs::create_directories(m_Root / "data" / "stg4" / "b.stg4_900");
+  // A folder too large to be searched for names in another case.
+  MakeFile("big/Stage_005.stg4");
+  for (int i = 0; i < 8300; ++i) {
+    std::string name = "p" + std::to_string(i);
+    name.resize(255, 'x');
+    const int file = ::open(("big/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
   struct Case {
     std::vector<std::string> candidates;
     int first;
@@ -170,6 +179,8 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
       {{"none\\a.stg4_781", "none\\b.stg4_781"}, -1},
       {{"", "data\\stg4\\a.stg4_781"}, 1},
       {{}, -1},
+      {{"big\\Stage_004.stg4", "big\\Stage_005.stg4"}, 1},
+      {{"big\\Stage_004.stg4", "big\\STAGE_005.stg4"}, -1},
   };
   for (const Case& c : cases) {
     int oneByOne = -1;
@@ -321,7 +332,8 @@ class PathResolverLinkTest : public PathResolverTest {
                     " folders, " + std::to_string(after.entries - before.entries) + " entries, " +
                     std::to_string(after.componentsChecked - before.componentsChecked) + " checked, " +
                     std::to_string(after.componentsWalked - before.componentsWalked) + " walked, " +
-                    std::to_string(after.linksFollowed - before.linksFollowed) + " links\n";
+                    std::to_string(after.linksFollowed - before.linksFollowed) + " links, " +
+                    std::to_string(after.componentsListed - before.componentsListed) + " listed\n";
     }
     return transcript;
   }
@@ -386,8 +398,8 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
     const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
     plat::NativePath(c.program);
     const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
-    const std::uint64_t counted = after.componentsChecked + after.componentsWalked - before.componentsChecked -
-                                  before.componentsWalked;
+    const std::uint64_t counted = after.componentsChecked + after.componentsWalked + after.componentsListed -
+                                  before.componentsChecked - before.componentsWalked - before.componentsListed;
     EXPECT_GE(counted, c.atLeast);
     EXPECT_LE(counted, c.atMost);
   }

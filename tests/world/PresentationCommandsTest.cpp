@@ -1486,12 +1486,11 @@ TEST_F(PickupWorkTest, PicturesAndAnimationsArePricedByWhatTheyMake) {
     bmpNameBytes += static_cast<int64_t>(entry.path().filename().string().size());
   }
   // Its path is checked whole (2 components), then walked: the walk enters
-  // "bmp" (1 walked) and does not find "Missing.bmp", and the listing of
-  // "bmp" looks its folder up twice (2 more checked). All again when it is
-  // shown.
+  // "bmp" (1) and does not find "Missing.bmp", and the listing of "bmp"
+  // looks its folder up twice (2 listed). All again when it is shown.
   const int64_t searchPrice = kFolderSearchCharge + bmpEntries * kFolderEntriesCharge / kFolderEntriesPerCharge +
                               bmpNameBytes / kFolderNameBytesPerCharge +
-                              2 * (4 * kCheckedComponentCharge + kWalkedComponentCharge);
+                              2 * (3 * kCheckedComponentCharge + 2 * kListedComponentCharge);
   const int64_t shortRows = kShortAnimeRows + 1, longRows = kLongAnimeRows + 1;
   const int64_t databaseRows = static_cast<int64_t>(g_AnimeScripts[0].size());
   // Entry 0 of the effects and of the animation sets, which a number outside
@@ -1715,7 +1714,10 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       const double ms = Counted() * 0.068 + static_cast<double>(after.folders - before.folders) * 0.009 +
                         static_cast<double>(after.entries - before.entries) * 0.00054 +
                         static_cast<double>(after.nameBytes - before.nameBytes) * 0.000005 +
-                        static_cast<double>(after.componentsChecked - before.componentsChecked) * 0.000086;
+                        static_cast<double>(after.componentsListed - before.componentsListed) * 0.000086 +
+                        static_cast<double>(after.componentsChecked - before.componentsChecked +
+                                            after.componentsWalked - before.componentsWalked) *
+                            0.0038;
       EXPECT_LE(ms, 250.0);
       // The last picture may show its box and leave the frame's units spent
       // before its count.
