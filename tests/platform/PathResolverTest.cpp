@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <ctime>
 #include <filesystem>
@@ -15,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/FolderListing.h"
 #include "platform/PathResolver.h"
 #include "support/FolderTimes.h"
 #include "support/SystemCallFilter.h"
@@ -155,15 +157,20 @@ TEST_F(PathResolverTest, TellsFilesFromFolders) {
 // One reading of the folder must answer as FileExists asks name by name.
 TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
   fs::create_directories(m_Root / "data" / "stg4" / "b.stg4_900");
-  // A folder too large to be searched for names in another case.
-  MakeFile("big/Stage_005.stg4");
-  for (int i = 0; i < 8300; ++i) {
-    std::string name = "p" + std::to_string(i);
-    name.resize(255, 'x');
-    const int file = ::open(("big/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
-  }
+  // Folders too large to be searched for names in another case: one of too
+  // many names, one of too many bytes of names.
+  const auto makeFiles = [this](const std::string& folder, std::size_t count, std::size_t length) {
+    MakeFile(folder + "/Stage_005.stg4");
+    for (std::size_t i = 0; i < count; ++i) {
+      std::string name = "p" + std::to_string(i);
+      name.resize(std::max(length, name.size()), 'x');
+      const int file = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+      ASSERT_GE(file, 0);
+      ::close(file);
+    }
+  };
+  makeFiles("many", plat::cFolderListing::kMaxEntries, 0);
+  makeFiles("big", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
   struct Case {
     std::vector<std::string> candidates;
     int first;
@@ -179,6 +186,8 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
       {{"none\\a.stg4_781", "none\\b.stg4_781"}, -1},
       {{"", "data\\stg4\\a.stg4_781"}, 1},
       {{}, -1},
+      {{"many\\Stage_004.stg4", "many\\Stage_005.stg4"}, 1},
+      {{"many\\Stage_004.stg4", "many\\STAGE_005.stg4"}, -1},
       {{"big\\Stage_004.stg4", "big\\Stage_005.stg4"}, 1},
       {{"big\\Stage_004.stg4", "big\\STAGE_005.stg4"}, -1},
   };
