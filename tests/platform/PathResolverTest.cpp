@@ -429,6 +429,15 @@ TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
     ::close(file);
   }
   fs::create_directory_symlink(".", "big/l");
+  MakeFile("wide/File.bmp");
+  for (int i = 0; i < 3000; ++i) {
+    std::string name = "p" + std::to_string(i);
+    name.resize(255, 'x');
+    const int file = ::open(("wide/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
+  fs::create_directory_symlink(".", "wide/l");
   const auto cycles = [](int count, const char* separator) {
     std::string path;
     for (int cycle = 0; cycle < count; ++cycle) (path += separator) += "long" + std::string(separator) + "sub" + separator + "top";
@@ -467,6 +476,11 @@ TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
       // name, a fourth is not made past the 65536 a look-up lists.
       {"BIG\\L\\L\\file.BMP", "big/l/l/File.bmp"},
       {"BIG\\L\\L\\L\\file.BMP", "big/l/l/l/file.BMP"},
+      // So with 3000 names of 255 bytes: three listings of it, 2.3 MB of
+      // names, match every name, a fourth is not made past the 2 MB a
+      // look-up lists.
+      {"WIDE\\L\\L\\file.BMP", "wide/l/l/File.bmp"},
+      {"WIDE\\L\\L\\L\\file.BMP", "wide/l/l/l/file.BMP"},
       {"REAL" + named(4095, '\\').substr(4), named(4095, '/')},
       {"REAL" + named(4096, '\\').substr(4), "REAL" + named(4096, '/').substr(4)},
   };
