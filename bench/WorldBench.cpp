@@ -48,7 +48,9 @@
 // target is 4 KB of "./", of "a/../" or of "a/../" ending in a link to
 // ".", missing or there, a picture named by a chain of 40 links, each of a
 // 4 KB target ending in the next, and one 1900 folders deep, named as it is
-// and in another case, got 2500 times (with --refuse-openat2, every case as
+// and in another case, one missing named through a link twice in a folder
+// of 1 MB of names, and missing ones named through links by 40 paths of a
+// folder of 32765 names, got 2500 times (with --refuse-openat2, every case as
 // on a system that cannot be asked to open a path without following
 // links). What an author writes out, which runs whole:
 // bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
@@ -98,6 +100,7 @@
 #include "graphics/PaletteSearch.h"
 #include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
+#include "platform/FolderListing.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
 #include "support/CharaSim.h"
@@ -372,7 +375,14 @@ constexpr int kNestedLinkedMissingPicture = kLinkedMissingPicture + 3;
 // deep each named in another case.
 constexpr int kChainedSmallPicture = kNestedLinkedMissingPicture + 1, kDeepSmallPicture = kChainedSmallPicture + 1;
 constexpr int kDeepMisnamedSmallPicture = kDeepSmallPicture + 1;
-constexpr int kBenchPictureCount = kDeepMisnamedSmallPicture + 1;
+// Missing, named through a link to its own folder twice, in a folder of
+// names of 255 bytes just short of the 1 MB a look-up lists, in another case.
+constexpr int kWideLinkedMissingPicture = kDeepMisnamedSmallPicture + 1;
+// Missing, through links to their own folder in a folder of 32765 names of
+// 32 bytes, each spelt through one more link as written: each lists the
+// folder by a path the one before did not.
+constexpr int kFirstCrowdedLinkedMissingPicture = kWideLinkedMissingPicture + 1, kCrowdedLinkedMissingPictures = 40;
+constexpr int kBenchPictureCount = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
 constexpr int kDeepFolders = 1900;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
@@ -509,6 +519,8 @@ enum ePickupCase : int {
   PICKUP_CHAINED_SMALL_PICTURE_2500_TIMES,
   PICKUP_DEEP_SMALL_PICTURE_2500_TIMES,
   PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES,
+  PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES,
+  PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
@@ -628,6 +640,37 @@ class cPickupStage {
     std::filesystem::current_path(top);
     g_Database.m_Pictures[kDeepSmallPicture].m_strFile = deep + "\\Small.bmp";
     g_Database.m_Pictures[kDeepMisnamedSmallPicture].m_strFile = misnamed + "\\Small.bmp";
+  }
+
+  // A folder of names of 255 bytes, 1 MB but for one more name, with a
+  // link to itself: a look-up of "WIDE\L\L\Missing.bmp" lists it twice
+  // and then stops, past the 1 MB of names it lists.
+  static void AddWideFolder() {
+    std::filesystem::create_directory("wide");
+    for (std::size_t i = 0; i < plat::cFolderListing::kMaxNameBytes / 255 - 1; ++i) {
+      std::string name = "p" + std::to_string(i);
+      name.resize(255, 'x');
+      std::ofstream("wide/" + name);
+    }
+    std::filesystem::create_directory_symlink(".", "wide/l");
+    g_Database.m_Pictures[kWideLinkedMissingPicture].m_strFile = "WIDE\\L\\L\\Missing.bmp";
+  }
+
+  // A folder of 32765 names of 32 bytes with a link to itself: a look-up of
+  // "many\l\...\L\L\Missing.bmp" lists it twice, each by a path of its
+  // own.
+  static void AddCrowdedFolder() {
+    std::filesystem::create_directory("many");
+    for (std::size_t i = 0; i < plat::cFolderListing::kMaxEntries - 3; ++i) {
+      std::string name = "p" + std::to_string(i);
+      name.resize(32, 'x');
+      std::ofstream("many/" + name);
+    }
+    std::filesystem::create_directory_symlink(".", "many/l");
+    std::string path = "many";
+    for (int k = 0; k < kCrowdedLinkedMissingPictures; ++k, path += "\\l") {
+      g_Database.m_Pictures[kFirstCrowdedLinkedMissingPicture + k].m_strFile = path + "\\L\\L\\Missing.bmp";
+    }
   }
 
   // Three thousand more files in the pictures' folder, which a search for a
@@ -858,6 +901,14 @@ class cPickupStage {
     set(PICKUP_DEEP_SMALL_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kDeepSmallPicture), count}, 2500));
     set(PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES,
         AddGotTimes({ShowPicture(kDeepMisnamedSmallPicture), count}, 2500));
+    set(PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES,
+        AddGotTimes({ShowPicture(kWideLinkedMissingPicture), count}, 2500));
+    cList crowded;
+    for (int k = 0; k < kCrowdedLinkedMissingPictures; ++k) {
+      crowded.push_back(ShowPicture(kFirstCrowdedLinkedMissingPicture + k));
+      crowded.push_back(count);
+    }
+    set(PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES, AddGotTimes(crowded, 2500));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
@@ -935,6 +986,8 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
   if (pickupCase == PICKUP_SELF_TWICE_TARGET_SEARCH) stage.Crowd();
   if (pickupCase == PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES) stage.CrowdPictureFolder();
+  if (pickupCase == PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES) stage.AddWideFolder();
+  if (pickupCase == PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES) stage.AddCrowdedFolder();
   // Messages measured in the game font's cells of 12 x 12.
   Font& font = MessageFont();
   const int32_t cellW = std::exchange(font.m_nCellW, 12), cellH = std::exchange(font.m_nCellH, 12);
@@ -1029,6 +1082,9 @@ const cPickupBench kPickupBenches[] = {
     {"ASmallPictureThroughAChainOf40LinksOf4KBGot2500Times", PICKUP_CHAINED_SMALL_PICTURE_2500_TIMES},
     {"ASmallPicture1900FoldersDeepGot2500Times", PICKUP_DEEP_SMALL_PICTURE_2500_TIMES},
     {"ASmallPicture1900FoldersDeepInAnotherCaseGot2500Times", PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES},
+    {"AMissingPictureThroughALinkInAFolderOf1MBOfNamesGot2500Times", PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES},
+    {"MissingPicturesThroughLinksBy40PathsOfAFolderOf32765NamesGot2500Times",
+     PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES},
     {"AChestOf100ItemsEachASmallPicture", PICKUP_CHEST_100_SMALL_PICTURES},
     {"AChestOf100ItemsEachASmallPictureOnDirect3D", PICKUP_CHEST_100_SMALL_PICTURES, drawtest::eRoad::Direct3D},
     {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},

@@ -22,8 +22,8 @@ namespace plat {
 
 class cFolderListing {
  public:
-  static constexpr std::size_t kMaxEntries = 65536;
-  static constexpr std::size_t kMaxNameBytes = 2 << 20;
+  static constexpr std::size_t kMaxEntries = 32768;
+  static constexpr std::size_t kMaxNameBytes = 1 << 20;
 
   // The names in the folder at the Linux path, or null when it cannot be listed.
   static std::shared_ptr<const cFolderListing> Read(const std::string& nativeFolder);

@@ -146,14 +146,18 @@ class cKeyInput;
 //   entries and a unit for every kFolderNameBytesPerCharge bytes of their
 //   names, as if the folder were not kept (a listing took 9 us, 270 to 540 ns
 //   an entry and about 5 ns a byte of names, folders of 300 to 3000 files, at
-//   a load of 1.5). A path is checked whole, and one not there as written,
-//   or through a link, is walked component by component: the system replaces
-//   each link it meets by its target, up to 4 KB of components, for up to 40
-//   links a path, and a walk counts them (plat::cPathWalk), stopping once a
-//   run of them takes it past 4096 (at most 6143). A folder of more than
-//   65536 entries or 2 MB of names answers no name, and a look-up lists no
-//   folder once it has listed as many, which bounds what one look-up reads
-//   before its price is known (at most twice that, about 100 ms).
+//   a load of 1.5, and up to 1.5 us an entry and 12 ns a byte where the
+//   process is given its memory anew, as the listings a pickup holds are,
+//   folders of 300 to 65535 names at a load of 0.6). A path is checked
+//   whole, and one not there as written, or through a link, is walked
+//   component by component: the system replaces each link it meets by its
+//   target, up to 4 KB of components, for up to 40 links a path, and a walk
+//   counts them (plat::cPathWalk), stopping once a run of them takes it past
+//   4096 (at most 6143). A folder of more than 32768 entries or 1 MB of names
+//   answers no name, and a look-up lists no folder once it has listed as
+//   many, which bounds what one look-up reads before its price is known (at
+//   most twice that: 63 to 89 ms in a process given its memory anew, at a
+//   load of 1.6).
 //   kCheckedComponentCharge is charged for every component of a path checked
 //   or walked, kFollowedLinkCharge for every link met and
 //   kListedComponentCharge for every component of a folder listed (the
@@ -246,11 +250,14 @@ class cKeyInput;
 // at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran),
 // missing pictures named by 40 spellings of a folder of 3000 files 107 ms
 // (2660 ran; 3.7 s, 2682, when each spelling listed the folder anew; a load
-// of 2; 119 to 138 ms, 2237, at a load of 4.5 at today's prices), pictures
-// named through 39 links of 4 KB targets or a chain of 40 of them 18 to 30
-// ms (1 to 3 ran) and 1900 folders deep 103 to 110 ms (79, or 33 named in
-// another case), and where the system cannot be asked to follow no link
-// 129 to 186 ms and 141 ms (a load of 4 to 5); the most music requests a
+// of 2; 102 to 128 ms, 1736, at a load of 1.2 to 2 at today's prices),
+// pictures named through 39 links of 4 KB targets or a chain of 40 of them
+// 3.7 to 7 ms (1 to 3 ran) and 1900 folders deep 7.4 and 25 ms (4, or 5
+// named in another case), and where the system cannot be asked to follow
+// no link 134 to 160 ms and 8 to 30 ms, missing pictures named through a
+// link twice in a folder of 1 MB of names 73 to 85 ms (734 ran) and through
+// links by 40 paths of a folder of 32765 names 80 to 86 ms (3 ran; a load of
+// 1.2 to 2); the most music requests a
 // frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
@@ -272,9 +279,9 @@ inline constexpr int kRelinkedLinksPerCharge = 8;
 inline constexpr int kPictureBaseCharge = 32;
 inline constexpr int kMissingPictureCharge = 128;
 inline constexpr int kFolderSearchCharge = 32;
-inline constexpr int kFolderEntriesCharge = 3;
+inline constexpr int kFolderEntriesCharge = 7;
 inline constexpr int kFolderEntriesPerCharge = 2;
-inline constexpr int kFolderNameBytesPerCharge = 64;
+inline constexpr int kFolderNameBytesPerCharge = 32;
 inline constexpr int kCheckedComponentCharge = 20;
 inline constexpr int kFollowedLinkCharge = 32;
 inline constexpr int kListedComponentCharge = 1;

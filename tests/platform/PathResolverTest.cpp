@@ -423,14 +423,14 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
 TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
   fs::create_directory_symlink("../..", "real/sub/top");
   MakeFile("big/File.bmp");
-  for (int i = 0; i < 30000; ++i) {
+  for (int i = 0; i < 15000; ++i) {
     const int file = ::open(("big/p" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
     ASSERT_GE(file, 0);
     ::close(file);
   }
   fs::create_directory_symlink(".", "big/l");
   MakeFile("wide/File.bmp");
-  for (int i = 0; i < 3000; ++i) {
+  for (int i = 0; i < 1500; ++i) {
     std::string name = "p" + std::to_string(i);
     name.resize(255, 'x');
     const int file = ::open(("wide/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
@@ -471,13 +471,13 @@ TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
       // them are matched, and the system walks 65792 components to list them.
       {folders(257, "D", '\\'), folders(257, "d", '/')},
       {folders(258, "D", '\\'), folders(257, "d", '/') + "/D"},
-      // A link to its own folder makes the folder of 30000 files another
-      // path, listed again: three listings of it, 90006 entries, match every
-      // name, a fourth is not made past the 65536 a look-up lists.
+      // A link to its own folder makes the folder of 15000 files another
+      // path, listed again: three listings of it, 45006 entries, match every
+      // name, a fourth is not made past the 32768 a look-up lists.
       {"BIG\\L\\L\\file.BMP", "big/l/l/File.bmp"},
       {"BIG\\L\\L\\L\\file.BMP", "big/l/l/l/file.BMP"},
-      // So with 3000 names of 255 bytes: three listings of it, 2.3 MB of
-      // names, match every name, a fourth is not made past the 2 MB a
+      // So with 1500 names of 255 bytes: three listings of it, 1.1 MB of
+      // names, match every name, a fourth is not made past the 1 MB a
       // look-up lists.
       {"WIDE\\L\\L\\file.BMP", "wide/l/l/File.bmp"},
       {"WIDE\\L\\L\\L\\file.BMP", "wide/l/l/l/file.BMP"},

@@ -1664,9 +1664,9 @@ TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
 // A picture whose file is missing is looked for in a listing of its folder
 // and shows an error box: about 68 us in a folder of a few files
 // (world_bench, a load of 3.5), and a listing, when none is kept, takes 9 us,
-// up to 540 ns an entry and 5 ns a byte of their names (folders of 3000
-// files; 3000 of 200-byte names 906 ns an entry), and a check of a path
-// about 86 ns for each component it walks. Got 100000 times, what
+// up to 1.5 us an entry and 12 ns a byte of their names where the process
+// is given its memory anew (folders of 300 to 65535 names), a component of
+// a folder listed 86 ns and one of a path checked or walked 3.8 us. Got 100000 times, what
 // a frame shows of them fits its quarter second even when every search
 // reads its folder, a chest of 100 in a small folder still shows each one's
 // box, and both drawing roads, which report a failed load differently, show
@@ -1712,8 +1712,8 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
       EXPECT_GE(Counted(), c.atLeast);
       const double ms = Counted() * 0.068 + static_cast<double>(after.folders - before.folders) * 0.009 +
-                        static_cast<double>(after.entries - before.entries) * 0.00054 +
-                        static_cast<double>(after.nameBytes - before.nameBytes) * 0.000005 +
+                        static_cast<double>(after.entries - before.entries) * 0.0015 +
+                        static_cast<double>(after.nameBytes - before.nameBytes) * 0.000012 +
                         static_cast<double>(after.componentsListed - before.componentsListed) * 0.000086 +
                         static_cast<double>(after.componentsChecked - before.componentsChecked +
                                             after.componentsWalked - before.componentsWalked) *
