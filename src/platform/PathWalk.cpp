@@ -115,6 +115,18 @@ bool ThereByTheSystemsName(const std::string& path) {
   return std::string_view(name, static_cast<std::size_t>(length)) == FromTheRoot(path);
 }
 
+// The most components from `from` whose path the system takes: a link's
+// target of 4095 bytes ending in "/" gains a "." and is one byte too long.
+std::size_t TakenRun(const std::vector<std::string>& names, std::size_t from) {
+  std::size_t count = 0, length = 0;
+  while (from + count < names.size()) {
+    length += names[from + count].size() + (count > 0 ? 1 : 0);
+    if (length >= PATH_MAX && count > 0) break;
+    ++count;
+  }
+  return count;
+}
+
 }  // namespace
 
 bool ThereWithoutLinks(const std::string& path) {
@@ -155,33 +167,44 @@ bool cPathWalk::Walk(const std::vector<std::string>& names) {
 }
 
 // Walks the longest run of `names` from `from` that meets no link, and
-// returns its length. A run that leads nowhere ends the walk, and counts
-// in full: the system walked some of it, and the count must not depend on
-// how far each way of walking it went before it found so.
+// returns its length, asking the system for as much of it at once as it
+// takes. A run that leads nowhere ends the walk, and counts in full: the
+// system walked some of it, and the count must not depend on how far each
+// way of walking it went before it found so.
 std::size_t cPathWalk::LinkFreeRun(const std::vector<std::string>& names, std::size_t from) {
   const std::size_t rest = names.size() - from;
-  const int whole = OpenWithoutLinks(m_Reached, Joined(names, from, rest), kReachedFlags);
-  std::size_t walked = rest;
-  if (whole >= 0) {
-    MoveTo(whole);
-  } else if (errno == ENOSYS) {
-    walked = RunOneByOne(names, from);
-  } else if (errno == ELOOP) {
-    walked = HalvedRun(names, from);
-  } else {
-    MoveTo(-1);
+  std::size_t walked = 0;
+  while (walked < rest) {
+    const std::size_t count = TakenRun(names, from + walked);
+    const std::size_t run = Run(names, from + walked, count);
+    walked += run;
+    if (m_Reached < 0 || run < count) break;
   }
   m_Components += m_Reached < 0 ? rest : walked;
   return walked;
 }
 
+// Walks `count` components from `from` up to the first link among them, and
+// returns how many it walked.
+std::size_t cPathWalk::Run(const std::vector<std::string>& names, std::size_t from, std::size_t count) {
+  const int whole = OpenWithoutLinks(m_Reached, Joined(names, from, count), kReachedFlags);
+  if (whole >= 0) {
+    MoveTo(whole);
+    return count;
+  }
+  if (errno == ENOSYS) return RunOneByOne(names, from, count);
+  if (errno == ELOOP) return HalvedRun(names, from, count);
+  MoveTo(-1);
+  return count;
+}
+
 // The run up to the link the system met on the way, halved until the
 // component where it meets it is found, each half asked from the folder the
 // one before it reached.
-std::size_t cPathWalk::HalvedRun(const std::vector<std::string>& names, std::size_t from) {
+std::size_t cPathWalk::HalvedRun(const std::vector<std::string>& names, std::size_t from, std::size_t count) {
   // Walking `walked` components meets no link and reaches `reached` (-1:
   // the folder the run starts from); walking `met` meets one.
-  std::size_t walked = 0, met = names.size() - from;
+  std::size_t walked = 0, met = count;
   int reached = -1;
   while (met - walked > 1) {
     const std::size_t middle = walked + (met - walked) / 2;
@@ -201,9 +224,9 @@ std::size_t cPathWalk::HalvedRun(const std::vector<std::string>& names, std::siz
 
 // The run one component at a time, each looked at without following it
 // before it is entered, up to the first link.
-std::size_t cPathWalk::RunOneByOne(const std::vector<std::string>& names, std::size_t from) {
+std::size_t cPathWalk::RunOneByOne(const std::vector<std::string>& names, std::size_t from, std::size_t count) {
   std::size_t walked = 0;
-  for (std::size_t i = from; i < names.size(); ++i, ++walked) {
+  for (std::size_t i = from; i < from + count; ++i, ++walked) {
     struct stat status;
     if (::fstatat(m_Reached, names[i].c_str(), &status, AT_SYMLINK_NOFOLLOW) != 0) {
       MoveTo(-1);

@@ -76,8 +76,9 @@ class cPathWalk {
  private:
   bool Walk(const std::vector<std::string>& names);
   std::size_t LinkFreeRun(const std::vector<std::string>& names, std::size_t from);
-  std::size_t HalvedRun(const std::vector<std::string>& names, std::size_t from);
-  std::size_t RunOneByOne(const std::vector<std::string>& names, std::size_t from);
+  std::size_t Run(const std::vector<std::string>& names, std::size_t from, std::size_t count);
+  std::size_t HalvedRun(const std::vector<std::string>& names, std::size_t from, std::size_t count);
+  std::size_t RunOneByOne(const std::vector<std::string>& names, std::size_t from, std::size_t count);
   bool EnterLink(const std::string& name);
   bool MoveTo(int reached);
 

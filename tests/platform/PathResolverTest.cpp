@@ -293,6 +293,10 @@ class PathResolverLinkTest : public PathResolverTest {
     fs::create_directory_symlink(dots + "real", "long");
     fs::create_symlink(dots + "real/sub/File.bmp", "far");
     fs::create_symlink("real/sub/File.bmp/", "slashed");
+    // A target of the longest length a link holds, 4095 bytes, ending in "/".
+    std::string fullDots;
+    while (fullDots.size() < 4090) fullDots += "./";
+    fs::create_directory_symlink(fullDots + "real/", "full");
     // Chains of 40 and 41 links to "real": c40 -> c40_2 -> ... -> real.
     for (const int length : {40, 41}) {
       const std::string name = "c" + std::to_string(length);
@@ -328,6 +332,8 @@ class PathResolverLinkTest : public PathResolverTest {
       {"FAR", "far", true},
       {"far\\x", "far/x", false},
       {"SLASHED", "slashed", true},
+      {"FULL\\SUB\\file.bmp", "full/sub/File.bmp", true},
+      {"full\\sub\\File.bmp", "full/sub/File.bmp", true},
   };
 
   // Each case's result and what its look-up counted, one a line.
