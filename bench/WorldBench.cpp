@@ -379,8 +379,8 @@ constexpr int kDeepMisnamedSmallPicture = kDeepSmallPicture + 1;
 // names of 255 bytes just short of the 1 MB a look-up lists, in another case.
 constexpr int kWideLinkedMissingPicture = kDeepMisnamedSmallPicture + 1;
 // Missing, through links to their own folder in a folder of 32765 names of
-// 32 bytes, each spelt through one more link as written: each lists the
-// folder by a path the one before did not.
+// 32 bytes, each spelt through two more links as written: each lists the
+// folder twice by paths no other one does.
 constexpr int kFirstCrowdedLinkedMissingPicture = kWideLinkedMissingPicture + 1, kCrowdedLinkedMissingPictures = 40;
 constexpr int kBenchPictureCount = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
 constexpr int kDeepFolders = 1900;
@@ -668,7 +668,7 @@ class cPickupStage {
     }
     std::filesystem::create_directory_symlink(".", "many/l");
     std::string path = "many";
-    for (int k = 0; k < kCrowdedLinkedMissingPictures; ++k, path += "\\l") {
+    for (int k = 0; k < kCrowdedLinkedMissingPictures; ++k, path += "\\l\\l") {
       g_Database.m_Pictures[kFirstCrowdedLinkedMissingPicture + k].m_strFile = path + "\\L\\L\\Missing.bmp";
     }
   }

@@ -40,7 +40,8 @@ void cFolderListingCache::Keep(const std::string& nativeFolder, const sFileStamp
                                std::shared_ptr<const cFolderListing> listing) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   sEntry& entry = m_Entries[nativeFolder];
-  if (entry.listing != nullptr) m_NameBytes -= entry.listing->NameBytes();
+  if (entry.listing != nullptr) Uncount(*entry.listing);
+  m_Names += listing->Size();
   m_NameBytes += listing->NameBytes();
   entry = sEntry{stamp, std::move(listing), ++m_UseClock};
   DropLeastRecentlyUsed();
@@ -50,19 +51,24 @@ void cFolderListingCache::Forget(const std::string& nativeFolder) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   const auto found = m_Entries.find(nativeFolder);
   if (found == m_Entries.end()) return;
-  m_NameBytes -= found->second.listing->NameBytes();
+  Uncount(*found->second.listing);
   m_Entries.erase(found);
 }
 
 void cFolderListingCache::DropLeastRecentlyUsed() {
-  while (m_Entries.size() > m_MaxFolders || m_NameBytes > kMaxNameBytes) {
+  while (m_Entries.size() > m_MaxFolders || m_Names > kMaxEntries || m_NameBytes > kMaxNameBytes) {
     auto oldest = m_Entries.begin();
     for (auto it = m_Entries.begin(); it != m_Entries.end(); ++it) {
       if (it->second.lastUse < oldest->second.lastUse) oldest = it;
     }
-    m_NameBytes -= oldest->second.listing->NameBytes();
+    Uncount(*oldest->second.listing);
     m_Entries.erase(oldest);
   }
+}
+
+void cFolderListingCache::Uncount(const cFolderListing& listing) {
+  m_Names -= listing.Size();
+  m_NameBytes -= listing.NameBytes();
 }
 
 std::size_t cFolderListingCache::Count() const {

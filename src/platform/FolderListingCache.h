@@ -9,9 +9,9 @@
 // which no program can set back. A folder changed within the last moments
 // before its stamp is listed every time, as is one that cannot be stamped.
 //
-// Bounded to a number of folders and to kMaxNameBytes of names in all, the
-// least recently used dropped first: links can make one big folder many
-// paths, each kept apart.
+// Bounded to a number of folders, to kMaxEntries names and to kMaxNameBytes
+// of their bytes in all, the least recently used dropped first: links can
+// make one big folder many paths, each kept apart.
 // Safe to use from several threads; a listing handed out never changes.
 
 #include <cstddef>
@@ -30,6 +30,7 @@ namespace plat {
 class cFolderListingCache {
  public:
   static constexpr std::size_t kDefaultMaxFolders = 32;
+  static constexpr std::size_t kMaxEntries = 2 * cFolderListing::kMaxEntries;
   static constexpr std::size_t kMaxNameBytes = 2 * cFolderListing::kMaxNameBytes;
 
   // `nowNs` reads the real-time clock the stamps are judged settled against.
@@ -55,12 +56,14 @@ class cFolderListingCache {
   void Keep(const std::string& nativeFolder, const sFileStamp& stamp, std::shared_ptr<const cFolderListing> listing);
   void Forget(const std::string& nativeFolder);
   void DropLeastRecentlyUsed();
+  // Takes a listing dropped out of the totals; the lock held.
+  void Uncount(const cFolderListing& listing);
 
   const std::size_t m_MaxFolders;
   const std::function<std::int64_t()> m_NowNs;
   mutable std::mutex m_Mutex;
   std::map<std::string, sEntry> m_Entries;
-  std::size_t m_NameBytes = 0;
+  std::size_t m_Names = 0, m_NameBytes = 0;
   std::uint64_t m_UseClock = 0;
 };
 

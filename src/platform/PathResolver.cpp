@@ -34,6 +34,23 @@ cFolderListingCache& KeptListings() {
 
 thread_local int t_HeldScopes = 0;
 thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_HeldListings;
+// What the held listings hold, bounded as one folder's listing is: a piece
+// of work can search many spellings of one big folder, each held apart.
+thread_local std::uint64_t t_HeldEntries = 0, t_HeldNameBytes = 0;
+constexpr std::size_t kMaxHeldFolders = 1024;
+
+// Holds `listing` for the rest of the held scope while there is room.
+void Hold(const std::string& key, const std::shared_ptr<const cFolderListing>& listing) {
+  const std::uint64_t entries = listing != nullptr ? listing->Size() : 0;
+  const std::uint64_t nameBytes = listing != nullptr ? listing->NameBytes() : 0;
+  if (t_HeldListings.size() >= kMaxHeldFolders || t_HeldEntries + entries > cFolderListing::kMaxEntries ||
+      t_HeldNameBytes + nameBytes > cFolderListing::kMaxNameBytes) {
+    return;
+  }
+  t_HeldListings.emplace(key, listing);
+  t_HeldEntries += entries;
+  t_HeldNameBytes += nameBytes;
+}
 
 // The folder's listing for a name missing under its own letter case, the
 // search counted unless a held listing answers it. Reading a listing looks
@@ -60,7 +77,7 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
     t_FolderSearches.entries += listing->Size();
     t_FolderSearches.nameBytes += listing->NameBytes();
   }
-  if (t_HeldScopes > 0) t_HeldListings.emplace(key, listing);
+  if (t_HeldScopes > 0) Hold(key, listing);
   return listing;
 }
 
@@ -266,7 +283,10 @@ sFolderSearches HeldFolderSearchesOfThisThread() { return t_HeldFolderSearches; 
 cFolderListingsHeld::cFolderListingsHeld() { ++t_HeldScopes; }
 
 cFolderListingsHeld::~cFolderListingsHeld() {
-  if (--t_HeldScopes == 0) t_HeldListings.clear();
+  if (--t_HeldScopes > 0) return;
+  t_HeldListings.clear();
+  t_HeldEntries = 0;
+  t_HeldNameBytes = 0;
 }
 
 }  // namespace plat

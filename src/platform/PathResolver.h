@@ -78,7 +78,9 @@ sFolderSearches HeldFolderSearchesOfThisThread();
 // already searched under it (named the same) instead of listing the folder
 // again, even one changed in the last moments: a name looked for again in
 // the same short piece of work finds what it found before. Nested ones
-// share the outermost's listings, which go when it does.
+// share the outermost's listings, which go when it does. They hold as much
+// as one folder's listing may (platform/FolderListing.h), in up to 1024
+// folders; a folder searched past that is listed anew, as without them.
 class cFolderListingsHeld {
  public:
   cFolderListingsHeld();

@@ -248,27 +248,40 @@ TEST_F(FolderListingCacheTest, SeesEveryChangeToAKeptFolder) {
 }
 
 // Links can make one big folder many paths, each kept apart: the kept names
-// are bounded in bytes too, and a folder too large to answer is not kept.
+// are bounded in number and in bytes too, and a folder too large to answer
+// is not kept.
 TEST_F(FolderListingCacheTest, KeepsNoMoreNamesThanItsBound) {
-  constexpr std::size_t kThird = plat::cFolderListingCache::kMaxNameBytes / 3 + 1;
-  std::vector<fs::path> folders;
-  for (const char* name : {"a", "b", "c"}) {
-    folders.push_back(MakeFolder(name, {}));
-    MakeFiles(folders.back(), name, kThird / 255 + 1, 255);
+  struct sCase {
+    const char* name;
+    std::size_t third;  // files in each of three folders, just over a third of the bound
+    std::size_t tooLarge, length;
+  };
+  const sCase cases[] = {
+      {"names", plat::cFolderListingCache::kMaxEntries / 3 + 1, plat::cFolderListing::kMaxEntries + 1, 0},
+      {"bytes", (plat::cFolderListingCache::kMaxNameBytes / 3 + 1) / 255 + 1,
+       plat::cFolderListing::kMaxNameBytes / 255 + 1, 255},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<fs::path> folders;
+    for (const char* name : {"a", "b", "c"}) {
+      folders.push_back(MakeFolder(std::string(c.name) + "/" + name, {}));
+      MakeFiles(folders.back(), name, c.third, c.length);
+    }
+    const fs::path tooLarge = MakeFolder(std::string(c.name) + "/d", {});
+    MakeFiles(tooLarge, "d", c.tooLarge, c.length);
+    plat::cFolderListingCache cache(32, AnHourLater);
+    const auto listedA = cache.Listing(folders[0].string());
+    cache.Listing(folders[1].string());
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
+    cache.Listing(folders[2].string());
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
+    cache.Listing(tooLarge.string());
+    EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_NE(cache.Listing(tooLarge.string()), cache.Listing(tooLarge.string()));
   }
-  const fs::path tooLarge = MakeFolder("d", {});
-  MakeFiles(tooLarge, "d", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
-  plat::cFolderListingCache cache(32, AnHourLater);
-  const auto listedA = cache.Listing(folders[0].string());
-  cache.Listing(folders[1].string());
-  EXPECT_EQ(cache.Count(), 2u);
-  EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
-  cache.Listing(folders[2].string());
-  EXPECT_EQ(cache.Count(), 2u);
-  EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
-  cache.Listing(tooLarge.string());
-  EXPECT_EQ(cache.Count(), 2u);
-  EXPECT_NE(cache.Listing(tooLarge.string()), cache.Listing(tooLarge.string()));
 }
 
 TEST_F(FolderListingCacheTest, DropsTheLeastRecentlyUsedFolderPastItsBound) {

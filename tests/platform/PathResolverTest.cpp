@@ -273,6 +273,34 @@ TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
   EXPECT_EQ(plat::FolderSearchesOfThisThread().entries - held.entries, rootEntries + 2);
 }
 
+// Held listings hold what one folder's listing may at most: one piece of
+// work can search many spellings of a big folder, through links to it, and
+// past that bound a folder is listed anew each time, and counted so.
+TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanAFolderMay) {
+  // Three folders of a little over a third of the bytes one may hold.
+  const std::size_t files = plat::cFolderListing::kMaxNameBytes / 3 / 255 + 1;
+  for (const char* folder : {"a", "b", "c"}) {
+    for (std::size_t i = 0; i < files; ++i) {
+      std::string name = folder + std::to_string(i);
+      name.resize(255, 'x');
+      MakeFile(std::string(folder) + "/" + name);
+    }
+  }
+  const auto searchesOf = [](const char* program) {
+    const std::uint64_t before = plat::FolderSearchesOfThisThread().folders;
+    plat::NativePath(program);
+    return plat::FolderSearchesOfThisThread().folders - before;
+  };
+  const plat::cFolderListingsHeld held;
+  EXPECT_EQ(searchesOf("a\\Missing.bmp"), 1u);
+  EXPECT_EQ(searchesOf("b\\Missing.bmp"), 1u);
+  EXPECT_EQ(searchesOf("c\\Missing.bmp"), 1u);
+  // "a" and "b" are held; "c" did not fit and is listed again.
+  EXPECT_EQ(searchesOf("a\\Missing.bmp"), 0u);
+  EXPECT_EQ(searchesOf("b\\Missing.bmp"), 0u);
+  EXPECT_EQ(searchesOf("c\\Missing.bmp"), 1u);
+}
+
 // A game folder whose paths go through links: names are matched through
 // them as through folders, a link's ".." goes to the parent of its target,
 // and a path meets at most 40 links, as the system resolves it.

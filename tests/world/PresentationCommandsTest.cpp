@@ -1723,6 +1723,10 @@ TEST_F(PickupWorkTest, MissingPicturesStayWithinTheFramesQuarterSecond) {
       // before its count.
       EXPECT_GE(static_cast<int>(boxes.Texts().size()), Counted());
       EXPECT_LE(static_cast<int>(boxes.Texts().size()), Counted() + 1);
+      // Each box names the file as the data wrote it.
+      const std::string failed = g_Database.m_Pictures[c.picture].m_strFile + " 読み込み失敗！";
+      EXPECT_EQ(std::count(boxes.Texts().begin(), boxes.Texts().end(), failed),
+                static_cast<std::ptrdiff_t>(boxes.Texts().size()));
       shown.push_back(Counted());
     }
     EXPECT_EQ(shown[0], shown[1]);
