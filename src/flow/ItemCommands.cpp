@@ -245,10 +245,14 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
 // link, is walked component by component, a link's target in full. The
 // lists of a pickup hold the listings they read (RunItemCommands), so a
 // command that looks its file up again when it runs, and every later one,
-// finds them held; its checks it makes again.
+// finds them held, but for those there was no room to hold, which it reads
+// again; its checks it makes again.
 struct sLookUps {
-  plat::sFolderSearches read, held;
-  sLookUps() : read(plat::FolderSearchesOfThisThread()), held(plat::HeldFolderSearchesOfThisThread()) {}
+  plat::sFolderSearches read, held, unheld;
+  sLookUps()
+      : read(plat::FolderSearchesOfThisThread()),
+        held(plat::HeldFolderSearchesOfThisThread()),
+        unheld(plat::UnheldFolderSearchesOfThisThread()) {}
 };
 plat::sFolderSearches Since(const plat::sFolderSearches& now, const plat::sFolderSearches& before) {
   return {now.folders - before.folders, now.entries - before.entries, now.nameBytes - before.nameBytes,
@@ -270,8 +274,11 @@ int64_t Capped(std::uint64_t units) {
 }
 // The look-ups since `before`, made again when the command runs.
 int64_t LookUpCharge(const sLookUps& before) {
-  const plat::sFolderSearches read = Since(sLookUps().read, before.read);
-  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + 2 * ChecksCharge(read));
+  const sLookUps now;
+  const plat::sFolderSearches read = Since(now.read, before.read), unheld = Since(now.unheld, before.unheld);
+  return Capped(ReadingCharge(read.folders + unheld.folders, read.entries + unheld.entries,
+                              read.nameBytes + unheld.nameBytes) +
+                2 * ChecksCharge(read) + unheld.componentsListed * kListedComponentCharge);
 }
 // The same, made once more by the main thread, which holds no listing: every
 // folder this thread searched, read or held, it may read, and it checks the

@@ -21,6 +21,7 @@ namespace {
 
 thread_local sFolderSearches t_FolderSearches;
 thread_local sFolderSearches t_HeldFolderSearches;
+thread_local sFolderSearches t_UnheldFolderSearches;
 
 constexpr std::uint64_t kMaxListedComponents = 1 << 16;
 constexpr std::uint64_t kMaxListedEntries = cFolderListing::kMaxEntries;
@@ -39,17 +40,29 @@ thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_Held
 thread_local std::uint64_t t_HeldEntries = 0, t_HeldNameBytes = 0;
 constexpr std::size_t kMaxHeldFolders = 1024;
 
-// Holds `listing` for the rest of the held scope while there is room.
-void Hold(const std::string& key, const std::shared_ptr<const cFolderListing>& listing) {
-  const std::uint64_t entries = listing != nullptr ? listing->Size() : 0;
-  const std::uint64_t nameBytes = listing != nullptr ? listing->NameBytes() : 0;
+// Holds `listing` for the rest of the held scope while there is room, and
+// says whether it did. A folder too large to answer keeps no names.
+bool Hold(const std::string& key, const std::shared_ptr<const cFolderListing>& listing) {
+  const bool keepsNames = listing != nullptr && !listing->TooLarge();
+  const std::uint64_t entries = keepsNames ? listing->Size() : 0;
+  const std::uint64_t nameBytes = keepsNames ? listing->NameBytes() : 0;
   if (t_HeldListings.size() >= kMaxHeldFolders || t_HeldEntries + entries > cFolderListing::kMaxEntries ||
       t_HeldNameBytes + nameBytes > cFolderListing::kMaxNameBytes) {
-    return;
+    return false;
   }
   t_HeldListings.emplace(key, listing);
   t_HeldEntries += entries;
   t_HeldNameBytes += nameBytes;
+  return true;
+}
+
+void Count(sFolderSearches& searches, const cFolderListing* listing, std::uint64_t folderComponents) {
+  ++searches.folders;
+  searches.componentsListed += 2 * folderComponents;
+  if (listing != nullptr) {
+    searches.entries += listing->Size();
+    searches.nameBytes += listing->NameBytes();
+  }
 }
 
 // The folder's listing for a name missing under its own letter case, the
@@ -61,23 +74,13 @@ std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, st
   if (t_HeldScopes > 0) {
     const auto held = t_HeldListings.find(key);
     if (held != t_HeldListings.end()) {
-      ++t_HeldFolderSearches.folders;
-      t_HeldFolderSearches.componentsListed += 2 * folderComponents;
-      if (held->second != nullptr) {
-        t_HeldFolderSearches.entries += held->second->Size();
-        t_HeldFolderSearches.nameBytes += held->second->NameBytes();
-      }
+      Count(t_HeldFolderSearches, held->second.get(), folderComponents);
       return held->second;
     }
   }
   std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
-  ++t_FolderSearches.folders;
-  t_FolderSearches.componentsListed += 2 * folderComponents;
-  if (listing != nullptr) {
-    t_FolderSearches.entries += listing->Size();
-    t_FolderSearches.nameBytes += listing->NameBytes();
-  }
-  if (t_HeldScopes > 0) Hold(key, listing);
+  Count(t_FolderSearches, listing.get(), folderComponents);
+  if (t_HeldScopes > 0 && !Hold(key, listing)) Count(t_UnheldFolderSearches, listing.get(), folderComponents);
   return listing;
 }
 
@@ -279,6 +282,8 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
 sFolderSearches FolderSearchesOfThisThread() { return t_FolderSearches; }
 
 sFolderSearches HeldFolderSearchesOfThisThread() { return t_HeldFolderSearches; }
+
+sFolderSearches UnheldFolderSearchesOfThisThread() { return t_UnheldFolderSearches; }
 
 cFolderListingsHeld::cFolderListingsHeld() { ++t_HeldScopes; }
 

@@ -73,6 +73,10 @@ struct sFolderSearches {
 sFolderSearches FolderSearchesOfThisThread();
 // The searches a held listing answered instead.
 sFolderSearches HeldFolderSearchesOfThisThread();
+// Of the searches that read a folder while listings were held, those whose
+// listing there was no room to hold: the same search made again reads the
+// folder again.
+sFolderSearches UnheldFolderSearchesOfThisThread();
 
 // While one stands, this thread's searches take the listing of a folder it
 // already searched under it (named the same) instead of listing the folder

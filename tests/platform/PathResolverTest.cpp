@@ -14,6 +14,7 @@
 #include <optional>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/FolderListing.h"
@@ -24,6 +25,19 @@
 
 namespace {
 namespace fs = std::filesystem;
+
+// Empty files "p0", "p1", ... in `folder`, made if need be, `count` of them,
+// their names padded with "x" to `length` bytes.
+void MakeFiles(const std::string& folder, std::size_t count, std::size_t length) {
+  fs::create_directories(folder);
+  for (std::size_t i = 0; i < count; ++i) {
+    std::string name = "p" + std::to_string(i);
+    name.resize(std::max(length, name.size()), 'x');
+    const int file = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
+    ASSERT_GE(file, 0);
+    ::close(file);
+  }
+}
 
 // A game folder in the temporary folder, made the working folder for the
 // test; the previous working folder is restored and the folder removed after.
@@ -159,18 +173,10 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
   fs::create_directories(m_Root / "data" / "stg4" / "b.stg4_900");
   // Folders too large to be searched for names in another case: one of too
   // many names, one of too many bytes of names.
-  const auto makeFiles = [this](const std::string& folder, std::size_t count, std::size_t length) {
-    MakeFile(folder + "/Stage_005.stg4");
-    for (std::size_t i = 0; i < count; ++i) {
-      std::string name = "p" + std::to_string(i);
-      name.resize(std::max(length, name.size()), 'x');
-      const int file = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-      ASSERT_GE(file, 0);
-      ::close(file);
-    }
-  };
-  makeFiles("many", plat::cFolderListing::kMaxEntries, 0);
-  makeFiles("big", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
+  MakeFile("many/Stage_005.stg4");
+  MakeFiles("many", plat::cFolderListing::kMaxEntries, 0);
+  MakeFile("big/Stage_005.stg4");
+  MakeFiles("big", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
   struct Case {
     std::vector<std::string> candidates;
     int first;
@@ -275,30 +281,44 @@ TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
 
 // Held listings hold what one folder's listing may at most: one piece of
 // work can search many spellings of a big folder, through links to it, and
-// past that bound a folder is listed anew each time, and counted so.
+// past that bound a folder is listed anew each time, and counted so, as a
+// search whose listing must be read again. A folder too large to answer
+// keeps no names and is held.
 TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanAFolderMay) {
-  // Three folders of a little over a third of the bytes one may hold.
-  const std::size_t files = plat::cFolderListing::kMaxNameBytes / 3 / 255 + 1;
-  for (const char* folder : {"a", "b", "c"}) {
-    for (std::size_t i = 0; i < files; ++i) {
-      std::string name = folder + std::to_string(i);
-      name.resize(255, 'x');
-      MakeFile(std::string(folder) + "/" + name);
-    }
-  }
-  const auto searchesOf = [](const char* program) {
-    const std::uint64_t before = plat::FolderSearchesOfThisThread().folders;
+  // Folders read and read without room to hold them, by one look-up.
+  const auto searchesOf = [](const std::string& program) {
+    const plat::sFolderSearches read = plat::FolderSearchesOfThisThread();
+    const plat::sFolderSearches unheld = plat::UnheldFolderSearchesOfThisThread();
     plat::NativePath(program);
-    return plat::FolderSearchesOfThisThread().folders - before;
+    return std::make_pair(plat::FolderSearchesOfThisThread().folders - read.folders,
+                          plat::UnheldFolderSearchesOfThisThread().folders - unheld.folders);
   };
+  using sCounts = std::pair<std::uint64_t, std::uint64_t>;
+  struct sCase {
+    const char* name;
+    std::size_t files, length;  // in each of three folders, a little over a third of the bound
+  };
+  const sCase cases[] = {
+      {"names", plat::cFolderListing::kMaxEntries / 3 + 1, 0},
+      {"bytes", plat::cFolderListing::kMaxNameBytes / 3 / 255 + 1, 255},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string top = c.name;
+    for (const char* folder : {"/a", "/b", "/c"}) MakeFiles(top + folder, c.files, c.length);
+    const plat::cFolderListingsHeld held;
+    EXPECT_EQ(searchesOf(top + "\\a\\Missing.bmp"), sCounts(1, 0));
+    EXPECT_EQ(searchesOf(top + "\\b\\Missing.bmp"), sCounts(1, 0));
+    EXPECT_EQ(searchesOf(top + "\\c\\Missing.bmp"), sCounts(1, 1));
+    // "a" and "b" are held; "c" did not fit and is listed again.
+    EXPECT_EQ(searchesOf(top + "\\a\\Missing.bmp"), sCounts(0, 0));
+    EXPECT_EQ(searchesOf(top + "\\b\\Missing.bmp"), sCounts(0, 0));
+    EXPECT_EQ(searchesOf(top + "\\c\\Missing.bmp"), sCounts(1, 1));
+  }
+  MakeFiles("huge", plat::cFolderListing::kMaxEntries + 1, 0);
   const plat::cFolderListingsHeld held;
-  EXPECT_EQ(searchesOf("a\\Missing.bmp"), 1u);
-  EXPECT_EQ(searchesOf("b\\Missing.bmp"), 1u);
-  EXPECT_EQ(searchesOf("c\\Missing.bmp"), 1u);
-  // "a" and "b" are held; "c" did not fit and is listed again.
-  EXPECT_EQ(searchesOf("a\\Missing.bmp"), 0u);
-  EXPECT_EQ(searchesOf("b\\Missing.bmp"), 0u);
-  EXPECT_EQ(searchesOf("c\\Missing.bmp"), 1u);
+  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(1, 0));
+  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(0, 0));
 }
 
 // A game folder whose paths go through links: names are matched through
@@ -457,20 +477,10 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
 TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
   fs::create_directory_symlink("../..", "real/sub/top");
   MakeFile("big/File.bmp");
-  for (int i = 0; i < 15000; ++i) {
-    const int file = ::open(("big/p" + std::to_string(i)).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
-  }
+  MakeFiles("big", 15000, 0);
   fs::create_directory_symlink(".", "big/l");
   MakeFile("wide/File.bmp");
-  for (int i = 0; i < 1500; ++i) {
-    std::string name = "p" + std::to_string(i);
-    name.resize(255, 'x');
-    const int file = ::open(("wide/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
-  }
+  MakeFiles("wide", 1500, 255);
   fs::create_directory_symlink(".", "wide/l");
   const auto cycles = [](int count, const char* separator) {
     std::string path;

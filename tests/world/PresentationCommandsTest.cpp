@@ -1897,6 +1897,39 @@ TEST_F(PickupWorkTest, EveryTuneRequestPaysForTheMainThreadsSearch) {
   EXPECT_GE(ItemCommandCharge(Music(1)), kMusicCharge + 1000 * kFolderEntriesCharge / kFolderEntriesPerCharge);
 }
 
+// A folder there is no room to hold, beside the listings a pickup holds
+// already, is read again when its picture runs: the picture's price pays
+// for both readings.
+TEST_F(PickupWorkTest, AFolderThereIsNoRoomToHoldIsPaidForEachReading) {
+  // Three folders of names of about 248 bytes, each a little over a third
+  // of what the held listings hold.
+  const std::string longName(240, 'n');
+  g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 4);
+  const std::string folders[] = {"a", "b", "c"};
+  for (int k = 0; k < 3; ++k) {
+    std::filesystem::create_directories("bmp/" + folders[k]);
+    AddFiles("bmp/" + folders[k] + "/" + longName, 1500);
+    g_Database.m_Pictures[kScreenPictureInAnotherCase + 1 + k].m_strFile = "bmp\\" + folders[k] + "\\Missing.bmp";
+  }
+  int64_t entries = 0, nameBytes = 0;
+  for (const auto& entry : std::filesystem::directory_iterator("bmp/c")) {
+    ++entries;
+    nameBytes += static_cast<int64_t>(entry.path().filename().string().size());
+  }
+  // Its folder, two components, is looked up twice to be listed.
+  const int64_t reading = kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
+                          nameBytes / kFolderNameBytesPerCharge + 4 * kListedComponentCharge;
+  NewStage({});
+  const int64_t alone = ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 3));
+  const plat::cFolderListingsHeld held;
+  ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1));
+  ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 2));
+  EXPECT_EQ(ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 3)), alone + reading);
+  // A folder held, of the same names, is neither read nor looked up again,
+  // where the price of one unheld counts the look-ups of the run as well.
+  EXPECT_EQ(ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1)), alone - reading - 4 * kListedComponentCharge);
+}
+
 // Once the frame is cut, the lists still running stop without working out
 // the price of their next command, which may search a folder: here item 3
 // gets itself until the frame is cut, and item 2's picture next, whose
