@@ -246,7 +246,8 @@ int64_t MidiBytesCharge(std::uintmax_t bytes) {
 // lists of a pickup hold the listings they read (RunItemCommands), so a
 // command that looks its file up again when it runs, and every later one,
 // finds them held, but for those there was no room to hold, which it reads
-// again; its checks it makes again.
+// again (a picture, not a tune, which the main thread opens); its checks it
+// makes again.
 struct sLookUps {
   plat::sFolderSearches read, held, unheld;
   sLookUps()
@@ -272,13 +273,16 @@ std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
 }
-// The look-ups since `before`, made again when the command runs.
+// The look-ups since `before`, their checks made twice.
 int64_t LookUpCharge(const sLookUps& before) {
-  const sLookUps now;
-  const plat::sFolderSearches read = Since(now.read, before.read), unheld = Since(now.unheld, before.unheld);
-  return Capped(ReadingCharge(read.folders + unheld.folders, read.entries + unheld.entries,
-                              read.nameBytes + unheld.nameBytes) +
-                2 * ChecksCharge(read) + unheld.componentsListed * kListedComponentCharge);
+  const plat::sFolderSearches read = Since(sLookUps().read, before.read);
+  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + 2 * ChecksCharge(read));
+}
+// The same, made again when the command runs: the folders there was no room
+// to hold read again.
+int64_t LookUpAgainCharge(const sLookUps& before) {
+  const plat::sFolderSearches unheld = Since(sLookUps().unheld, before.unheld);
+  return LookUpCharge(before) + Capped(ReadingCharge(unheld.folders, unheld.entries, unheld.nameBytes));
 }
 // The same, made once more by the main thread, which holds no listing: every
 // folder this thread searched, read or held, it may read, and it checks the
@@ -343,7 +347,7 @@ int64_t PictureCharge(const cCommand& command) {
   if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
   const sLookUps before;
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  const int64_t lookUp = kPictureBaseCharge + LookUpCharge(before) + ShownPicturesCharge();
+  const int64_t lookUp = kPictureBaseCharge + LookUpAgainCharge(before) + ShownPicturesCharge();
   // A file that gives nothing is searched for in its folder, and the load
   // shows its error box, which describes the display.
   if (load.fileBytes == 0) return lookUp + kMissingPictureCharge;

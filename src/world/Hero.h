@@ -141,8 +141,8 @@ class cKeyInput;
 //   kept). A pickup's lists hold the listings they read (plat::
 //   cFolderListingsHeld), so each folder is read at most once a pickup, up
 //   to as many names as one folder may hold; a folder there is no room to
-//   hold is paid twice, as the command reads it again when it runs, and
-//   again by every later command. "." and ".." are folded out of a path
+//   hold is paid twice, as a picture command reads it again when it runs,
+//   and again by every later command. "." and ".." are folded out of a path
 //   before any folder is looked at.
 //   The price looks the file up, and for each folder it read charges
 //   kFolderSearchCharge, kFolderEntriesCharge for every kFolderEntriesPerCharge

@@ -36,8 +36,9 @@
 #include "graphics/Font.h"
 #include "graphics/Palette.h"
 #include "graphics/Surface.h"
-#include "platform/PathResolver.h"
 #include "platform/BmpDecoder.h"
+#include "platform/FolderListing.h"
+#include "platform/PathResolver.h"
 #include "support/FlowBuilder.h"
 #include "support/SystemCallFilter.h"
 #include "support/WorldFakes.h"
@@ -1916,18 +1917,40 @@ TEST_F(PickupWorkTest, AFolderThereIsNoRoomToHoldIsPaidForEachReading) {
     ++entries;
     nameBytes += static_cast<int64_t>(entry.path().filename().string().size());
   }
-  // Its folder, two components, is looked up twice to be listed.
   const int64_t reading = kFolderSearchCharge + entries * kFolderEntriesCharge / kFolderEntriesPerCharge +
-                          nameBytes / kFolderNameBytesPerCharge + 4 * kListedComponentCharge;
+                          nameBytes / kFolderNameBytesPerCharge;
   NewStage({});
   const int64_t alone = ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 3));
   const plat::cFolderListingsHeld held;
   ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1));
   ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 2));
   EXPECT_EQ(ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 3)), alone + reading);
-  // A folder held, of the same names, is neither read nor looked up again,
-  // where the price of one unheld counts the look-ups of the run as well.
-  EXPECT_EQ(ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1)), alone - reading - 4 * kListedComponentCharge);
+  // A folder held, of the same names, is neither read nor looked up to be
+  // listed again: its folder, two components, looked up twice, as many
+  // times again for the showing.
+  EXPECT_EQ(ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1)), alone - reading - 8 * kListedComponentCharge);
+}
+
+// A tune's file is looked up once more by the main thread, which holds no
+// listing, and never again on this thread: a folder there is no room to
+// hold costs it nothing more than one that is held.
+TEST_F(PickupWorkTest, ATunesFolderThereIsNoRoomToHoldIsPaidAsOneHeld) {
+  AddTune(1, "Field.ogg", 1 << 10);
+  AddFiles("bgm/Other", 1000);
+  g_Database.m_Bgms[1].m_strFile = "bgm\\FIELD.ogg";
+  // A folder of pictures that fills what a pickup holds.
+  std::filesystem::create_directories("bmp/many");
+  AddFiles("bmp/many/Piece", static_cast<int>(plat::cFolderListing::kMaxEntries) - 1000);
+  g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 2);
+  g_Database.m_Pictures[kScreenPictureInAnotherCase + 1].m_strFile = "bmp\\many\\Missing.bmp";
+  NewStage({});
+  const int64_t held = [&] {
+    const plat::cFolderListingsHeld scope;
+    return ItemCommandCharge(Music(1));
+  }();
+  const plat::cFolderListingsHeld scope;
+  ItemCommandCharge(Picture(kScreenPictureInAnotherCase + 1));
+  EXPECT_EQ(ItemCommandCharge(Music(1)), held);
 }
 
 // Once the frame is cut, the lists still running stop without working out
