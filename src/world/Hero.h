@@ -258,9 +258,9 @@ class cKeyInput;
 // 3.7 to 7 ms (1 to 3 ran) and 1900 folders deep 7.4 and 25 ms (4, or 5
 // named in another case), and where the system cannot be asked to follow
 // no link 134 to 160 ms and 8 to 30 ms, missing pictures named through a
-// link twice in a folder of 1 MB of names 73 to 85 ms (734 ran) and through
-// links by 40 paths of a folder of 32765 names 80 to 86 ms (3 ran; a load of
-// 1.2 to 2); the most music requests a
+// link twice in a folder of 1 MB of names 59 to 66 ms (6 ran) and through
+// links by 40 paths of a folder of 32765 names 77 to 110 ms (1 ran; a load
+// of 1.2 to 3); the most music requests a
 // frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
