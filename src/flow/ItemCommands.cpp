@@ -273,16 +273,18 @@ std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
 }
-// The look-ups since `before`, their checks made twice.
+// The look-ups since `before`.
 int64_t LookUpCharge(const sLookUps& before) {
   const plat::sFolderSearches read = Since(sLookUps().read, before.read);
-  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + 2 * ChecksCharge(read));
+  return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + ChecksCharge(read));
 }
-// The same, made again when the command runs: the folders there was no room
-// to hold read again.
+// The same, made again when the command runs: its checks, and the folders
+// there was no room to hold read again.
 int64_t LookUpAgainCharge(const sLookUps& before) {
-  const plat::sFolderSearches unheld = Since(sLookUps().unheld, before.unheld);
-  return LookUpCharge(before) + Capped(ReadingCharge(unheld.folders, unheld.entries, unheld.nameBytes));
+  const sLookUps now;
+  const plat::sFolderSearches read = Since(now.read, before.read), unheld = Since(now.unheld, before.unheld);
+  return LookUpCharge(before) + Capped(ReadingCharge(unheld.folders, unheld.entries, unheld.nameBytes) +
+                                       ChecksCharge(read));
 }
 // The same, made once more by the main thread, which holds no listing: every
 // folder this thread searched, read or held, it may read, and it checks the

@@ -37,6 +37,7 @@
 #include "graphics/Palette.h"
 #include "graphics/Surface.h"
 #include "platform/BmpDecoder.h"
+#include "platform/FileBytes.h"
 #include "platform/FolderListing.h"
 #include "platform/PathResolver.h"
 #include "support/FlowBuilder.h"
@@ -1892,6 +1893,24 @@ TEST_F(PickupWorkTest, EveryTuneRequestPaysForTheMainThreadsSearch) {
   AddFiles("bgm/Other", 1000);
   g_Database.m_Bgms[1].m_strFile = "bgm\\FIELD.ogg";
   NewStage({});
+  // The file looked up as the price looks it up: the price pays for that
+  // and for the main thread doing it again, no more.
+  const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+  const std::uintmax_t bytes = plat::RegularFileBytes(g_Database.m_Bgms[1].m_strFile);
+  const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+  const auto counted = [&](std::uint64_t plat::sFolderSearches::*count) {
+    return static_cast<int64_t>(after.*count - before.*count);
+  };
+  const int64_t lookUp = counted(&plat::sFolderSearches::folders) * kFolderSearchCharge +
+                         counted(&plat::sFolderSearches::entries) * kFolderEntriesCharge / kFolderEntriesPerCharge +
+                         counted(&plat::sFolderSearches::nameBytes) / kFolderNameBytesPerCharge +
+                         (counted(&plat::sFolderSearches::componentsChecked) +
+                          counted(&plat::sFolderSearches::componentsWalked)) *
+                             kCheckedComponentCharge +
+                         counted(&plat::sFolderSearches::linksFollowed) * kFollowedLinkCharge +
+                         counted(&plat::sFolderSearches::componentsListed) * kListedComponentCharge;
+  EXPECT_EQ(ItemCommandCharge(Music(1)),
+            kMusicCharge + static_cast<int64_t>(bytes) / kOggBytesPerCharge + 2 * lookUp);
   const plat::cFolderListingsHeld held;
   const int first = ItemCommandCharge(Music(1));
   EXPECT_GT(first, kMusicCharge + 1000 * kFolderEntriesCharge / kFolderEntriesPerCharge);
