@@ -826,6 +826,15 @@ class cPickupStage {
   }
   // An item getting an item running `leaf` `times` times.
   static int AddGotTimes(const cList& leaf, int times) { return AddItem(Repeated(Get(AddItem(leaf)), times)); }
+  // A list showing `pictures` pictures from `first` on, each followed by `count`.
+  static cList ShowingEach(int first, int pictures, const cCommand& count) {
+    cList list;
+    for (int k = 0; k < pictures; ++k) {
+      list.push_back(ShowPicture(first + k));
+      list.push_back(count);
+    }
+    return list;
+  }
 
   void AddCases() {
     const cCommand count = CountingCode(1);
@@ -885,12 +894,8 @@ class cPickupStage {
     set(PICKUP_MESSAGE_EXPANDING_100000_VARIABLES_8_TIMES, AddGotTimes({MessageExpanding(100000), count}, 8));
     set(PICKUP_100_TINY_PICTURES, AddGotTimes({ShowPicture(kTinyPicture), count}, 100));
     set(PICKUP_100_MISSING_PICTURES, AddGotTimes({ShowPicture(kMissingPicture), count}, 100));
-    cList respelt;
-    for (int k = 0; k < kRespeltMissingPictures; ++k) {
-      respelt.push_back(ShowPicture(kFirstRespeltMissingPicture + k));
-      respelt.push_back(count);
-    }
-    set(PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES, AddGotTimes(respelt, 2500));
+    set(PICKUP_MISSING_PICTURES_BY_40_SPELLINGS_2500_TIMES,
+        AddGotTimes(ShowingEach(kFirstRespeltMissingPicture, kRespeltMissingPictures, count), 2500));
     set(PICKUP_LINKED_MISSING_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kLinkedMissingPicture), count}, 2500));
     set(PICKUP_LINKED_SMALL_PICTURE_2500_TIMES, AddGotTimes({ShowPicture(kLinkedSmallPicture), count}, 2500));
     set(PICKUP_STEPPED_LINKED_MISSING_PICTURE_2500_TIMES,
@@ -903,12 +908,8 @@ class cPickupStage {
         AddGotTimes({ShowPicture(kDeepMisnamedSmallPicture), count}, 2500));
     set(PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES,
         AddGotTimes({ShowPicture(kWideLinkedMissingPicture), count}, 2500));
-    cList crowded;
-    for (int k = 0; k < kCrowdedLinkedMissingPictures; ++k) {
-      crowded.push_back(ShowPicture(kFirstCrowdedLinkedMissingPicture + k));
-      crowded.push_back(count);
-    }
-    set(PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES, AddGotTimes(crowded, 2500));
+    set(PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES,
+        AddGotTimes(ShowingEach(kFirstCrowdedLinkedMissingPicture, kCrowdedLinkedMissingPictures, count), 2500));
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));

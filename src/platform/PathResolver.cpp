@@ -115,10 +115,10 @@ std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& wa
 // entries or kMaxListedNameBytes bytes of names, a missing name is taken as
 // missing, which only a path of hundreds of folders in another case, or of
 // big folders each in another case, reaches. The last component is walked
-// too, for a link there. The walk is
-// counted unless it met no link and found every name as written: only a
-// system that cannot check a path without links leaves such a path to it,
-// and the count must be the same on every system.
+// too, for a link there. The walk is counted unless it met no link and
+// found every name as written: only a system that cannot check a path
+// without links leaves such a path to it, and the count must be the same on
+// every system.
 std::string WalkedPath(const std::vector<std::string_view>& components, bool absolute) {
   std::string result = absolute ? "/" : "";
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
