@@ -5,7 +5,11 @@
 // data\ and renamed into place only when whole; on any failure the scratch
 // folder is removed and no data\ appears. A link in default\ is followed only
 // to what lies in the game folder; one leading out of it or looping back fails
-// the copy with a report line.
+// the copy with a report line. Links may lead to one folder any number of
+// times, but a copy that would write more than a million files and folders, or
+// more bytes than the disk has free (as links that multiply a folder at every
+// level would), is refused with a report line before anything is written
+// (data/DefaultTreeCopy.h).
 
 #include "platform/WinTypes.h"
 

@@ -5,10 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "data/DefaultTreeCopy.h"
 #include "data/RecordTestSupport.h"
 #include "platform/MessageBox.h"
 #include "support/TempFolder.h"
@@ -40,6 +42,26 @@ class DefaultData : public ::testing::Test {
     recordtest::WriteFileBytes("default/System.dat", {1, 2, 3});
     recordtest::WriteFileBytes("default/database/Anime.dat", std::vector<std::uint8_t>(70000, 0xAB));
     recordtest::WriteFileBytes("default/stg4/a.stg4_781", {});
+  }
+
+  // shared\ in the game folder: 4 entries (a file, a folder and a file in it)
+  // holding 3 bytes.
+  static void MakeSharedFolder() {
+    fs::create_directories("shared/sub");
+    recordtest::WriteFileBytes("shared/common.dat", {'c'});
+    recordtest::WriteFileBytes("shared/sub/x.dat", {'x', 'y'});
+  }
+
+  // levels\1 to levels\<depth> in the game folder; default\ and each level but
+  // the last hold `fan` links to the next level, the last an empty leaf.dat.
+  static void MakeLinkChain(int fan, int depth) {
+    for (int level = 1; level <= depth; ++level) fs::create_directories("levels/" + std::to_string(level));
+    recordtest::WriteFileBytes("levels/" + std::to_string(depth) + "/leaf.dat", {});
+    for (int level = 0; level < depth; ++level) {
+      const std::string from = level == 0 ? "default" : "levels/" + std::to_string(level);
+      const std::string to = level == 0 ? "../levels/1" : "../" + std::to_string(level + 1);
+      for (int link = 0; link < fan; ++link) fs::create_symlink(to, from + "/l" + std::to_string(link));
+    }
   }
 
   // Every path below the folder, relative to it, with the contents of files.
@@ -183,43 +205,131 @@ TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
   EXPECT_EQ(recordtest::ReadFileText("data/stg4/ext"), recordtest::ReadFileText("default/System.dat"));
 }
 
-// Links that never loop can still multiply what is copied: here every level
-// holds two links to the next, so the last level is reached 2^depth times.
-// Up to eight copies of a folder through links copy whole; a deeper chain is
-// refused, with nothing left behind, before it can fill the disk.
-TEST_F(DefaultData, LinksThatMultiplyAFolderAreCopiedOnlyAFewTimes) {
+// Links may lead to one shared folder in the game folder any number of times;
+// each copies it whole, as a folder of its own.
+TEST_F(DefaultData, ManyLinksToOneSharedFolderEachCopyItWhole) {
+  for (const int links : {1, 8, 9, 50, 100}) {
+    SCOPED_TRACE(links);
+    std::error_code ec;
+    fs::remove_all("default", ec);
+    fs::remove_all("data", ec);
+    MakeDefaultTree();
+    MakeSharedFolder();
+    for (int i = 0; i < links; ++i) fs::create_symlink("../shared", "default/link" + std::to_string(i));
+
+    const bool copied = CreateDefaultData(nullptr);
+    EXPECT_TRUE(copied) << recordtest::ReportText();
+    if (!copied) continue;
+    for (int i = 0; i < links; ++i) {
+      const std::string copy = "data/link" + std::to_string(i);
+      EXPECT_FALSE(fs::is_symlink(copy));
+      EXPECT_EQ(Listing(copy), Listing("shared")) << copy;
+    }
+    EXPECT_EQ(Listing("data").size(), 6u + 4u * links) << "the tree besides the links, and nothing more";
+  }
+}
+
+// A chain of folders in the game folder: default\ and every level but the
+// last hold `fan` links to the next level, and the last holds an empty file,
+// which the copy then holds fan^depth times. A folder shared at two or more
+// levels copies whole, every path to it; a chain that doubles at every level
+// forty deep, or fans out a thousand times at two levels, would write past a
+// million entries and is refused before anything is written (copying it would
+// not end), with a report line and nothing left behind. A chain of single
+// links nests as deep as a path can name and no deeper.
+TEST_F(DefaultData, LinksThatMultiplyAFolderCopyUntilTheCopyWouldPassItsBound) {
+  constexpr const char* kTooMany = "would write more than the 1000000 files and folders a copy may write";
   const struct {
+    int fan;
     int depth;
-    bool copied;
-  } cases[] = {{1, true}, {3, true}, {4, false}, {12, false}};
+    const char* reported;  // nullptr: copied
+  } cases[] = {
+      {2, 1, nullptr},      {2, 4, nullptr},   {2, 10, nullptr}, {30, 2, nullptr},
+      {2, 40, kTooMany},    {1000, 2, kTooMany},
+      {1, 1000, nullptr},   {1, 3000, "folders nested more than 2048 deep through links"},
+  };
   for (const auto& c : cases) {
-    SCOPED_TRACE(c.depth);
+    SCOPED_TRACE(std::to_string(c.fan) + " links at each of " + std::to_string(c.depth) + " levels");
     std::error_code ec;
     fs::remove_all("default", ec);
     fs::remove_all("data", ec);
     fs::remove_all("levels", ec);
     recordtest::WriteFileBytes("Report_Game.txt", {});
     MakeDefaultTree();
-    for (int level = 1; level <= c.depth; ++level) fs::create_directories("levels/" + std::to_string(level));
-    recordtest::WriteFileBytes("levels/" + std::to_string(c.depth) + "/leaf.dat", {'x'});
-    fs::create_symlink("../levels/1", "default/a");
-    fs::create_symlink("../levels/1", "default/b");
-    for (int level = 1; level < c.depth; ++level) {
-      const std::string next = "../" + std::to_string(level + 1);
-      fs::create_symlink(next, "levels/" + std::to_string(level) + "/a");
-      fs::create_symlink(next, "levels/" + std::to_string(level) + "/b");
-    }
+    MakeLinkChain(c.fan, c.depth);
 
-    EXPECT_EQ(c.copied, CreateDefaultData(nullptr));
-    if (c.copied) {
-      std::size_t leaves = 0;
-      for (const auto& entry : fs::recursive_directory_iterator("data")) leaves += entry.path().filename() == "leaf.dat";
-      EXPECT_EQ(leaves, std::size_t{1} << c.depth) << "every path to the leaf is copied";
-    } else {
+    const bool copied = CreateDefaultData(nullptr);
+    EXPECT_EQ(c.reported == nullptr, copied) << recordtest::ReportText();
+    if (copied) {
+      std::uint64_t leaves = 0;
+      for (const auto& entry : fs::recursive_directory_iterator("data")) {
+        leaves += entry.path().filename() == "leaf.dat" && entry.is_regular_file() && !entry.is_symlink();
+      }
+      std::uint64_t expected = 1;
+      for (int level = 0; level < c.depth; ++level) expected *= c.fan;
+      EXPECT_EQ(leaves, expected) << "every path to the leaf is copied";
+    } else if (c.reported != nullptr) {
       EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "levels"}));
-      EXPECT_NE(recordtest::ReportText().find("more than 8 times"), std::string::npos) << recordtest::ReportText();
+      EXPECT_NE(recordtest::ReportText().find(c.reported), std::string::npos) << recordtest::ReportText();
     }
   }
+}
+
+// The bound on both sides, set small. default\ here holds 6 entries of its
+// own (3 + 70000 bytes) and three links to shared\, each 4 entries (3 bytes):
+// 18 entries and 70012 bytes. The copy that measures first refuses past the
+// bound; the copy alone, given what was measured, refuses once the tree needs
+// more (as it would were default\ to grow after the measure). Either way a
+// refusal leaves nothing behind.
+TEST_F(DefaultData, TheCopyStaysWithinItsBoundOnBothSides) {
+  using tCopy = bool (*)(const fs::path&, const fs::path&, const cTreeSize&);
+  const struct {
+    const char* name;
+    tCopy copy;
+    cTreeSize most;
+    const char* reported;  // nullptr: copied
+  } cases[] = {
+      {"measured, at the bound", CopyDefaultTree, {18, 70012}, nullptr},
+      {"measured, unbounded", CopyDefaultTree, {UINT64_MAX, UINT64_MAX}, nullptr},
+      {"measured, an entry short", CopyDefaultTree, {17, 70012}, "more than the 17 files and folders a copy may write"},
+      {"measured, a byte short", CopyDefaultTree, {18, 70011}, "more than the 70011 bytes a copy may write"},
+      {"copied alone, at the budget", CopyTreeWithin, {18, 70012}, nullptr},
+      {"copied alone, an entry short", CopyTreeWithin, {17, 70012}, "more than the 17 files and folders measured"},
+      {"copied alone, a byte short", CopyTreeWithin, {18, 70011}, "more than the 70011 bytes measured"},
+  };
+  MakeDefaultTree();
+  MakeSharedFolder();
+  for (const char* link : {"default/s1", "default/database/s2", "default/stg4/empty/s3"}) {
+    fs::create_symlink(fs::absolute("shared"), link);
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::error_code ec;
+    fs::remove_all("data", ec);
+    recordtest::WriteFileBytes("Report_Game.txt", {});
+
+    EXPECT_EQ(c.reported == nullptr, c.copy(fs::absolute("default"), fs::absolute("data"), c.most));
+    const std::string report = recordtest::ReportText();
+    if (c.reported == nullptr) {
+      EXPECT_EQ(Listing("data/s1"), Listing("shared"));
+      EXPECT_EQ(Listing("data/stg4/empty/s3"), Listing("shared"));
+      EXPECT_EQ(Listing("data").size(), 18u);
+      EXPECT_TRUE(report.empty()) << report;
+    } else {
+      EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "shared"}));
+      EXPECT_NE(report.find(c.reported), std::string::npos) << report;
+    }
+  }
+}
+
+// The copy alone stays bounded whatever the tree: a chain doubling forty deep
+// stops at the budget.
+TEST_F(DefaultData, TheCopyAloneStopsAtItsBudgetEvenOnALinkChain) {
+  MakeDefaultTree();
+  MakeLinkChain(2, 40);
+  EXPECT_FALSE(CopyTreeWithin(fs::absolute("default"), fs::absolute("data"), {1000, UINT64_MAX}));
+  EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "levels"}));
+  EXPECT_NE(recordtest::ReportText().find("more than the 1000 files and folders measured"), std::string::npos);
 }
 
 }  // namespace

@@ -1,0 +1,302 @@
+#include "data/DefaultTreeCopy.h"
+
+#include <cstddef>
+#include <limits>
+#include <map>
+#include <optional>
+#include <string>
+#include <system_error>
+#include <utility>
+#include <vector>
+
+#include "core/Log.h"
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void ReportCopyFailure(const fs::path& path, const std::string& reason) {
+  ReportPrintfLog("CreateDefaultData : %s : %s", path.c_str(), reason.c_str());
+}
+
+std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {
+  return a > std::numeric_limits<std::uint64_t>::max() - b ? std::numeric_limits<std::uint64_t>::max() : a + b;
+}
+
+// Saturating, so that a tree multiplied past 2^64 still compares as huge.
+cTreeSize& operator+=(cTreeSize& size, const cTreeSize& more) {
+  size.nEntries = SaturatingSum(size.nEntries, more.nEntries);
+  size.nBytes = SaturatingSum(size.nBytes, more.nBytes);
+  return size;
+}
+
+// How `size` passes `most` ("more than the 5 files and folders" + what `most`
+// is), or nothing when it stays within.
+std::optional<std::string> WhatPasses(const cTreeSize& size, const cTreeSize& most, const std::string& mostIs) {
+  if (size.nEntries > most.nEntries) {
+    return "more than the " + std::to_string(most.nEntries) + " files and folders" + mostIs;
+  }
+  if (size.nBytes > most.nBytes) return "more than the " + std::to_string(most.nBytes) + " bytes" + mostIs;
+  return std::nullopt;
+}
+
+// True when `path` is `folder` or lies below it; both are canonical (absolute,
+// no "." or ".." and no doubled or trailing separator, but "/" itself).
+bool IsWithin(const fs::path& path, const fs::path& folder) {
+  const std::string& inner = path.native();
+  const std::string& outer = folder.native();
+  if (inner.compare(0, outer.size(), outer) != 0) return false;
+  return inner.size() == outer.size() || outer.back() == '/' || inner[outer.size()] == '/';
+}
+
+// Where a copy reads and writes, canonical.
+struct cTreePlaces {
+  fs::path gameFolder;  // the folder holding the source
+  fs::path source;
+  fs::path scratch;  // where the copy is made
+};
+
+fs::path ScratchOf(const fs::path& target) {
+  fs::path scratch = target;
+  scratch += ".copying";
+  return scratch;
+}
+
+// Removes the scratch folder an interrupted run may have left (first, so that
+// a link left in its place is removed and never followed), then finds the
+// places.
+std::optional<cTreePlaces> PrepareCopy(const fs::path& source, const fs::path& target) {
+  std::error_code ec;
+  fs::remove_all(ScratchOf(target), ec);
+  cTreePlaces places;
+  places.gameFolder = fs::canonical(source.parent_path(), ec);
+  if (!ec) places.source = fs::canonical(source, ec);
+  if (!ec) places.scratch = fs::weakly_canonical(ScratchOf(target), ec);
+  if (ec) {
+    ReportCopyFailure(source, ec.message());
+    return std::nullopt;
+  }
+  return places;
+}
+
+// The rules both the measure and the copy walk by: which entries may be
+// copied, and from where. Every refusal has a report line.
+class cLinkedTreeWalk {
+ protected:
+  // A folder nested this deep below the copy has a path of at least twice as
+  // many bytes, past the longest path the system takes (4096 bytes): it could
+  // never be written. Plain folders cannot nest that deep, as their own paths
+  // are as long; a chain of links can, each link leading to a folder with a
+  // short path of its own, and the walk, one call deeper for each level, would
+  // overflow the stack long before the copy failed.
+  static constexpr std::size_t kDeepestNesting = 2048;
+
+  explicit cLinkedTreeWalk(cTreePlaces places) : m_Places(std::move(places)) {}
+
+  // Calls `visit` with each entry of the canonical folder `folder` while it
+  // returns true. Meanwhile the folder counts as open: a link back to it loops.
+  // False when a visit failed or the folder could not be read.
+  template <class tVisit>
+  bool VisitFolder(const fs::path& folder, tVisit visit) {
+    if (m_OpenFolders.size() >= kDeepestNesting) {
+      ReportCopyFailure(folder, "folders nested more than " + std::to_string(kDeepestNesting) +
+                                    " deep through links, deeper than a path can name");
+      return false;
+    }
+    m_OpenFolders.push_back(folder);
+    bool visited = true;
+    std::error_code ec;
+    fs::directory_iterator it(folder, ec);
+    for (; visited && !ec && it != fs::directory_iterator(); it.increment(ec)) visited = visit(it->path());
+    if (visited && ec) {
+      ReportCopyFailure(folder, ec.message());
+      visited = false;
+    }
+    m_OpenFolders.pop_back();
+    return visited;
+  }
+
+  // What the entry is copied from: itself, or what a link leads to (canonical,
+  // never a link), with its status. False when it may not be copied.
+  bool Resolve(const fs::path& entry, fs::path& from, fs::file_status& status) const {
+    std::error_code ec;
+    status = fs::symlink_status(entry, ec);
+    from = entry;
+    if (!ec && fs::is_symlink(status) && !FollowLink(entry, from, status)) return false;
+    if (ec) {
+      ReportCopyFailure(entry, ec.message());
+      return false;
+    }
+    if (!fs::is_directory(status) && !fs::is_regular_file(status)) {
+      ReportCopyFailure(from, "neither a file nor a folder");
+      return false;
+    }
+    return true;
+  }
+
+  const cTreePlaces& Places() const { return m_Places; }
+
+ private:
+  bool FollowLink(const fs::path& link, fs::path& target, fs::file_status& status) const {
+    std::error_code ec;
+    target = fs::canonical(link, ec);
+    if (ec) {
+      ReportCopyFailure(link, ec.message());
+      return false;
+    }
+    if (!IsWithin(target, m_Places.gameFolder) && !IsWithin(target, m_Places.source)) {
+      ReportCopyFailure(link, "a link leading out of the game folder, to " + target.string());
+      return false;
+    }
+    status = fs::status(target, ec);
+    if (ec) {
+      ReportCopyFailure(link, ec.message());
+      return false;
+    }
+    if (fs::is_directory(status) && LeadsIntoTheCopy(target)) {
+      ReportCopyFailure(link, "a link back to a folder that holds it, or into the copy, loops");
+      return false;
+    }
+    return true;
+  }
+
+  bool LeadsIntoTheCopy(const fs::path& folder) const {
+    if (IsWithin(m_Places.scratch, folder) || IsWithin(folder, m_Places.scratch)) return true;
+    for (const fs::path& open : m_OpenFolders) {
+      if (IsWithin(open, folder)) return true;
+    }
+    return false;
+  }
+
+  cTreePlaces m_Places;
+  std::vector<fs::path> m_OpenFolders;  // canonical, outermost first
+};
+
+// What a copy would write. Each folder is measured once, by its canonical
+// path, and every further link to it adds the measure kept, so measuring costs
+// the distinct folders and the links, not the tree they multiply into. Only
+// whole measures are kept, and a loop is refused before its folder's measure
+// is whole, so a kept measure never hides a loop.
+class cTreeMeasure : cLinkedTreeWalk {
+ public:
+  cTreeMeasure(cTreePlaces places, const cTreeSize& most) : cLinkedTreeWalk(std::move(places)), m_Most(most) {}
+
+  std::optional<cTreeSize> Measure() { return MeasureFolder(Places().source); }
+
+ private:
+  std::optional<cTreeSize> MeasureFolder(const fs::path& folder) {
+    const auto kept = m_Measured.find(folder.string());
+    if (kept != m_Measured.end()) return kept->second;
+    cTreeSize size;
+    const bool measured = VisitFolder(folder, [&](const fs::path& entry) {
+      const std::optional<cTreeSize> more = MeasureEntry(entry);
+      if (!more) return false;
+      size += *more;
+      const std::optional<std::string> passed = WhatPasses(size, m_Most, " a copy may write");
+      if (passed) ReportCopyFailure(folder, "copying what this holds, links followed, would write " + *passed);
+      return !passed;
+    });
+    if (!measured) return std::nullopt;
+    m_Measured.emplace(folder.string(), size);
+    return size;
+  }
+
+  std::optional<cTreeSize> MeasureEntry(const fs::path& entry) {
+    fs::path from;
+    fs::file_status status;
+    if (!Resolve(entry, from, status)) return std::nullopt;
+    cTreeSize size{1, 0};
+    if (fs::is_directory(status)) {
+      const std::optional<cTreeSize> inner = MeasureFolder(from);
+      if (!inner) return std::nullopt;
+      size += *inner;
+      return size;
+    }
+    std::error_code ec;
+    size.nBytes = fs::file_size(from, ec);
+    if (ec) {
+      ReportCopyFailure(from, ec.message());
+      return std::nullopt;
+    }
+    return size;
+  }
+
+  cTreeSize m_Most;
+  std::map<std::string, cTreeSize> m_Measured;  // by canonical folder
+};
+
+// Copies entry by entry, counting what it writes against its budget.
+class cTreeCopy : cLinkedTreeWalk {
+ public:
+  cTreeCopy(cTreePlaces places, const cTreeSize& budget) : cLinkedTreeWalk(std::move(places)), m_Budget(budget) {}
+
+  bool Copy(const fs::path& scratch) { return CopyFolder(Places().source, scratch); }
+
+ private:
+  // `from` is canonical; `to` is made as a new folder.
+  bool CopyFolder(const fs::path& from, const fs::path& to) {
+    std::error_code ec;
+    fs::create_directory(to, ec);
+    if (ec) {
+      ReportCopyFailure(to, ec.message());
+      return false;
+    }
+    return VisitFolder(from, [&](const fs::path& entry) { return CopyEntry(entry, to / entry.filename()); });
+  }
+
+  bool CopyEntry(const fs::path& entry, const fs::path& dest) {
+    fs::path from;
+    fs::file_status status;
+    if (!Resolve(entry, from, status)) return false;
+    if (fs::is_directory(status)) return Spend({1, 0}, from) && CopyFolder(from, dest);
+    std::error_code ec;
+    const std::uintmax_t bytes = fs::file_size(from, ec);
+    if (!ec) {
+      if (!Spend({1, bytes}, from)) return false;
+      fs::copy_file(from, dest, fs::copy_options::none, ec);
+    }
+    if (ec) ReportCopyFailure(from, ec.message());
+    return !ec;
+  }
+
+  // Counts what is about to be written; false, with a report line, when it
+  // would pass the budget.
+  bool Spend(const cTreeSize& cost, const fs::path& path) {
+    m_Written += cost;
+    const std::optional<std::string> passed = WhatPasses(m_Written, m_Budget, " measured");
+    if (passed) ReportCopyFailure(path, "default changed after it was measured: copying it would write " + *passed);
+    return !passed;
+  }
+
+  cTreeSize m_Budget;
+  cTreeSize m_Written;
+};
+
+// Copies into the scratch folder and renames it into place. Nothing is left
+// behind on failure.
+bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const cTreeSize& budget) {
+  const fs::path scratch = ScratchOf(target);
+  bool copied = cTreeCopy(places, budget).Copy(scratch);
+  std::error_code ec;
+  if (copied) {
+    fs::rename(scratch, target, ec);
+    if (ec) ReportCopyFailure(target, ec.message());
+    copied = !ec;
+  }
+  if (!copied) fs::remove_all(scratch, ec);
+  return copied;
+}
+
+}  // namespace
+
+bool CopyDefaultTree(const fs::path& source, const fs::path& target, const cTreeSize& most) {
+  const std::optional<cTreePlaces> places = PrepareCopy(source, target);
+  if (!places) return false;
+  const std::optional<cTreeSize> measured = cTreeMeasure(*places, most).Measure();
+  return measured && CopyThroughScratch(*places, target, *measured);
+}
+
+bool CopyTreeWithin(const fs::path& source, const fs::path& target, const cTreeSize& budget) {
+  const std::optional<cTreePlaces> places = PrepareCopy(source, target);
+  return places && CopyThroughScratch(*places, target, budget);
+}
