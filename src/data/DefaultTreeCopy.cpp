@@ -15,8 +15,10 @@ namespace fs = std::filesystem;
 
 namespace {
 
+// The reason comes first: a report line holds 1024 bytes, and a path that
+// is too long to copy is longer than that.
 void ReportCopyFailure(const fs::path& path, const std::string& reason) {
-  ReportPrintfLog("CreateDefaultData : %s : %s", path.c_str(), reason.c_str());
+  ReportPrintfLog("CreateDefaultData : %s : %s", reason.c_str(), path.c_str());
 }
 
 std::uint64_t SaturatingSum(std::uint64_t a, std::uint64_t b) {

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <filesystem>
+#include <initializer_list>
 #include <string>
 #include <vector>
 
@@ -42,6 +44,13 @@ class DefaultData : public ::testing::Test {
     recordtest::WriteFileBytes("default/System.dat", {1, 2, 3});
     recordtest::WriteFileBytes("default/database/Anime.dat", std::vector<std::uint8_t>(70000, 0xAB));
     recordtest::WriteFileBytes("default/stg4/a.stg4_781", {});
+  }
+
+  // Removes what one case of a table made (the report too), keeping the rest.
+  static void RemoveForNextCase(std::initializer_list<const char*> names) {
+    std::error_code ec;
+    for (const char* name : names) fs::remove_all(name, ec);
+    recordtest::WriteFileBytes("Report_Game.txt", {});
   }
 
   // shared\ in the game folder: 4 entries (a file, a folder and a file in it)
@@ -129,19 +138,48 @@ TEST_F(DefaultData, AnsweringYesCopiesTheWholeTree) {
 }
 
 // A copy that cannot finish leaves no data\ and no scratch folder behind, and
-// default\ as it was.
+// default\ as it was: a link that leads nowhere is found before anything is
+// written; a chain of links whose copy would need a path longer than the
+// system takes (4096 bytes; each link is named with 200 letters) fails only
+// after twenty levels have been written.
 TEST_F(DefaultData, ACopyThatFailsHalfWayLeavesNothingBehind) {
-  MakeDefaultTree();
-  fs::create_directories("default/zz/deeper");
-  recordtest::WriteFileBytes("default/zz/deeper/before.dat", {9});
-  fs::create_symlink("does_not_exist", "default/zz/deeper/broken.dat");
-  const auto before = Listing("default");
+  const struct {
+    const char* name;
+    void (*make)();
+    const char* reported;
+  } cases[] = {
+      {"a link leading nowhere", [] { fs::create_symlink("does_not_exist", "default/zz/deeper/broken.dat"); },
+       "broken.dat"},
+      {"a path too long to write",
+       [] {
+         const std::string name(200, 'n');
+         fs::create_symlink("../../../levels/1", "default/zz/deeper/" + name);
+         for (int level = 1; level <= 30; ++level) {
+           fs::create_directories("levels/" + std::to_string(level));
+           fs::create_symlink("../" + std::to_string(level + 1), "levels/" + std::to_string(level) + "/" + name);
+         }
+         fs::create_directories("levels/31");
+       },
+       "File name too long"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    RemoveForNextCase({"default", "levels"});
+    m_Calls.clear();
+    MakeDefaultTree();
+    fs::create_directories("default/zz/deeper");
+    recordtest::WriteFileBytes("default/zz/deeper/before.dat", {9});
+    c.make();
+    const auto before = Listing("default");
 
-  EXPECT_FALSE(CreateDefaultData(nullptr));
-  EXPECT_EQ(m_Calls.size(), 1u);
-  EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default"}));
-  EXPECT_EQ(Listing("default"), before);
-  EXPECT_NE(recordtest::ReportText().find("broken.dat"), std::string::npos);
+    EXPECT_FALSE(CreateDefaultData(nullptr));
+    EXPECT_EQ(m_Calls.size(), 1u);
+    std::vector<std::string> left = TopLevel();
+    left.erase(std::remove(left.begin(), left.end(), "levels"), left.end());
+    EXPECT_EQ(left, (std::vector<std::string>{"default"}));
+    EXPECT_EQ(Listing("default"), before);
+    EXPECT_NE(recordtest::ReportText().find(c.reported), std::string::npos) << recordtest::ReportText();
+  }
 }
 
 TEST_F(DefaultData, ADataFileInThePlaceOfTheFolderIsRefusedAndKept) {
@@ -178,10 +216,7 @@ TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ec;
-    fs::remove_all("default", ec);
-    fs::remove_all("data", ec);
-    recordtest::WriteFileBytes("Report_Game.txt", {});
+    RemoveForNextCase({"default", "data"});
     MakeDefaultTree();
     fs::create_directories("shared");
     recordtest::WriteFileBytes("shared/common.dat", {'c'});
@@ -210,9 +245,7 @@ TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
 TEST_F(DefaultData, ManyLinksToOneSharedFolderEachCopyItWhole) {
   for (const int links : {1, 8, 9, 50, 100}) {
     SCOPED_TRACE(links);
-    std::error_code ec;
-    fs::remove_all("default", ec);
-    fs::remove_all("data", ec);
+    RemoveForNextCase({"default", "data"});
     MakeDefaultTree();
     MakeSharedFolder();
     for (int i = 0; i < links; ++i) fs::create_symlink("../shared", "default/link" + std::to_string(i));
@@ -250,11 +283,7 @@ TEST_F(DefaultData, LinksThatMultiplyAFolderCopyUntilTheCopyWouldPassItsBound) {
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::to_string(c.fan) + " links at each of " + std::to_string(c.depth) + " levels");
-    std::error_code ec;
-    fs::remove_all("default", ec);
-    fs::remove_all("data", ec);
-    fs::remove_all("levels", ec);
-    recordtest::WriteFileBytes("Report_Game.txt", {});
+    RemoveForNextCase({"default", "data", "levels"});
     MakeDefaultTree();
     MakeLinkChain(c.fan, c.depth);
 
@@ -304,18 +333,17 @@ TEST_F(DefaultData, TheCopyStaysWithinItsBoundOnBothSides) {
   }
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    std::error_code ec;
-    fs::remove_all("data", ec);
-    recordtest::WriteFileBytes("Report_Game.txt", {});
+    RemoveForNextCase({"data"});
 
-    EXPECT_EQ(c.reported == nullptr, c.copy(fs::absolute("default"), fs::absolute("data"), c.most));
+    const bool copied = c.copy(fs::absolute("default"), fs::absolute("data"), c.most);
+    EXPECT_EQ(c.reported == nullptr, copied);
     const std::string report = recordtest::ReportText();
-    if (c.reported == nullptr) {
+    if (copied) {
       EXPECT_EQ(Listing("data/s1"), Listing("shared"));
       EXPECT_EQ(Listing("data/stg4/empty/s3"), Listing("shared"));
       EXPECT_EQ(Listing("data").size(), 18u);
       EXPECT_TRUE(report.empty()) << report;
-    } else {
+    } else if (c.reported != nullptr) {
       EXPECT_EQ(TopLevel(), (std::vector<std::string>{"default", "shared"}));
       EXPECT_NE(report.find(c.reported), std::string::npos) << report;
     }
