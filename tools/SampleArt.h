@@ -59,10 +59,18 @@ inline constexpr int kShotCell = 16;  // the shot sheet
 // to the right: 0 to 2 walking, 3 jumping, 4 to 7 the same while invincible).
 enum eCharaRow : int { CHARA_ROW_HERO = 1, CHARA_ROW_WALKER, CHARA_ROW_SHOOTER, CHARA_ROW_BOSS };
 inline constexpr int kInvincibleColumns = 4;
+// The character sheets the surface table loads (bmp\Character1.bmp to
+// bmp\Character8.bmp); graphic index g is row g % 15 of sheet g / 15 + 1.
+inline constexpr int kCharacterSheets = 8;
 
 // The sheets (SampleSprites.cpp).
 cCanvas MakeBlockSheet();
 cCanvas MakeCharacterSheet();
+// Sheet 2 to 8: the sample's stages draw from none of them, but every stage
+// start loads them all. Each holds the characters of sheet 1 in other
+// colours (rows 1 to 4, the eight columns of their poses) and its own number
+// in row 0; 256 x 160, so a maker sees at once what a sheet offers.
+cCanvas MakeRecolouredCharacterSheet(int sheet);
 cCanvas MakeShotSheet();
 cCanvas MakeItemSheet();
 cCanvas MakeItemMiniSheet();

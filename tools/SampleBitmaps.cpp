@@ -96,6 +96,9 @@ std::vector<cSampleBitmap> MakeSampleBitmaps() {
   add(TableFile(SURF_DEBUG), MakeDebugSheet());
   add(TableFile(SURF_BLOCK), MakeBlockSheet());
   add(TableFile(SURF_CHARACTER1), MakeCharacterSheet());
+  // Each sheet has a plain and a mirrored row.
+  for (int sheet = 2; sheet <= kCharacterSheets; ++sheet)
+    add(TableFile(SURF_CHARACTER1 + 2 * (sheet - 1)), MakeRecolouredCharacterSheet(sheet));
   add(TableFile(SURF_SHOT), MakeShotSheet());
   add(TableFile(SURF_ITEM), MakeItemSheet());
   add(TableFile(SURF_ITEM_MINI), MakeItemMiniSheet());

@@ -7,6 +7,7 @@
 #include "SampleArt.h"
 
 #include <iterator>
+#include <string>
 
 namespace samplegame::art {
 
@@ -334,6 +335,27 @@ cCanvas MakeCharacterSheet() {
       LightenCell(sheet, (pose + kInvincibleColumns) * kCell, who * kCell);
     }
   return sheet;
+}
+
+cCanvas MakeRecolouredCharacterSheet(int sheet) {
+  const int columns = 2 * kInvincibleColumns;
+  cCanvas result(columns * kCell, (CHARA_ROW_BOSS + 1) * kCell, kKey);
+  result.Blit(MakeCharacterSheet(), 0, kCell, result.Width(), result.Height() - kCell, 0, kCell);
+  // The coloured ramps turn by one hue a sheet; greys and skin stay.
+  std::uint8_t table[256];
+  for (int i = 0; i < 256; ++i) table[i] = static_cast<std::uint8_t>(i);
+  const int firstHue = HUE_RED;
+  const int hues = HUE_SKIN - firstHue;
+  for (int hue = firstHue; hue < HUE_SKIN; ++hue) {
+    const auto turned = static_cast<eHue>(firstHue + (hue - firstHue + sheet - 1) % hues);
+    for (int s = 0; s < 16; ++s) table[Shade(static_cast<eHue>(hue), s)] = Shade(turned, s);
+  }
+  result.Recolour(0, kCell, result.Width(), result.Height() - kCell, table);
+  cCanvas number(kCell, kCell, kKey);
+  number.BevelRect(4, 4, 24, 24, Shade(HUE_GREY, 8), Shade(HUE_GREY, 12), Shade(HUE_GREY, 4));
+  number.Text(10, 6, std::to_string(sheet), 4, kWhite);
+  PutCell(result, number, 0, 0);
+  return result;
 }
 
 cCanvas MakeShotSheet() {

@@ -289,8 +289,12 @@ void cMainWnd::OnNameEntry() {
   SuspendWorkers();
   // A dialog that cannot be made counts as cancelled: the requester must
   // still learn that the request is over.
-  CallOr(g_Services.nameEntryDialog, false);
+  const eNameEntryEnd end = CallOr(g_Services.nameEntryDialog, eNameEntryEnd::kCancelled);
   SetDialogMode(0);
+  // The player's close ended the dialog and comes to this window next: the
+  // game scene learns of it before the requester goes on, so that a ranking
+  // entry waiting for the name enters nothing.
+  if (end == eNameEntryEnd::kPlayerClosing && g_Services.requestGameSceneClose) g_Services.requestGameSceneClose();
   ResumeWorkers();
   g_NameEntryDone.store(1);
 }

@@ -88,6 +88,10 @@ struct sFileDialogRequest {
   std::string patterns;       // "stg4_*;rpl4_*"
 };
 
+// How the name-entry dialog ended: its OK, its own close (or no dialog), or
+// the player's close, which the dialog hands on to the main window.
+enum class eNameEntryEnd { kCancelled, kConfirmed, kPlayerClosing };
+
 struct cMainWndServices {
   // The drawing layer.
   std::function<bool(int on)> setDialogMode;      // before (1) and after (0) a dialog
@@ -100,8 +104,10 @@ struct cMainWndServices {
   // The settings.
   std::function<int()> windowMode;                // System.ini WindowMode
   std::function<bool()> english;                  // System.ini English
-  // Dialogs: false when the dialog could not be made or was cancelled.
-  std::function<bool()> nameEntryDialog;
+  // Dialogs: the name entry as it ended (kCancelled when it could not be
+  // made); the file dialogs false when they could not be made or were
+  // cancelled.
+  std::function<eNameEntryEnd()> nameEntryDialog;
   std::function<bool(std::string& path, const sFileDialogRequest& request)> openFileDialog;
   std::function<bool(std::string& path)> chooseReplayFileName;
   // Runs and replays: false when the file operation failed.
@@ -113,7 +119,8 @@ struct cMainWndServices {
   // when the options did not ask for it; null when there is none.
   std::function<std::string*()> gameSceneEntryName;
   // While thPause runs, a close first asks the game scene to end its pause;
-  // the window is then closed again (GameLoop).
+  // the window is then closed again (GameLoop). A name entry ended by the
+  // player's close asks it too, so that the scene takes nothing from it.
   std::function<void()> requestGameSceneClose;
   // Sound effects.
   std::function<int()> soundSlotCount;

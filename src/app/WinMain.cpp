@@ -170,7 +170,7 @@ void DisconnectDialogs() {
 
 // The name-entry dialog edits the options' name when the options asked for
 // it, else the ranking entry name of the game scene when a scene offers one.
-bool RunNameEntryDialog() {
+eNameEntryEnd RunNameEntryDialog() {
   eNameEntryTarget target = eNameEntryTarget::None;
   std::string* name = nullptr;
   if (g_SceneManager.m_nTitleChoice == 5) {
@@ -182,7 +182,9 @@ bool RunNameEntryDialog() {
   }
   cNameEntryDlg dialog(&g_MainWnd, 1, &g_WindowRegistry, target, name, g_DrawLayer.bWindowMode != 0,
                        g_SystemIni.m_nEnglish != 0);
-  return dialog.DoModal(0) == 1;
+  const int result = dialog.DoModal(0);
+  if (dialog.EndedByThePlayersClose()) return eNameEntryEnd::kPlayerClosing;
+  return result == 1 ? eNameEntryEnd::kConfirmed : eNameEntryEnd::kCancelled;
 }
 
 // The save dialog of a recording, starting on a free name for it (or on no

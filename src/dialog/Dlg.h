@@ -98,6 +98,10 @@ class cDlg : public cWnd {
   POINT PositionInOwner() const { return m_PositionInOwner; }
   const sDlgTemplate& Template() const { return m_Template; }
   bool IsEnded() const { return m_bEnded; }
+  // After DoModal: true when the player's close (the owner's close, or the
+  // quit message) ended the dialog rather than its own buttons or close; the
+  // close has been handed on to the loops around it.
+  bool EndedByThePlayersClose() const { return m_bCloseOwnerAfter || m_bQuitAfter; }
   bool HasCaption() const { return (m_Template.style & WS_CAPTION) == WS_CAPTION; }
 
   // One pass of the modal loop: window events, one scripted entry, the

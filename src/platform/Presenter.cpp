@@ -8,6 +8,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/BmpDecoder.h"
 #include "platform/FrameArea.h"
+#include "platform/GrantedWindowSize.h"
 #include "platform/PixelRows.h"
 
 namespace plat {
@@ -187,6 +188,7 @@ struct cSdlPresenter::sImpl {
   int frameHeight = 0;
   std::vector<std::uint32_t> pixels;
   bool hasFrame = false;
+  SDL_Rect drawn{0, 0, 0, 0};
 
   ~sImpl() {
     if (texture != nullptr) SDL_DestroyTexture(texture);
@@ -235,8 +237,8 @@ struct cSdlPresenter::sImpl {
     SDL_SetRenderDrawColor(renderer, 0, 0, 0, 255);
     SDL_RenderClear(renderer);
     if (hasFrame && texture != nullptr) {
-      const SDL_Rect target = TargetRect();
-      SDL_RenderCopy(renderer, texture, nullptr, &target);
+      drawn = TargetRect();
+      SDL_RenderCopy(renderer, texture, nullptr, &drawn);
     }
     SDL_RenderPresent(renderer);
   }
@@ -260,7 +262,10 @@ std::unique_ptr<cSdlPresenter> cSdlPresenter::Create(const sSdlPresenterOptions&
     impl->window = SDL_GetWindowFromID(options.existingWindowId);
     impl->ownsWindow = false;
     if (impl->window == nullptr) return fail("no SDL window with the given id");
-    if (options.fullScreen) SDL_SetWindowFullscreen(impl->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+    if (options.fullScreen) {
+      SDL_SetWindowFullscreen(impl->window, SDL_WINDOW_FULLSCREEN_DESKTOP);
+      TakeGrantedWindowSize(SDL_GetWindowID(impl->window));
+    }
   } else {
     impl->window = SDL_CreateWindow(options.titleUtf8.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED,
                                     options.width, options.height, windowFlags);
@@ -321,11 +326,18 @@ void cSdlPresenter::SetFullScreen(bool fullScreen) {
   if (SDL_SetWindowFullscreen(m_Impl->window, fullScreen ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) == 0) {
     m_FullScreen = fullScreen;
   }
+  // The frame fills the window the system gave, whatever SDL asked for.
+  TakeGrantedWindowSize(SDL_GetWindowID(m_Impl->window));
   m_Impl->Render();
 }
 
 void cSdlPresenter::SetTitle(const std::string& titleUtf8) { SDL_SetWindowTitle(m_Impl->window, titleUtf8.c_str()); }
 
 std::uint32_t cSdlPresenter::WindowId() const { return SDL_GetWindowID(m_Impl->window); }
+
+RECT cSdlPresenter::DrawnFrameArea() const {
+  const SDL_Rect& drawn = m_Impl->drawn;
+  return RECT{drawn.x, drawn.y, drawn.x + drawn.w, drawn.y + drawn.h};
+}
 
 }  // namespace plat

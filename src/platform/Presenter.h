@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "platform/PixelSurface.h"
+#include "platform/WindowHost.h"
 
 namespace plat {
 
@@ -159,6 +160,9 @@ class cSdlPresenter final : public cPresenter {
   void SetTitle(const std::string& titleUtf8);
   // The SDL window id, to match window events to this presenter.
   std::uint32_t WindowId() const;
+  // Where the frame was drawn last, in pixels of the window's client area;
+  // empty before the first frame.
+  RECT DrawnFrameArea() const;
   bool VSync() const { return m_VSync; }
 
  private:

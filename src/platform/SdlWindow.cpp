@@ -4,6 +4,7 @@
 
 #include "platform/CommandLine.h"
 #include "platform/FrameArea.h"
+#include "platform/GrantedWindowSize.h"
 #include "platform/MessageCore.h"
 #include "platform/TextCodec.h"
 
@@ -329,6 +330,9 @@ void cSdlWindow::Show(int showCommand) {
   }
   SDL_ShowWindow(window);
   if (showCommand == SW_SHOWMAXIMIZED) SDL_MaximizeWindow(window);
+  // Showing a window switched to full screen asks for the desktop's size
+  // again; what the system gives is what the frame must fill.
+  TakeGrantedWindowSize(SdlWindowId());
   // Drivers without focus events would leave the game idle for ever.
   Activate(true);
 }

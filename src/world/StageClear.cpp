@@ -298,7 +298,10 @@ void EnterRanking(cGameScene& scene) {
     // The name dialog edits the entered name in place; a dialog that could
     // not be shown leaves the player's name.
     clear.m_strEnteredName = g_Progress.m_strPlayerName;
-    RequestNameEntry();
+    // The player's close ended the dialog, or the player is closing and no
+    // longer serves it: nobody confirmed a name, so nothing is entered and
+    // the ranking file stays as it was.
+    if (!RequestNameEntry() || CloseRequested(scene)) return;
     g_Progress.m_strPlayerName = clear.m_strEnteredName;
   } else {
     clear.m_strEnteredName = g_OptionData.m_strRankName;

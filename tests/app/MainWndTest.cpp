@@ -98,6 +98,8 @@ bool DispatchUntilWindowGone(HWND window, int limitMs, const std::function<void(
   return !plat::IsWindow(window);
 }
 
+struct sModalRun;
+
 class MainWndTest : public apptest::cAppFixture {
  protected:
   void SetUp() override {
@@ -165,11 +167,13 @@ class MainWndTest : public apptest::cAppFixture {
     services.windowMode = [this] { return m_WindowMode; };
     services.english = [this] { return m_English; };
     // A close clicked while a dialog shows ends the dialog, which hands the
-    // close on to the main window (a post) as it ends.
+    // close on to the main window (a post) as it ends. The name dialog ends
+    // as m_NameEntryEnd says: its OK unless a case wants the close to be
+    // what ended it.
     services.nameEntryDialog = [this] {
       m_Calls.log.push_back("name entry");
       if (m_CloseInDialogs) plat::PostMessage(m_Window, WM_CLOSE, 0, 0);
-      return true;
+      return m_NameEntryEnd;
     };
     services.openFileDialog = [this](std::string& path, const sFileDialogRequest& request) {
       m_Calls.dialogs.push_back(request);
@@ -290,6 +294,12 @@ class MainWndTest : public apptest::cAppFixture {
     for (int ms = 0; ms < 20000 && AbandonedThreadCount() != abandonedBefore; ++ms) plat::SleepRaw(1);
   }
 
+  // A game scene entering a ranking (RankingEntryFactory) whose name dialog
+  // ends as `end` says, with the close clicked while it shows (handed on as
+  // the dialog ends) and the game scene's services of the shell; the close
+  // then runs its course, and the run's state is put back.
+  void RunARankingEntryClosedAtItsName(eNameEntryEnd end, sModalRun& run);
+
   HWND m_Window = nullptr;
   cFakeWindowHost m_Host;
   cFakeEditorLink m_Editor;
@@ -301,6 +311,7 @@ class MainWndTest : public apptest::cAppFixture {
   std::string m_ChosenPath;
   bool m_FileOperationWorks = true;
   bool m_CloseInDialogs = false;
+  eNameEntryEnd m_NameEntryEnd = eNameEntryEnd::kConfirmed;
 };
 
 TEST_F(MainWndTest, FileRequestsSetTheirFlagsAndCloseOnlyWhenTheFileOperationFails) {
@@ -416,10 +427,34 @@ TEST_F(MainWndTest, RequestsWithoutTheirServiceAnswerAsCancelled) {
   EXPECT_FALSE(IsFatalPending());
 }
 
+// The name dialog runs between the dialog modes; when the player's close
+// ended it, the game scene is told of the close before the requester learns
+// that the request is over.
 TEST_F(MainWndTest, NameEntryRunsTheDialogBetweenTheDialogModes) {
-  Send(WM_APP_NAME_ENTRY);
-  EXPECT_EQ(m_Calls.log, (std::vector<std::string>{"dialog mode 1", "name entry", "dialog mode 0"}));
-  EXPECT_EQ(g_NameEntryDone.load(), 1);
+  struct sCase {
+    eNameEntryEnd end;
+    std::vector<std::string> log;
+  };
+  const std::vector<std::string> plain = {"dialog mode 1", "name entry", "dialog mode 0"};
+  std::vector<std::string> closing = plain;
+  closing.push_back("game scene close");
+  for (const sCase& c : {sCase{eNameEntryEnd::kConfirmed, plain}, sCase{eNameEntryEnd::kCancelled, plain},
+                         sCase{eNameEntryEnd::kPlayerClosing, closing}}) {
+    m_Calls.log.clear();
+    g_NameEntryDone.store(0);
+    g_GameSceneCloseRequested.store(false);
+    m_NameEntryEnd = c.end;
+    cMainWndServices services = MainWndServices();
+    services.nameEntryDialog = [this] {
+      m_Calls.log.push_back("name entry");
+      EXPECT_FALSE(g_GameSceneCloseRequested.load());
+      return m_NameEntryEnd;
+    };
+    SetMainWndServices(std::move(services));
+    Send(WM_APP_NAME_ENTRY);
+    EXPECT_EQ(m_Calls.log, c.log) << static_cast<int>(c.end);
+    EXPECT_EQ(g_NameEntryDone.load(), 1);
+  }
 }
 
 TEST_F(MainWndTest, SoundRequestsPlayTheirSlotAndABadSlotIsReportedAndDropped) {
@@ -809,31 +844,52 @@ class cSceneEnteringARanking : public cGameScene {
 
 cScene* RankingEntryFactory(int) { return new cSceneEnteringARanking; }
 
-// The close clicked while the name dialog of a ranking entry shows: the dialog
-// hands it on after it ends, the game thread goes on to the ranking board, and
-// the close has already passed thWorker1 when the board would start. The board
-// must not start: the game thread reaches its end, the window goes at once
-// (not after the 10200 polls the game thread would be waited for and then
-// given up), and no thread is left.
-TEST_F(MainWndTest, ACloseJustBeforeTheRankingBoardEndsTheGameThreadWithoutTheBoard) {
+void MainWndTest::RunARankingEntryClosedAtItsName(eNameEntryEnd end, sModalRun& run) {
   fs::create_directories(m_Folder / "user_data" / "story");
+  cMainWndServices services = MainWndServices();
+  ConnectGameSceneServices(services);
+  SetMainWndServices(std::move(services));
   g_SceneManager.m_bRanking = 1;
   g_OptionData.m_nRankMode = 0;  // the name is asked
   g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
-  sModalRun run;
   g_ModalRun = &run;
   m_CloseInDialogs = true;
+  m_NameEntryEnd = end;
 
   ExpectTheCloseToEndEveryThreadAtOnce(&RankingEntryFactory);
-  EXPECT_TRUE(run.waited.load()) << "the game thread did not get past the ranking";
-  EXPECT_EQ(run.frames.load(), 0) << "the ranking board ran after the close had begun";
-  EXPECT_FALSE(thWorker1.IsHeld());
-  EXPECT_NE(std::find(m_Calls.log.begin(), m_Calls.log.end(), "name entry"), m_Calls.log.end());
 
   g_SceneManager.DeleteScenes();
   g_ModalRun = nullptr;
   g_OptionData = cOptionData();
   g_Progress.ResetFreeRun();
+}
+
+// The close clicked just as the name dialog of a ranking entry ends with its
+// OK: the dialog hands it on after it ends, the game thread goes on to the
+// ranking board, and the close has already passed thWorker1 when the board
+// would start. The board must not start: the game thread reaches its end, the
+// window goes at once (not after the 10200 polls the game thread would be
+// waited for and then given up), and no thread is left.
+TEST_F(MainWndTest, ACloseJustBeforeTheRankingBoardEndsTheGameThreadWithoutTheBoard) {
+  sModalRun run;
+  RunARankingEntryClosedAtItsName(eNameEntryEnd::kConfirmed, run);
+  EXPECT_TRUE(run.waited.load()) << "the game thread did not get past the ranking";
+  EXPECT_EQ(run.frames.load(), 0) << "the ranking board ran after the close had begun";
+  EXPECT_FALSE(thWorker1.IsHeld());
+  EXPECT_NE(std::find(m_Calls.log.begin(), m_Calls.log.end(), "name entry"), m_Calls.log.end());
+  EXPECT_TRUE(fs::exists(m_Folder / "user_data" / "story" / "one.rkg")) << "the confirmed name was not entered";
+}
+
+// The close clicked while the name dialog of a ranking entry shows ends the
+// dialog: nobody confirmed a name, so the entry enters nothing (the ranking
+// file is not written) and the board does not start; every thread ends at once.
+TEST_F(MainWndTest, ACloseThatEndsTheNameDialogEntersNothing) {
+  sModalRun run;
+  RunARankingEntryClosedAtItsName(eNameEntryEnd::kPlayerClosing, run);
+  EXPECT_TRUE(run.waited.load()) << "the game thread did not get past the ranking entry";
+  EXPECT_EQ(run.frames.load(), 0) << "the ranking board ran after the close";
+  EXPECT_NE(std::find(m_Calls.log.begin(), m_Calls.log.end(), "name entry"), m_Calls.log.end());
+  EXPECT_FALSE(fs::exists(m_Folder / "user_data" / "story" / "one.rkg")) << "a name nobody confirmed was entered";
 }
 
 // The title's stage file (message 1026) with the close clicked in the file

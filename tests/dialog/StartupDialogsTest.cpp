@@ -314,6 +314,45 @@ TEST_F(NameEntryTest, ClosingLeavesTheNameAndOkKeepsIt) {
   EXPECT_EQ("ｷｯﾄ", name);
 }
 
+// The player's close while the box shows (the main window's close, or the
+// quit) ends it as the box's own close does, storing nothing, and tells its
+// opener so: the opener must not take the name as entered. The box's own
+// answers are not the player's close.
+TEST_F(NameEntryTest, ThePlayersCloseEndsTheBoxStoringNothingAndSaysSo) {
+  struct sCase {
+    const char* name;
+    std::function<void(HWND owner)> before;
+    std::vector<sDialogInput> session;
+    int result;
+    bool playersClose;
+    UINT handedOn;  // what is left for the loops around the box; 0 nothing
+  };
+  const sCase cases[] = {
+      {"the main window's close", [](HWND owner) { plat::PostMessage(owner, WM_CLOSE, 0, 0); }, {}, 0, true,
+       WM_CLOSE},
+      {"the quit", [](HWND) { plat::PostQuitMessage(0); }, {}, 0, true, WM_QUIT},
+      {"the box's own close", [](HWND) {}, {sDialogInput::Answer(Answer::Cancel)}, 0, false, 0},
+      {"OK", [](HWND) {}, {sDialogInput::Answer(Answer::Ok)}, 1, false, 0},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string name = "aaa";
+    cNameEntryDlg dialog(&m_Owner, 0, nullptr, eNameEntryTarget::EntryName, &name, true, false);
+    Script(c.session);
+    c.before(m_Owner.GetHandle());
+    if (c.session.empty()) Script({sDialogInput::Typed(Utf8(u8"Z"))});  // typed, never confirmed
+    EXPECT_EQ(c.result, dialog.DoModal(0));
+    EXPECT_EQ("aaa", name);
+    EXPECT_EQ(c.playersClose, dialog.EndedByThePlayersClose());
+    MSG msg;
+    const bool left = plat::PeekMessage(&msg, nullptr, 0, 0, PM_REMOVE);
+    EXPECT_EQ(c.handedOn != 0, left);
+    if (left) {
+      EXPECT_EQ(c.handedOn, msg.message);
+    }
+  }
+}
+
 // A name saved longer than the box allows opens cut to three characters,
 // and OK stores it so.
 TEST_F(NameEntryTest, ASavedNameLongerThanThreeCharactersIsCut) {

@@ -25,6 +25,7 @@
 #include "core/SceneManager.h"
 #include "data/Progress.h"
 #include "data/WorldMap.h"
+#include "platform/TextCodec.h"
 
 namespace {
 
@@ -343,6 +344,47 @@ TEST_F(GameRunTest, TheSampleGameIsPlayedFromTheTitleToItsEnding) {
   const cWorldMap map = samplegame::MakeWorldMap();
   EXPECT_EQ(map.m_Nodes[savedAfter - 1].m_nX, progress.m_nMapX);
   EXPECT_EQ(map.m_Nodes[savedAfter - 1].m_nY, progress.m_nMapY);
+}
+
+// The lines of a report that tell of a fault: "Err" in any case (as in
+// "LoadImage Err"), or a failure, an error, a bad setting or something not
+// found in the player's own words.
+std::vector<std::string> ErrorLines(const fs::path& report) {
+  std::vector<std::string> errors;
+  std::ifstream in(report);
+  for (std::string line; std::getline(in, line);) {
+    const std::string text = plat::Cp932ToUtf8(line);
+    std::string lower = text;
+    std::transform(lower.begin(), lower.end(), lower.begin(), [](unsigned char c) { return std::tolower(c); });
+    bool error = lower.find("err") != std::string::npos;
+    for (const char* word : {"失敗", "エラー", "不正", "見つかりません"}) {
+      error = error || text.find(word) != std::string::npos;
+    }
+    if (error) errors.push_back(text);
+  }
+  return errors;
+}
+
+// The sample is a whole game: the story from the title to the ending writes
+// no error line into the report on either drawing road, at the depths where
+// the roads differ most (every stage start loads all the pictures of the
+// fixed table, the optional character sheets among them).
+TEST_F(GameRunTest, TheStoryWritesNoErrorLineOnEitherRoad) {
+  const long long end = m_Script.AddScript(0, fs::path(KESTROVA_TEST_KEYS) / "game.keys");
+  ASSERT_GT(end, 0);
+  const struct {
+    const char* direct3d;
+    const char* bpp;
+  } roads[] = {{"1", "32"}, {"0", "16"}, {"0", "8"}};
+  for (const auto& road : roads) {
+    SCOPED_TRACE(std::string("Direct3D ") + road.direct3d + ", " + road.bpp + " bits");
+    Play(end + 1, "road.txt", {"--direct3d", road.direct3d, "--bpp", road.bpp});
+    const fs::path report = m_Folder / "Report_Game.txt";
+    ASSERT_FALSE(Lines(report).empty()) << "no report was written";
+    const std::vector<std::string> errors = ErrorLines(report);
+    EXPECT_TRUE(errors.empty()) << errors.size() << " error lines, the first: " << errors.front();
+    EXPECT_EQ(SCENE_TITLE, Frames(m_Output / "road.txt").back().scene) << "the story did not reach its end";
+  }
 }
 
 // The challenge: the stage select lists the game's stages, the first is

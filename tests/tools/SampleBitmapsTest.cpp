@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "SampleArt.h"
 #include "SampleGame.h"
 #include "graphics/DrawLayerFixture.h"
 #include "platform/BmpDecoder.h"
@@ -60,12 +61,20 @@ TEST_P(SampleBitmapsRoadTest, EveryRowOfTheTableLoads) {
 
   for (int row : rows) {
     const DDSURFACEDEF& def = g_SurfaceDef[static_cast<std::size_t>(row)];
-    // Of the optional rows the sample draws only the backgrounds: one
-    // character sheet is enough, its menus are text, and its world map has
-    // no background picture.
-    const bool background = row >= SURF_BACKGROUND_FIRST && row <= SURF_BACKGROUND_LAST;
-    if (def.bOptional && !background) continue;
+    // Of the optional rows the sample leaves out only the world map's
+    // background picture: its world map has none and asks for none. Every
+    // row a stage start loads is there, so that no stage start reports a
+    // missing picture.
+    if (row == SURF_WORLD_BACK) continue;
     EXPECT_TRUE(g_SurfaceData[static_cast<std::size_t>(row)].HasSurface()) << row << " " << def.szFile;
+  }
+  for (int sheet = 2; sheet <= samplegame::art::kCharacterSheets; ++sheet) {
+    const int row = SURF_CHARACTER1 + 2 * (sheet - 1);
+    SCOPED_TRACE(g_SurfaceDef[static_cast<std::size_t>(row)].szFile);
+    for (int mirrored = 0; mirrored < 2; ++mirrored) {
+      EXPECT_EQ(g_SurfaceData[static_cast<std::size_t>(row + mirrored)].nWidth, 256);
+      EXPECT_EQ(g_SurfaceData[static_cast<std::size_t>(row + mirrored)].nHeight, 160);
+    }
   }
   for (const sSheetSize& sheet : kSheetSizes) {
     SCOPED_TRACE(g_SurfaceDef[static_cast<std::size_t>(sheet.row)].szFile);

@@ -7,6 +7,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -32,15 +33,34 @@ std::vector<UINT> g_Posted;
 
 int g_NameDialogs = 0;
 
+std::string ReadAll(const std::filesystem::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// How the name dialog of the main window below ends.
+enum class eNameDialog {
+  kTypedAndConfirmed,  // "new" typed, then OK
+  kClosedByThePlayer,  // "new" typed, then the window's close: the main window
+                       // tells the game scene of the close before it answers
+  kPlayerClosing,      // the player is closing: the request is never served
+};
+eNameDialog g_NameDialog = eNameDialog::kTypedAndConfirmed;
+
 // The main window: records the sounds; its name dialog writes "new" into the
-// game scene's entered name.
+// game scene's entered name when it is confirmed.
 LRESULT RecordingProc(HWND, UINT message, WPARAM wParam, LPARAM) {
   if (message == WM_APP_PLAY_SOUND) {
     g_Sounds.push_back(static_cast<int>(wParam));
   } else if (message == WM_APP_NAME_ENTRY) {
     ++g_NameDialogs;
     EXPECT_EQ(g_GameScene->m_StageClear.m_strEnteredName, "old") << "the dialog starts from the player's name";
-    g_GameScene->m_StageClear.m_strEnteredName = "new";
+    if (g_NameDialog == eNameDialog::kPlayerClosing) {
+      plat::PostQuitMessage(0);
+      return 0;
+    }
+    if (g_NameDialog == eNameDialog::kClosedByThePlayer) g_GameScene->RequestClose();
+    else g_GameScene->m_StageClear.m_strEnteredName = "new";
     g_NameEntryDone = 1;
   } else {
     g_Posted.push_back(message);
@@ -72,6 +92,7 @@ class StageClearTest : public worldtest::cWorldFixture {
     g_Sounds.clear();
     g_Posted.clear();
     g_PauseLoops = g_RankingLoops = g_NameDialogs = 0;
+    g_NameDialog = eNameDialog::kTypedAndConfirmed;
     g_CloseAfterPause = false;
     m_Window = plat::CreateWindowHandle(&RecordingProc);
     g_hMainWnd = m_Window;
@@ -314,6 +335,47 @@ TEST_F(StageClearTest, EnterRankingAsksTheNameByModeAndSavesOnce) {
     EXPECT_EQ(saved.m_Boards[0].m_Entries[0].m_strName, c.name) << c.rankMode;
     EXPECT_EQ(saved.m_Boards[0].m_Entries[0].m_nValue, 10) << c.rankMode;
     EXPECT_EQ(saved.m_Boards[2].m_Entries[0].m_nValue, 4500) << c.rankMode;
+    TearDown();
+  }
+}
+
+// The player closes the window while the name dialog of a ranking entry
+// shows, or is closing while the entry waits for the dialog: nobody
+// confirmed a name, so nothing is entered. The ranking file on disk (one
+// earlier result) stays as it was, byte for byte, and no entry sound or
+// ranking board follows.
+TEST_F(StageClearTest, ACloseAtTheNameDialogEntersNothing) {
+  for (const eNameDialog how : {eNameDialog::kClosedByThePlayer, eNameDialog::kPlayerClosing}) {
+    SetUp();
+    EnterGameFolder();
+    cStageClearHooks hooks = StageClearHooks();
+    hooks.m_pCloseRequested = [](const cGameScene& scene) { return scene.CloseRequested(); };
+    SetStageClearHooks(hooks);
+    g_NameDialog = how;
+    g_OptionData.m_nRankMode = 0;
+    g_Progress.m_strPlayerName = "old";
+    g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
+    cRankFile earlier;
+    earlier.m_Boards[0].Insert("prv", 5);
+    ASSERT_TRUE(SaveRanking(earlier, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+    const std::filesystem::path file = "user_data/story/one.rkg";
+    const std::string before = ReadAll(file);
+    ASSERT_FALSE(before.empty());
+    g_RankFile = earlier;
+    g_Progress.m_nLives = kInfiniteLives;
+    g_Progress.m_nStageScore = 10;
+    ClearStage(m_Scene);
+    ASSERT_EQ(m_Scene.m_StageClear.m_bRankingQualifies, 1);
+
+    EnterRanking(m_Scene);
+    MSG quit;
+    while (plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
+    }
+    EXPECT_EQ(g_NameDialogs, 1) << static_cast<int>(how);
+    EXPECT_TRUE(ReadAll(file) == before) << "the ranking file changed; " << static_cast<int>(how);
+    EXPECT_EQ(g_RankFile.m_Boards[0].m_Entries[1].m_bUsed, 0) << static_cast<int>(how);
+    EXPECT_EQ(Count(g_Sounds, 16), 0) << static_cast<int>(how);
+    EXPECT_EQ(g_RankingLoops, 0) << static_cast<int>(how);
     TearDown();
   }
 }

@@ -1,0 +1,137 @@
+#include "platform/GrantedWindowSize.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+
+#include <cstring>
+#include <mutex>
+#include <type_traits>
+
+namespace plat {
+
+#if defined(SDL_VIDEO_DRIVER_X11)
+
+namespace {
+
+// The few calls of the X library this needs, taken from the copy SDL's X11
+// road has loaded already: the player links no X library of its own and
+// runs where there is none.
+struct sXlib {
+  decltype(&XSync) sync = nullptr;
+  decltype(&XFlush) flush = nullptr;
+  decltype(&XGetGeometry) getGeometry = nullptr;
+  decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
+  decltype(&XSendEvent) sendEvent = nullptr;
+
+  bool Complete() const { return sync && flush && getGeometry && translateCoordinates && sendEvent; }
+};
+
+const sXlib* Xlib() {
+  static sXlib xlib;
+  static std::once_flag loaded;
+  std::call_once(loaded, [] {
+    void* library = SDL_LoadObject("libX11.so.6");  // kept for the whole run
+    if (library == nullptr) return;
+    auto take = [library](auto& function, const char* name) {
+      function = reinterpret_cast<std::remove_reference_t<decltype(function)>>(SDL_LoadFunction(library, name));
+    };
+    take(xlib.sync, "XSync");
+    take(xlib.flush, "XFlush");
+    take(xlib.getGeometry, "XGetGeometry");
+    take(xlib.translateCoordinates, "XTranslateCoordinates");
+    take(xlib.sendEvent, "XSendEvent");
+  });
+  return xlib.Complete() ? &xlib : nullptr;
+}
+
+// The X window behind an SDL window; false on any other road.
+bool X11WindowOf(std::uint32_t sdlWindowId, Display*& display, ::Window& window) {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(sdlWindowId);
+  if (sdlWindow == nullptr) return false;
+  SDL_SysWMinfo info;
+  SDL_VERSION(&info.version);
+  if (SDL_GetWindowWMInfo(sdlWindow, &info) != SDL_TRUE || info.subsystem != SDL_SYSWM_X11) return false;
+  display = info.info.x11.display;
+  window = info.info.x11.window;
+  return display != nullptr && window != 0;
+}
+
+// What the window system tells a client whose window changed: its size and
+// its place on the screen (a sent report gives the place on the root window).
+void ReportConfiguration(const sXlib& xlib, Display* display, ::Window window, int x, int y, int width,
+                         int height) {
+  XEvent event;
+  std::memset(&event, 0, sizeof event);
+  event.xconfigure.type = ConfigureNotify;
+  event.xconfigure.display = display;
+  event.xconfigure.event = window;
+  event.xconfigure.window = window;
+  event.xconfigure.x = x;
+  event.xconfigure.y = y;
+  event.xconfigure.width = width;
+  event.xconfigure.height = height;
+  xlib.sendEvent(display, window, False, StructureNotifyMask, &event);
+}
+
+}  // namespace
+
+bool ReadGrantedClientSize(std::uint32_t sdlWindowId, int& width, int& height) {
+  Display* display = nullptr;
+  ::Window window = 0;
+  const sXlib* xlib = Xlib();
+  if (xlib == nullptr || !X11WindowOf(sdlWindowId, display, window)) return false;
+  // Whatever SDL asked for so far is carried out (or refused) first.
+  xlib->sync(display, False);
+  ::Window root = 0;
+  int x = 0;
+  int y = 0;
+  unsigned grantedWidth = 0;
+  unsigned grantedHeight = 0;
+  unsigned border = 0;
+  unsigned depth = 0;
+  if (xlib->getGeometry(display, window, &root, &x, &y, &grantedWidth, &grantedHeight, &border, &depth) == 0) {
+    return false;
+  }
+  width = static_cast<int>(grantedWidth);
+  height = static_cast<int>(grantedHeight);
+  return true;
+}
+
+bool TakeGrantedWindowSize(std::uint32_t sdlWindowId) {
+  SDL_Window* sdlWindow = SDL_GetWindowFromID(sdlWindowId);
+  int width = 0;
+  int height = 0;
+  if (sdlWindow == nullptr || !ReadGrantedClientSize(sdlWindowId, width, height)) return false;
+  int keptWidth = 0;
+  int keptHeight = 0;
+  SDL_GetWindowSize(sdlWindow, &keptWidth, &keptHeight);
+  if (keptWidth == width && keptHeight == height) return false;
+
+  const sXlib& xlib = *Xlib();
+  Display* display = nullptr;
+  ::Window window = 0;
+  X11WindowOf(sdlWindowId, display, window);
+  int rootX = 0;
+  int rootY = 0;
+  ::Window child = 0;
+  ::Window root = DefaultRootWindow(display);
+  xlib.translateCoordinates(display, window, root, 0, 0, &rootX, &rootY, &child);
+  // SDL takes a reported size only when it differs from the size reported
+  // last, which is the one the window still has: another size goes first.
+  ReportConfiguration(xlib, display, window, rootX, rootY, width + 1, height);
+  ReportConfiguration(xlib, display, window, rootX, rootY, width, height);
+  xlib.flush(display);
+  xlib.sync(display, False);
+  SDL_PumpEvents();
+  return true;
+}
+
+#else
+
+bool ReadGrantedClientSize(std::uint32_t, int&, int&) { return false; }
+
+bool TakeGrantedWindowSize(std::uint32_t) { return false; }
+
+#endif
+
+}  // namespace plat
