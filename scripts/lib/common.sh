@@ -7,6 +7,7 @@ KESTROVA_PACKAGES=(
   libvorbis-dev libfluidsynth-dev timgm6mb-soundfont
   libboost-dev libgtest-dev libgmock-dev libbenchmark-dev
   clang libclang-rt-dev lld
+  xvfb
 )
 
 kestrova_root=$(cd "$(dirname "${BASH_SOURCE[0]}")/../.." && pwd)

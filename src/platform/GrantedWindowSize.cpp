@@ -2,6 +2,9 @@
 
 #include <SDL.h>
 #include <SDL_syswm.h>
+#if defined(SDL_VIDEO_DRIVER_X11)
+#include <X11/Xatom.h>
+#endif
 
 #include <cstring>
 #include <mutex>
@@ -22,8 +25,14 @@ struct sXlib {
   decltype(&XGetGeometry) getGeometry = nullptr;
   decltype(&XTranslateCoordinates) translateCoordinates = nullptr;
   decltype(&XSendEvent) sendEvent = nullptr;
+  decltype(&XInternAtom) internAtom = nullptr;
+  decltype(&XGetWindowProperty) getWindowProperty = nullptr;
+  decltype(&XFree) free = nullptr;
 
-  bool Complete() const { return sync && flush && getGeometry && translateCoordinates && sendEvent; }
+  bool Complete() const {
+    return sync && flush && getGeometry && translateCoordinates && sendEvent && internAtom && getWindowProperty &&
+           free;
+  }
 };
 
 const sXlib* Xlib() {
@@ -40,6 +49,9 @@ const sXlib* Xlib() {
     take(xlib.getGeometry, "XGetGeometry");
     take(xlib.translateCoordinates, "XTranslateCoordinates");
     take(xlib.sendEvent, "XSendEvent");
+    take(xlib.internAtom, "XInternAtom");
+    take(xlib.getWindowProperty, "XGetWindowProperty");
+    take(xlib.free, "XFree");
   });
   return xlib.Complete() ? &xlib : nullptr;
 }
@@ -71,6 +83,24 @@ void ReportConfiguration(const sXlib& xlib, Display* display, ::Window window, i
   event.xconfigure.width = width;
   event.xconfigure.height = height;
   xlib.sendEvent(display, window, False, StructureNotifyMask, &event);
+}
+
+// True when a window manager runs on the display: one that follows the
+// desktop's conventions names its check window on the root window. Such a
+// manager carries a switch out and reports the size it gave, in its own time.
+bool AWindowManagerRuns(const sXlib& xlib, Display* display) {
+  const Atom check = xlib.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0;
+  unsigned long after = 0;
+  unsigned char* value = nullptr;
+  const int status = xlib.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
+                                            &type, &format, &count, &after, &value);
+  const bool named = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+  if (value != nullptr) xlib.free(value);
+  return named;
 }
 
 }  // namespace
@@ -111,6 +141,9 @@ bool TakeGrantedWindowSize(std::uint32_t sdlWindowId) {
   Display* display = nullptr;
   ::Window window = 0;
   X11WindowOf(sdlWindowId, display, window);
+  // A window manager's report of the size it gives may be on its way; a
+  // report of the size read before it would then be the last SDL hears.
+  if (AWindowManagerRuns(xlib, display)) return false;
   int rootX = 0;
   int rootY = 0;
   ::Window child = 0;

@@ -24,8 +24,9 @@ namespace plat {
 // no such window).
 bool ReadGrantedClientSize(std::uint32_t sdlWindowId, int& width, int& height);
 
-// When SDL keeps another size than the window system gives the window, has
-// SDL take the given one, as a report of the window system would; the events
+// When SDL keeps another size than the window system gives the window and no
+// window manager runs (one carries a switch out and reports the size itself),
+// has SDL take the given one, as a report of the window system would; the events
 // are pumped, so SDL's size and its renderer's output agree with the window
 // on return. True when SDL's size had to change. Main thread.
 bool TakeGrantedWindowSize(std::uint32_t sdlWindowId);
