@@ -141,6 +141,7 @@ class PaletteMatchCubeTest : public ::testing::TestWithParam<sCubeSlice> {};
 
 TEST_P(PaletteMatchCubeTest, EveryColourOfTheSliceTakesTheNearestEntry) {
   const plat::DisplayPalette palette = NamedPalette(GetParam().palette);
+  const bool zeroIsTransparent = std::string(GetParam().palette) == "Sample";
   cPaletteMatcher matcher;
   matcher.Use(palette);
   std::vector<std::uint8_t> first(std::size_t{kRedsPerSlice} << 16);
@@ -153,7 +154,8 @@ TEST_P(PaletteMatchCubeTest, EveryColourOfTheSliceTakesTheNearestEntry) {
       if (pass == 0) first[k] = static_cast<std::uint8_t>(found);
       if (found != expected && ++mismatches <= 5) {
         ADD_FAILURE() << "pass " << pass << ": " << std::hex << rgb << std::dec << " took " << found
-                      << (found == 0 ? " (the transparent colour's)" : "") << " for " << expected;
+                      << (found == 0 && zeroIsTransparent ? " (the transparent colour's)" : "") << " for "
+                      << expected;
       }
     }
   }
@@ -198,6 +200,17 @@ TEST(PaletteMatchTest, TheTransparentEntryIsTakenOnlyWhereItIsNearest) {
     EXPECT_EQ(matcher.IndexOf(row.rgb), row.index) << std::hex << row.rgb;
     EXPECT_EQ(SearchAll(palette, row.rgb), row.index) << std::hex << row.rgb;  // the row itself is right
   }
+
+  // On the sample game's palette (entry 0 its transparent (255, 0, 255)),
+  // purples a little nearer a shade of pink than the transparent colour.
+  const plat::DisplayPalette sample = samplegame::MakeGamePalette();
+  matcher.Use(sample);
+  for (const std::uint32_t rgb : {0xC800B4u, 0xC803B4u, 0xC802B6u}) {
+    const int nearest = SearchAll(sample, rgb);
+    ASSERT_NE(nearest, 0) << std::hex << rgb;
+    EXPECT_EQ(matcher.IndexOf(rgb), nearest) << std::hex << rgb;
+  }
+  EXPECT_EQ(matcher.IndexOf(0xFD00FD), 0);
 }
 
 TEST(PaletteMatchTest, TiesGoToTheLowestIndex) {
