@@ -119,11 +119,11 @@ class cKeyInput;
 //   runs whole at every depth. On an 8-bit display a true-colour picture's
 //   pixels also take the palette's nearest entries (graphics/PaletteMatch.h),
 //   which the price cannot follow, the depth being a setting a replay does not
-//   keep, so each colour at 6 bits a component is matched only once for each
-//   palette: 45 cold pictures of the screen's size took 48 ms there in one
-//   colour and 108 ms in colour noise, the most colours a picture can have,
-//   its palette changed before the frame, beside 164 ms at 32 bits (a load of
-//   1). The rates hold the pictures a frame's units make to 15 million pixels,
+//   keep, so what the matching works out is kept for each palette: 45 cold
+//   pictures of the screen's size took 37 to 53 ms there in one colour and
+//   183 to 284 ms in colour noise, the most colours a picture can have, its
+//   palette changed before the frame, beside 455 to 525 ms at 32 bits (a
+//   load of 22 to 26). The rates hold the pictures a frame's units make to 15 million pixels,
 //   135 MB. A load that keeps more than kFreshPictureBytes (its file's bytes
 //   and kPictureBytesPerPixel a pixel) also costs a unit for every
 //   kFreshBytesPerCharge bytes beyond: such loads are always given memory

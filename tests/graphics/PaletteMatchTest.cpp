@@ -1,15 +1,17 @@
 // The palette matcher against a search of all 256 entries, on palettes of
-// many shapes and across palette changes.
+// many shapes, over the whole colour cube on the sample game's palette and on
+// a ring of hues, and across palette changes.
 
 #include "graphics/PaletteMatch.h"
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
+#include <ostream>
 #include <string>
 #include <vector>
 
+#include "SampleBitmaps.h"
 #include "graphics/PaletteSearch.h"
 
 namespace palette_match_test {
@@ -78,13 +80,6 @@ std::vector<std::uint32_t> TestColours() {
   return colours;
 }
 
-// A component at 6 bits widened back to 8, its top two bits repeated.
-int Widened(int component) { return (component >> 2) << 2 | component >> 6; }
-std::uint32_t AtSixBits(std::uint32_t rgb) {
-  return static_cast<std::uint32_t>(Widened(static_cast<int>(rgb >> 16 & 0xFF)) << 16 |
-                                    Widened(static_cast<int>(rgb >> 8 & 0xFF)) << 8 |
-                                    Widened(static_cast<int>(rgb & 0xFF)));
-}
 // The first entry of the colour, or -1.
 int FirstOfColour(const plat::DisplayPalette& palette, std::uint32_t rgb) {
   for (int i = 0; i < 256; ++i) {
@@ -93,30 +88,26 @@ int FirstOfColour(const plat::DisplayPalette& palette, std::uint32_t rgb) {
   }
   return -1;
 }
-double Distance(const plat::sPaletteEntry& e, std::uint32_t rgb) {
-  const double dr = static_cast<int>(rgb >> 16) - e.red, dg = static_cast<int>(rgb >> 8 & 0xFF) - e.green,
-               db = static_cast<int>(rgb & 0xFF) - e.blue;
-  return std::sqrt(dr * dr + dg * dg + db * db);
-}
 
-// A colour of the palette takes its first entry, any other the entry nearest
-// to it at 6 bits, which is never more than twice the 6 bits' error
-// (3 in each component) farther from it than the nearest entry.
-TEST(PaletteMatchTest, EveryColourTakesTheNearestEntryAtSixBits) {
+// Every colour takes the nearest entry, the first of equally near ones, so a
+// colour of the palette takes its first entry of that colour. Each colour is
+// asked several times in a row: the matcher works more out for a part of the
+// cube the more colours it is asked there, and every answer must agree.
+TEST(PaletteMatchTest, EveryColourTakesTheNearestEntry) {
   const std::vector<std::uint32_t> colours = TestColours();
-  const double slack = 2 * std::sqrt(27.0);
   cPaletteMatcher matcher;
   for (const sPaletteCase& c : PaletteCases()) {
     SCOPED_TRACE(c.name);
     matcher.Use(c.palette);
     int mismatches = 0;
     for (std::uint32_t rgb : colours) {
-      const int own = FirstOfColour(c.palette, rgb);
-      const int expected = own >= 0 ? own : SearchAll(c.palette, AtSixBits(rgb));
-      const int found = matcher.IndexOf(rgb);
-      const bool near = Distance(c.palette[found], rgb) <= Distance(c.palette[SearchAll(c.palette, rgb)], rgb) + slack;
-      if ((found != expected || !near) && ++mismatches <= 5) {
-        ADD_FAILURE() << std::hex << rgb << std::dec << ": " << found << " for " << expected;
+      const int expected = SearchAll(c.palette, rgb);
+      for (int ask = 0; ask < 6; ++ask) {
+        const int found = matcher.IndexOf(rgb);
+        if (found != expected && ++mismatches <= 5) {
+          ADD_FAILURE() << std::hex << rgb << std::dec << " asked " << ask + 1 << " times: " << found << " for "
+                        << expected;
+        }
       }
     }
     EXPECT_EQ(mismatches, 0);
@@ -126,6 +117,100 @@ TEST(PaletteMatchTest, EveryColourTakesTheNearestEntryAtSixBits) {
       EXPECT_EQ(matcher.IndexOf(rgb), FirstOfColour(c.palette, rgb)) << i;
     }
   }
+}
+
+// All 16,777,216 colours, a slice of reds per case, on the sample game's
+// palette (entry 0 its transparent colour) and on a ring of hues, whose
+// entries are all about as near to every grey. Each colour is asked twice:
+// what a cell keeps from the first answer must give the second.
+struct sCubeSlice {
+  const char* palette;
+  int firstRed;
+};
+constexpr int kRedsPerSlice = 16;
+
+plat::DisplayPalette NamedPalette(const std::string& name) {
+  return name == "Sample" ? samplegame::MakeGamePalette() : palettesearch::HuePalette();
+}
+
+void PrintTo(const sCubeSlice& slice, std::ostream* out) {
+  *out << slice.palette << " reds " << slice.firstRed << " to " << slice.firstRed + kRedsPerSlice - 1;
+}
+
+class PaletteMatchCubeTest : public ::testing::TestWithParam<sCubeSlice> {};
+
+TEST_P(PaletteMatchCubeTest, EveryColourOfTheSliceTakesTheNearestEntry) {
+  const plat::DisplayPalette palette = NamedPalette(GetParam().palette);
+  const bool zeroIsTransparent = std::string(GetParam().palette) == "Sample";
+  cPaletteMatcher matcher;
+  matcher.Use(palette);
+  std::vector<std::uint8_t> first(std::size_t{kRedsPerSlice} << 16);
+  int mismatches = 0;
+  for (int pass = 0; pass < 2; ++pass) {
+    for (std::uint32_t k = 0; k < first.size(); ++k) {
+      const std::uint32_t rgb = static_cast<std::uint32_t>(GetParam().firstRed) << 16 | k;
+      const int found = matcher.IndexOf(rgb);
+      const int expected = pass == 0 ? SearchAll(palette, rgb) : first[k];
+      if (pass == 0) first[k] = static_cast<std::uint8_t>(found);
+      if (found != expected && ++mismatches <= 5) {
+        ADD_FAILURE() << "pass " << pass << ": " << std::hex << rgb << std::dec << " took " << found
+                      << (found == 0 && zeroIsTransparent ? " (the transparent colour's)" : "") << " for "
+                      << expected;
+      }
+    }
+  }
+  EXPECT_EQ(mismatches, 0);
+}
+
+std::vector<sCubeSlice> CubeSlices() {
+  std::vector<sCubeSlice> slices;
+  for (const char* palette : {"Sample", "Hues"}) {
+    for (int red = 0; red < 256; red += kRedsPerSlice) slices.push_back({palette, red});
+  }
+  return slices;
+}
+
+INSTANTIATE_TEST_SUITE_P(AllColours, PaletteMatchCubeTest, ::testing::ValuesIn(CubeSlices()),
+                         [](const ::testing::TestParamInfo<sCubeSlice>& info) {
+                           return std::string(info.param.palette) + "Reds" + std::to_string(info.param.firstRed);
+                         });
+
+// Entry 0, the transparent colour, beside a colour a little darker: a colour
+// between them takes entry 0, and so is not drawn, only where entry 0 is
+// the nearer or as near.
+TEST(PaletteMatchTest, TheTransparentEntryIsTakenOnlyWhereItIsNearest) {
+  plat::DisplayPalette palette = SpreadPalette();
+  palette[0] = Entry(255, 0, 255);
+  palette[1] = Entry(250, 0, 250);
+  const struct {
+    std::uint32_t rgb;
+    int index;
+  } rows[] = {
+      {0xFF00FF, 0},  // the transparent colour itself
+      {0xFD00FD, 0},  // 8 from entry 0, 18 from entry 1
+      {0xFC00FC, 1},  // 18 from entry 0, 8 from entry 1
+      {0xFB00FB, 1},  // 32 and 2
+      {0xFE00F9, 1},  // 1 + 36 = 37 from entry 0, 16 + 1 = 17 from entry 1
+      {0xFC00FD, 0},  // 13 from both: the first
+      {0xFE02FB, 0},  // 1 + 4 + 16 = 21 from both
+  };
+  cPaletteMatcher matcher;
+  matcher.Use(palette);
+  for (const auto& row : rows) {
+    EXPECT_EQ(matcher.IndexOf(row.rgb), row.index) << std::hex << row.rgb;
+    EXPECT_EQ(SearchAll(palette, row.rgb), row.index) << std::hex << row.rgb;  // the row itself is right
+  }
+
+  // On the sample game's palette (entry 0 its transparent (255, 0, 255)),
+  // purples a little nearer a shade of pink than the transparent colour.
+  const plat::DisplayPalette sample = samplegame::MakeGamePalette();
+  matcher.Use(sample);
+  for (const std::uint32_t rgb : {0xC800B4u, 0xC803B4u, 0xC802B6u}) {
+    const int nearest = SearchAll(sample, rgb);
+    ASSERT_NE(nearest, 0) << std::hex << rgb;
+    EXPECT_EQ(matcher.IndexOf(rgb), nearest) << std::hex << rgb;
+  }
+  EXPECT_EQ(matcher.IndexOf(0xFD00FD), 0);
 }
 
 TEST(PaletteMatchTest, TiesGoToTheLowestIndex) {
@@ -151,6 +236,16 @@ TEST(PaletteMatchTest, TiesGoToTheLowestIndex) {
   cPaletteMatcher matcher;
   matcher.Use(palette);
   for (const auto& row : rows) EXPECT_EQ(matcher.IndexOf(row.rgb), row.index) << std::hex << row.rgb;
+
+  // (7, 7, 7) is as near to both, and is the corner of its cell farthest
+  // from the second and nearest to the first, which is nearer everywhere
+  // else in the cell.
+  plat::DisplayPalette corner = palette;
+  corner[2] = Entry(14, 14, 14);
+  corner[3] = Entry(0, 0, 0);
+  matcher.Use(corner);
+  EXPECT_EQ(matcher.IndexOf(0x070707), 2);
+  EXPECT_EQ(matcher.IndexOf(0x060707), 3);
 }
 
 TEST(PaletteMatchTest, AnswersForThePaletteInUseAfterAChange) {
@@ -163,9 +258,12 @@ TEST(PaletteMatchTest, AnswersForThePaletteInUseAfterAChange) {
   for (const plat::DisplayPalette* palette : turns) {
     matcher.Use(*palette);
     for (std::uint32_t rgb : colours) {
-      EXPECT_EQ(matcher.IndexOf(rgb), SearchAll(*palette, AtSixBits(rgb))) << std::hex << rgb;
+      EXPECT_EQ(matcher.IndexOf(rgb), SearchAll(*palette, rgb)) << std::hex << rgb;
     }
   }
+  // One colour asked just before and just after a change.
+  matcher.Use(spread);
+  EXPECT_NE(matcher.IndexOf(0x0CC65C), 200);
   matcher.Use(changed);
   EXPECT_EQ(matcher.IndexOf(0x0CC65C), 200);
 }
