@@ -386,7 +386,7 @@ constexpr int kDeepMisnamedSmallPicture = kDeepSmallPicture + 1;
 constexpr int kWideLinkedMissingPicture = kDeepMisnamedSmallPicture + 1;
 // Missing, through links to their own folder in a folder of 32765 names of
 // 32 bytes, each spelt through two more links as written: each lists the
-// folder twice by paths no other one does.
+// folder three times by paths no other one does.
 constexpr int kFirstCrowdedLinkedMissingPicture = kWideLinkedMissingPicture + 1, kCrowdedLinkedMissingPictures = 40;
 constexpr int kBenchPictureCount = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
 constexpr int kDeepFolders = 1900;
@@ -663,8 +663,8 @@ class cPickupStage {
   }
 
   // A folder of 32765 names of 32 bytes with a link to itself: a look-up of
-  // "many\l\...\L\L\Missing.bmp" lists it twice, each by a path of its
-  // own.
+  // "many\l\...\L\L\Missing.bmp" lists it three times, each by a path
+  // of its own.
   static void AddCrowdedFolder() {
     std::filesystem::create_directory("many");
     for (std::size_t i = 0; i < 32768 - 3; ++i) {
