@@ -265,9 +265,15 @@ class cKeyInput;
 // 3.7 to 7 ms (1 to 3 ran) and 1900 folders deep 7.4 and 25 ms (4, or 5
 // named in another case), and where the system cannot be asked to follow
 // no link 134 to 160 ms and 8 to 30 ms, missing pictures named through a
-// link twice in a folder of 1 MB of names 59 to 66 ms (6 ran) and through
-// links by 40 paths of a folder of 32765 names 77 to 110 ms (1 ran; a load
-// of 1.2 to 3); the most music requests a
+// link twice in a folder of 1 MB of names 65 to 111 ms (3 ran, each
+// listing it three times) and through links by 40 paths of a folder of
+// 32765 names 67 to 100 ms (none ran: the first lists it three times, two
+// of them past what a pickup holds, past the frame's units), a picture of
+// the screen's size named in another case in a folder of 33000 names 126
+// to 138 ms (shown, its folder read four times) and in folders of 100000
+// and 300000 names 203 to 217 ms and 161 to 197 ms (cut, their readings
+// stopped once they cost more than was left; a load of 20 to 55); the most
+// music requests a
 // frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
