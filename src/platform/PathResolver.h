@@ -105,17 +105,18 @@ class cFolderListingsHeld {
 // affordable, counted as FolderSearchesOfThisThread counts them, with the
 // components walked and links met by the look-up under way and the folder
 // being read, its entries and their bytes as far as they were read (a kept
-// listing is asked once, with all of them). Once it answers no, the reading
-// stops, that look-up goes on as if the name were missing, no later search
-// under the allowance reads a folder, and Stopped() says so. What is then
-// counted is the stopped folder and its components listed, with no entries:
-// how far a reading went depends on the order the folder gives its names
-// in, and the counts must not. A held listing answers unasked. So work that
-// pays for its look-ups before it runs (item work) reads no more of a big
-// folder than it can pay for, and what it decides follows from the counts
-// alone: a folder kept or read anew, a system that can check a path without
-// links or not, stop alike. `affordable` must not allow more once it refused
-// less. Nested ones: the innermost bounds.
+// listing is asked before its names and once with all of them). Once it
+// answers no, the reading stops, that look-up goes on as if the name were
+// missing, no later search under the allowance reads a folder, and
+// Stopped() says so. What is then counted is the stopped folder and its
+// components listed, with no entries: how far a reading went depends on the
+// order the folder gives its names in, and the counts must not. A held
+// listing answers unasked. So work that pays for its look-ups before it
+// runs (item work) reads no more of a big folder than it can pay for, and
+// what it decides follows from the counts alone: a folder kept or read
+// anew, a system that can check a path without links or not, stop alike.
+// `affordable` must not allow more once it refused less. Nested ones: the
+// innermost bounds.
 class cLookUpAllowance {
  public:
   using tAffordable = std::function<bool(const sFolderSearches& searched)>;
