@@ -11,6 +11,15 @@
 //   - through NativePath for a name that exists, for scale.
 // A kept listing is only trusted once its folder has been left alone for two
 // seconds, so the bench waits that long after making its folder.
+//
+// And a loader's look-up of a name in another case in a big folder, read
+// whole as every look-up outside item work reads it, in folders of 33000,
+// 100000 and 300000 names:
+//   - through NativePath: a folder of more than 65536 names is never kept,
+//     and is read at every look-up;
+//   - through a listing cache whose folders never count as settled: the
+//     reading and its sorting alone;
+//   - the plain scan of the folder for the name: the reference.
 
 #include <benchmark/benchmark.h>
 
@@ -27,6 +36,7 @@
 #include "platform/FileStamp.h"
 #include "platform/FolderListingCache.h"
 #include "platform/PathResolver.h"
+#include "support/ManyFiles.h"
 #include "support/TempFolder.h"
 
 namespace {
@@ -106,11 +116,59 @@ void ExistingName_NativePath(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(plat::NativePath("bmp\\Character1.bmp"));
 }
 
+// A folder "crowd" of `names` names and "Title.bmp" in the working folder,
+// made once for each size, settled before any look-up.
+void EnterBigFolder(std::size_t names) {
+  static testsupport::cTempFolder folders{"kestrova_big_folders"};
+  const fs::path folder = folders.Path() / std::to_string(names);
+  if (!fs::exists(folder)) {
+    testsupport::MakeEmptyFiles(folder / "crowd", "Piece", names);
+    std::ofstream(folder / "crowd" / "Title.bmp") << "x";
+    plat::sFileStamp stamp;
+    while (plat::StampNativeFolder((folder / "crowd").string(), plat::RealTimeNs(), stamp) && !stamp.settled) {
+      ::usleep(100 * 1000);
+    }
+  }
+  fs::current_path(folder);
+}
+
+void BigFolder_NativePath(benchmark::State& state) {
+  EnterBigFolder(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(plat::NativePath("crowd\\TITLE.BMP"));
+}
+
+void BigFolder_ListingNeverSettled(benchmark::State& state) {
+  EnterBigFolder(static_cast<std::size_t>(state.range(0)));
+  plat::cFolderListingCache cache(plat::cFolderListingCache::kDefaultMaxFolders, [] { return std::int64_t{0}; });
+  for (auto _ : state) {
+    const auto listing = cache.Listing("./crowd");
+    benchmark::DoNotOptimize(listing->Resolve("TITLE.BMP"));
+  }
+}
+
+void BigFolder_PlainScanReference(benchmark::State& state) {
+  EnterBigFolder(static_cast<std::size_t>(state.range(0)));
+  for (auto _ : state) benchmark::DoNotOptimize(ScanIgnoringCase("./crowd", "TITLE.BMP"));
+}
+
 }  // namespace
 
 BENCHMARK(MissingName_NativePathKept);
 BENCHMARK(MissingName_PlainScanReference);
 BENCHMARK(MissingName_ListingNeverSettled);
 BENCHMARK(ExistingName_NativePath);
+BENCHMARK(BigFolder_NativePath)->ArgName("names")->Arg(33000)->Arg(100000)->Arg(300000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BigFolder_ListingNeverSettled)
+    ->ArgName("names")
+    ->Arg(33000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK(BigFolder_PlainScanReference)
+    ->ArgName("names")
+    ->Arg(33000)
+    ->Arg(100000)
+    ->Arg(300000)
+    ->Unit(benchmark::kMillisecond);
 
 BENCHMARK_MAIN();

@@ -71,6 +71,11 @@
 // list showing one and replacing the one of ID 1, after 0, 50 and 600
 // frames: they pile up, and each replacement searches them.
 //
+// Frames picking up an item that shows a picture of the screen's size named
+// in another case in a folder of 33000, 100000 and 300000 names: the first
+// is shown; the others cost more than the frame's units, and their readings
+// stop once what they read costs more than what is left.
+//
 // Beside the pickups, a frame of a stage of 10 sub-steps whose character's
 // flow gets an item of 1000-term code getting itself twice in every
 // sub-step, and the busy stage's frame above. A frame lasts 16.7 ms.
@@ -100,11 +105,12 @@
 #include "graphics/PaletteSearch.h"
 #include "graphics/PictureCache.h"
 #include "platform/BmpDecoder.h"
-#include "platform/FolderListing.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
+#include "platform/PathResolver.h"
 #include "support/CharaSim.h"
 #include "support/FlowBuilder.h"
+#include "support/ManyFiles.h"
 #include "support/SystemCallFilter.h"
 #include "support/TempFolder.h"
 #include "data/Database.h"
@@ -376,11 +382,11 @@ constexpr int kNestedLinkedMissingPicture = kLinkedMissingPicture + 3;
 constexpr int kChainedSmallPicture = kNestedLinkedMissingPicture + 1, kDeepSmallPicture = kChainedSmallPicture + 1;
 constexpr int kDeepMisnamedSmallPicture = kDeepSmallPicture + 1;
 // Missing, named through a link to its own folder twice, in a folder of
-// names of 255 bytes just short of the 1 MB a look-up lists, in another case.
+// names of 255 bytes just short of 1 MB, in another case.
 constexpr int kWideLinkedMissingPicture = kDeepMisnamedSmallPicture + 1;
 // Missing, through links to their own folder in a folder of 32765 names of
 // 32 bytes, each spelt through two more links as written: each lists the
-// folder twice by paths no other one does.
+// folder three times by paths no other one does.
 constexpr int kFirstCrowdedLinkedMissingPicture = kWideLinkedMissingPicture + 1, kCrowdedLinkedMissingPictures = 40;
 constexpr int kBenchPictureCount = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
 constexpr int kDeepFolders = 1900;
@@ -643,11 +649,11 @@ class cPickupStage {
   }
 
   // A folder of names of 255 bytes, 1 MB but for one more name, with a
-  // link to itself: a look-up of "WIDE\L\L\Missing.bmp" lists it twice
-  // and then stops, past the 1 MB of names it lists.
+  // link to itself: a look-up of "WIDE\L\L\Missing.bmp" lists it three
+  // times.
   static void AddWideFolder() {
     std::filesystem::create_directory("wide");
-    for (std::size_t i = 0; i < plat::cFolderListing::kMaxNameBytes / 255 - 1; ++i) {
+    for (std::size_t i = 0; i < (std::size_t{1} << 20) / 255 - 1; ++i) {
       std::string name = "p" + std::to_string(i);
       name.resize(255, 'x');
       std::ofstream("wide/" + name);
@@ -657,11 +663,11 @@ class cPickupStage {
   }
 
   // A folder of 32765 names of 32 bytes with a link to itself: a look-up of
-  // "many\l\...\L\L\Missing.bmp" lists it twice, each by a path of its
-  // own.
+  // "many\l\...\L\L\Missing.bmp" lists it three times, each by a path
+  // of its own.
   static void AddCrowdedFolder() {
     std::filesystem::create_directory("many");
-    for (std::size_t i = 0; i < plat::cFolderListing::kMaxEntries - 3; ++i) {
+    for (std::size_t i = 0; i < 32768 - 3; ++i) {
       std::string name = "p" + std::to_string(i);
       name.resize(32, 'x');
       std::ofstream("many/" + name);
@@ -1203,6 +1209,43 @@ void BM_FlowGettingAnItemEverySubStepFrame(benchmark::State& state) {
   state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
 }
 BENCHMARK(BM_FlowGettingAnItemEverySubStepFrame)->Unit(benchmark::kMillisecond);
+
+// A frame picking up an item that shows a cold picture of the screen's size
+// named in another case, "crowd\SCREEN.bmp", in a folder of as many names as
+// the first argument says, or the empty item in its place: what the folder's
+// readings come to inside item work, and how much of it they read.
+void BM_PictureInABigFolderFrame(benchmark::State& state) {
+  cPickupStage stage(drawtest::eRoad::DirectDraw);
+  testsupport::MakeEmptyFiles("crowd", "Piece", static_cast<std::size_t>(state.range(0)));
+  std::filesystem::copy_file("bmp/Screen.bmp", "crowd/Screen.bmp");
+  const int picture = static_cast<int>(g_Database.m_Pictures.size());
+  g_Database.m_Pictures.emplace_back().m_strFile = "crowd\\SCREEN.bmp";
+  cSafeVector<cItemData>& items = g_CommonPalette.m_Items;
+  const int item = static_cast<int>(items.size());
+  items.emplace_back().m_Commands = {ShowPicture(picture), CountingCode(1)};
+  cSafeVector<cCommand> picked;
+  picked.push_back(Get(state.range(1) != 0 ? item : 0));
+  stage.ClearFrame(true);
+  double counted = 0, entries = 0;
+  for (auto _ : state) {
+    ++g_GameScene->m_nFrameCounter;
+    const std::uint64_t before = plat::FolderSearchesOfThisThread().entries;
+    Player[0].RunItemCommands(picked);
+    state.PauseTiming();
+    entries += static_cast<double>(plat::FolderSearchesOfThisThread().entries - before);
+    counted += std::exchange(g_Progress.m_CommonVars[1], 0);
+    stage.ClearFrame(true);
+    state.ResumeTiming();
+  }
+  // The pictures shown, and the entries of the folder read, in a frame.
+  state.counters["counted"] = benchmark::Counter(counted, benchmark::Counter::kAvgIterations);
+  state.counters["entries"] = benchmark::Counter(entries, benchmark::Counter::kAvgIterations);
+}
+BENCHMARK(BM_PictureInABigFolderFrame)
+    ->ArgNames({"names", "pickup"})
+    ->ArgsProduct({{33000, 100000, 300000}, {1, 0}})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -62,6 +62,11 @@ int RunItemCommand(cCharaBase& chara, cCommand& command);
 // animation by its script's rows and the hero's animations it moves; one
 // that makes something kept, waits on the main thread or changes the sight
 // at a fixed price; any other, and a sound that plays nothing, 1.
+// `unitsLeft` bounds the look-ups of a picture's or a tune's file: they read
+// folders only as far as the price stays within it, and a command whose
+// look-ups alone cost more is priced past every frame's units. Without it,
+// every folder is read whole.
+int ItemCommandCharge(const cCommand& command, int unitsLeft);
 int ItemCommandCharge(const cCommand& command);
 
 // The change-flow command (item command 1): parameter 0 the mode (0 add the

@@ -74,7 +74,9 @@ void cFlowInterpreter::ExpandLoopCommands(cSafeVector<cCommand>& commands) {
 }
 
 int cFlowInterpreter::RunItemCommand(cHero& hero, cCommand& command) { return ::RunItemCommand(hero, command); }
-int cFlowInterpreter::ItemCommandCharge(const cCommand& command) { return ::ItemCommandCharge(command); }
+int cFlowInterpreter::ItemCommandCharge(const cCommand& command, int unitsLeft) {
+  return ::ItemCommandCharge(command, unitsLeft);
+}
 
 int cFlowInterpreter::CmdChangeFlow(cCharaBase& chara, cCommand& command, int runNow) {
   return ::CmdChangeFlow(chara, command, runNow);

@@ -32,7 +32,7 @@ class cFlowInterpreter final : public cFlowServices {
   void ApplyHeroArranges(cCommand& command, cHero& hero) override;
   void ExpandLoopCommands(cSafeVector<cCommand>& commands) override;
   int RunItemCommand(cHero& hero, cCommand& command) override;
-  int ItemCommandCharge(const cCommand& command) override;
+  int ItemCommandCharge(const cCommand& command, int unitsLeft) override;
   int CmdChangeFlow(cCharaBase& chara, cCommand& command, int runNow) override;
 };
 

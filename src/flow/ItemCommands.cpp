@@ -273,11 +273,12 @@ std::uint64_t ChecksCharge(const plat::sFolderSearches& searches) {
 int64_t Capped(std::uint64_t units) {
   return static_cast<int64_t>(std::min<std::uint64_t>(units, std::numeric_limits<int>::max()));
 }
-// The look-ups since `before`.
-int64_t LookUpCharge(const sLookUps& before) {
-  const plat::sFolderSearches read = Since(sLookUps().read, before.read);
+// The folders read and the checks counted in `read`.
+int64_t SearchesCharge(const plat::sFolderSearches& read) {
   return Capped(ReadingCharge(read.folders, read.entries, read.nameBytes) + ChecksCharge(read));
 }
+// The look-ups since `before`.
+int64_t LookUpCharge(const sLookUps& before) { return SearchesCharge(Since(sLookUps().read, before.read)); }
 // The same, made again when the command runs: its checks, and the folders
 // there was no room to hold read again.
 int64_t LookUpAgainCharge(const sLookUps& before) {
@@ -298,16 +299,40 @@ int64_t MainThreadLookUpCharge(const sLookUps& before) {
          LookUpCharge(before);
 }
 
+// A price past every frame's units: a command so priced never runs nested.
+constexpr int64_t kUnaffordable = std::numeric_limits<int>::max();
+
+// The look-ups a price makes, of a command whose price is at least `fixed`
+// and its look-ups (LookUpCharge): a folder is read only as long as those
+// fit in `unitsLeft`, and once they do not, the reading stops and the
+// command is unaffordable. Its price would be past what is left had the
+// folder been read whole: the stop changes nothing but the reading spared,
+// and follows from the counts alone, as the price does.
+class cPricedLookUps {
+ public:
+  cPricedLookUps(int64_t fixed, int64_t unitsLeft)
+      : m_Allowance([fixed, unitsLeft](const plat::sFolderSearches& searched) {
+          return fixed + SearchesCharge(searched) <= unitsLeft;
+        }) {}
+  const sLookUps& Before() const { return m_Before; }
+  bool Unaffordable() const { return m_Allowance.Stopped(); }
+
+ private:
+  const sLookUps m_Before;
+  const plat::cLookUpAllowance m_Allowance;
+};
+
 // The main thread's part of a music request and the reading of the tune's
 // file. Tune 0 opens nothing, and a tune outside the music database is only
 // reported. A MIDI file needs no decoder tables; a file its loader refuses
 // for its size is never read, and costs what a missing one does.
-int64_t MusicCharge(const cCommand& command) {
+int64_t MusicCharge(const cCommand& command, int64_t unitsLeft) {
   const int tune = command.Param(0);
   if (tune <= 0 || static_cast<std::size_t>(tune) >= g_Database.m_Bgms.size()) return kMusicCharge;
-  const sLookUps before;
+  const cPricedLookUps lookUps(std::min<int64_t>(kMidiCharge, kMusicCharge), unitsLeft);
   const sTuneFile file = TuneFileOf(g_Database.m_Bgms[tune].m_strFile);
-  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + MainThreadLookUpCharge(before);
+  if (lookUps.Unaffordable()) return kUnaffordable;
+  const int64_t opening = (file.midi ? kMidiCharge : kMusicCharge) + MainThreadLookUpCharge(lookUps.Before());
   if (file.refused) return opening;
   if (!file.midi) return opening + static_cast<int64_t>(file.bytes / kOggBytesPerCharge);
   return opening + MidiBytesCharge(file.bytes);
@@ -344,12 +369,14 @@ int64_t ShownPicturesCharge() {
 // which never lowers the price. A missing file costs the look for it; a
 // showing that loads nothing after all (pictures held by a message, or its
 // ID's picture shown already) is priced as one that does.
-int64_t PictureCharge(const cCommand& command) {
+int64_t PictureCharge(const cCommand& command, int64_t unitsLeft) {
   const std::string* file = PictureCommandFile(command);
-  if (file == nullptr) return kPictureBaseCharge + ShownPicturesCharge();
-  const sLookUps before;
+  const int64_t fixed = kPictureBaseCharge + ShownPicturesCharge();
+  if (file == nullptr) return fixed;
+  const cPricedLookUps lookUps(fixed, unitsLeft);
   const sBitmapFileLoad load = ColdBitmapLoad(*file);
-  const int64_t lookUp = kPictureBaseCharge + LookUpAgainCharge(before) + ShownPicturesCharge();
+  if (lookUps.Unaffordable()) return kUnaffordable;
+  const int64_t lookUp = fixed + LookUpAgainCharge(lookUps.Before());
   // A file that gives nothing is searched for in its folder, and the load
   // shows its error box, which describes the display.
   if (load.fileBytes == 0) return lookUp + kMissingPictureCharge;
@@ -379,7 +406,7 @@ int64_t EffectCharge(const cCommand& command) {
   return kMakeCharge + static_cast<int64_t>(EffectCommandRows(command)) / kEffectRowsPerCharge;
 }
 
-int64_t CommandCharge(const cCommand& command) {
+int64_t CommandCharge(const cCommand& command, int64_t unitsLeft) {
   switch (command.m_nType) {
     case ItemType(FLOW_CMD_CODE):
       return CodeCharge(command);
@@ -404,12 +431,12 @@ int64_t CommandCharge(const cCommand& command) {
     case ItemType(FLOW_CMD_ANIME):
       return AnimeCharge(command);
     case ItemType(FLOW_CMD_PICTURE):
-      return PictureCharge(command);
+      return PictureCharge(command, unitsLeft);
     case ItemType(FLOW_CMD_SOUND):
       // Sound 0 returns before anything is sent to the main thread.
       return SoundCommandNumber(command) == 0 ? 1 : kSoundCharge;
     case ItemType(FLOW_CMD_BGM):
-      return MusicCharge(command);
+      return MusicCharge(command, unitsLeft);
     default:
       return 1;
   }
@@ -417,9 +444,14 @@ int64_t CommandCharge(const cCommand& command) {
 
 }  // namespace
 
-int ItemCommandCharge(const cCommand& command) {
+int ItemCommandCharge(const cCommand& command, int unitsLeft) {
   // A price past every frame's units never runs nested, whatever it is.
-  return static_cast<int>(std::min<int64_t>(CommandCharge(command), std::numeric_limits<int>::max()));
+  return static_cast<int>(std::min<int64_t>(CommandCharge(command, unitsLeft), kUnaffordable));
+}
+
+int ItemCommandCharge(const cCommand& command) {
+  const int64_t charge = CommandCharge(command, std::numeric_limits<int64_t>::max());
+  return static_cast<int>(std::min<int64_t>(charge, kUnaffordable));
 }
 
 int CmdChangeFlow(cCharaBase& chara, cCommand& command, int deferred) {

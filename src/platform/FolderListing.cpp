@@ -24,11 +24,16 @@ std::string FoldedName(std::string_view name) {
 // makes a path of each entry: for a folder of twenty names it took nearly
 // twice as long.
 std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& nativeFolder) {
+  return ReadWhile(nativeFolder, {}).listing;
+}
+
+sBoundReading cFolderListing::ReadWhile(const std::string& nativeFolder, const tReadingBound& bound) {
+  if (bound && !bound(0, 0)) return {nullptr, true};
   DIR* folder = ::opendir(nativeFolder.c_str());
-  if (folder == nullptr) return nullptr;
+  if (folder == nullptr) return {};
   std::vector<std::string> names;
   std::size_t nameBytes = 0;
-  bool failed = false;
+  bool failed = false, stopped = false;
   for (;;) {
     errno = 0;
     const dirent* entry = ::readdir(folder);
@@ -40,22 +45,20 @@ std::shared_ptr<const cFolderListing> cFolderListing::Read(const std::string& na
     if (name == "." || name == "..") continue;
     names.emplace_back(name);
     nameBytes += name.size();
-    if (names.size() > kMaxEntries || nameBytes > kMaxNameBytes) break;
+    if (bound && !bound(names.size(), nameBytes)) {
+      stopped = true;
+      break;
+    }
   }
   ::closedir(folder);
-  if (failed) return nullptr;
-  return std::make_shared<const cFolderListing>(std::move(names));
+  if (failed || stopped) return {nullptr, stopped};
+  return {std::make_shared<const cFolderListing>(std::move(names)), false};
 }
 
-cFolderListing::cFolderListing(std::vector<std::string> names) : m_Size(names.size()) {
-  for (const std::string& name : names) m_NameBytes += name.size();
-  if (TooLarge()) {
-    m_Size = kMaxEntries + 1;
-    m_NameBytes = kMaxNameBytes + 1;
-    return;
-  }
+cFolderListing::cFolderListing(std::vector<std::string> names) {
   m_ByFoldedName.reserve(names.size());
   for (std::string& name : names) {
+    m_NameBytes += name.size();
     std::string folded = FoldedName(name);
     m_ByFoldedName.emplace_back(std::move(folded), std::move(name));
   }

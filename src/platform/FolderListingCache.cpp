@@ -8,21 +8,28 @@ cFolderListingCache::cFolderListingCache(std::size_t maxFolders, std::function<s
     : m_MaxFolders(maxFolders), m_NowNs(std::move(nowNs)) {}
 
 std::shared_ptr<const cFolderListing> cFolderListingCache::Listing(const std::string& nativeFolder) {
+  return ListingWhile(nativeFolder, {}).listing;
+}
+
+sBoundReading cFolderListingCache::ListingWhile(const std::string& nativeFolder, const tReadingBound& bound) {
   sFileStamp stamp;
   if (!StampNativeFolder(nativeFolder, m_NowNs(), stamp)) {
     Forget(nativeFolder);
-    return cFolderListing::Read(nativeFolder);
+    return cFolderListing::ReadWhile(nativeFolder, bound);
   }
-  if (std::shared_ptr<const cFolderListing> kept = Kept(nativeFolder, stamp)) return kept;
+  if (std::shared_ptr<const cFolderListing> kept = Kept(nativeFolder, stamp)) {
+    if (bound && !(bound(0, 0) && bound(kept->Size(), kept->NameBytes()))) return {nullptr, true};
+    return {std::move(kept), false};
+  }
   // Listed outside the lock: a folder read on one thread must not hold up
   // look-ups in other folders on the others.
-  std::shared_ptr<const cFolderListing> listing = cFolderListing::Read(nativeFolder);
-  if (listing != nullptr && stamp.settled && !listing->TooLarge()) {
-    Keep(nativeFolder, stamp, listing);
+  sBoundReading reading = cFolderListing::ReadWhile(nativeFolder, bound);
+  if (reading.listing != nullptr && stamp.settled && FitsAlone(*reading.listing)) {
+    Keep(nativeFolder, stamp, reading.listing);
   } else {
     Forget(nativeFolder);
   }
-  return listing;
+  return reading;
 }
 
 // Only listings whose stamp was settled are kept, so an equal stamp now
@@ -64,6 +71,12 @@ void cFolderListingCache::DropLeastRecentlyUsed() {
     Uncount(*oldest->second.listing);
     m_Entries.erase(oldest);
   }
+}
+
+// A listing larger than the bounds would drop every other listing kept, and
+// then itself.
+bool cFolderListingCache::FitsAlone(const cFolderListing& listing) {
+  return listing.Size() <= kMaxEntries && listing.NameBytes() <= kMaxNameBytes;
 }
 
 void cFolderListingCache::Uncount(const cFolderListing& listing) {

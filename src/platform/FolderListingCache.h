@@ -11,7 +11,8 @@
 //
 // Bounded to a number of folders, to kMaxEntries names and to kMaxNameBytes
 // of their bytes in all, the least recently used dropped first: links can
-// make one big folder many paths, each kept apart.
+// make one big folder many paths, each kept apart. A folder of more is not
+// kept at all, and is read whole each time it is searched.
 // Safe to use from several threads; a listing handed out never changes.
 
 #include <cstddef>
@@ -30,8 +31,8 @@ namespace plat {
 class cFolderListingCache {
  public:
   static constexpr std::size_t kDefaultMaxFolders = 32;
-  static constexpr std::size_t kMaxEntries = 2 * cFolderListing::kMaxEntries;
-  static constexpr std::size_t kMaxNameBytes = 2 * cFolderListing::kMaxNameBytes;
+  static constexpr std::size_t kMaxEntries = 65536;
+  static constexpr std::size_t kMaxNameBytes = 2 << 20;
 
   // `nowNs` reads the real-time clock the stamps are judged settled against.
   explicit cFolderListingCache(std::size_t maxFolders = kDefaultMaxFolders,
@@ -42,6 +43,10 @@ class cFolderListingCache {
   // The listing of the folder at the Linux path as it is now, or null when it
   // cannot be listed.
   std::shared_ptr<const cFolderListing> Listing(const std::string& nativeFolder);
+  // The same under a bound (cFolderListing::ReadWhile): a kept listing is
+  // asked of it before any name and then once for all its names, so that a
+  // kept folder and one read anew stop alike.
+  sBoundReading ListingWhile(const std::string& nativeFolder, const tReadingBound& bound);
 
   std::size_t Count() const;
 
@@ -58,6 +63,7 @@ class cFolderListingCache {
   void DropLeastRecentlyUsed();
   // Takes a listing dropped out of the totals; the lock held.
   void Uncount(const cFolderListing& listing);
+  static bool FitsAlone(const cFolderListing& listing);
 
   const std::size_t m_MaxFolders;
   const std::function<std::int64_t()> m_NowNs;

@@ -24,8 +24,6 @@ thread_local sFolderSearches t_HeldFolderSearches;
 thread_local sFolderSearches t_UnheldFolderSearches;
 
 constexpr std::uint64_t kMaxListedComponents = 1 << 16;
-constexpr std::uint64_t kMaxListedEntries = cFolderListing::kMaxEntries;
-constexpr std::uint64_t kMaxListedNameBytes = cFolderListing::kMaxNameBytes;
 
 // Never destroyed: destructors of other globals may still open files at exit.
 cFolderListingCache& KeptListings() {
@@ -35,19 +33,20 @@ cFolderListingCache& KeptListings() {
 
 thread_local int t_HeldScopes = 0;
 thread_local std::map<std::string, std::shared_ptr<const cFolderListing>> t_HeldListings;
-// What the held listings hold, bounded as one folder's listing is: a piece
-// of work can search many spellings of one big folder, each held apart.
+// What the held listings hold, bounded: a piece of work can search many
+// spellings of one big folder, each held apart.
 thread_local std::uint64_t t_HeldEntries = 0, t_HeldNameBytes = 0;
 constexpr std::size_t kMaxHeldFolders = 1024;
 
+thread_local cLookUpAllowance* t_Allowance = nullptr;
+
 // Holds `listing` for the rest of the held scope while there is room, and
-// says whether it did. A folder too large to answer keeps no names.
+// says whether it did.
 bool Hold(const std::string& key, const std::shared_ptr<const cFolderListing>& listing) {
-  const bool keepsNames = listing != nullptr && !listing->TooLarge();
-  const std::uint64_t entries = keepsNames ? listing->Size() : 0;
-  const std::uint64_t nameBytes = keepsNames ? listing->NameBytes() : 0;
-  if (t_HeldListings.size() >= kMaxHeldFolders || t_HeldEntries + entries > cFolderListing::kMaxEntries ||
-      t_HeldNameBytes + nameBytes > cFolderListing::kMaxNameBytes) {
+  const std::uint64_t entries = listing != nullptr ? listing->Size() : 0;
+  const std::uint64_t nameBytes = listing != nullptr ? listing->NameBytes() : 0;
+  if (t_HeldListings.size() >= kMaxHeldFolders || t_HeldEntries + entries > cFolderListingsHeld::kMaxEntries ||
+      t_HeldNameBytes + nameBytes > cFolderListingsHeld::kMaxNameBytes) {
     return false;
   }
   t_HeldListings.emplace(key, listing);
@@ -65,43 +64,78 @@ void Count(sFolderSearches& searches, const cFolderListing* listing, std::uint64
   }
 }
 
+sFolderSearches Sum(const sFolderSearches& a, const sFolderSearches& b) {
+  return {a.folders + b.folders,
+          a.entries + b.entries,
+          a.nameBytes + b.nameBytes,
+          a.componentsChecked + b.componentsChecked,
+          a.componentsWalked + b.componentsWalked,
+          a.linksFollowed + b.linksFollowed,
+          a.componentsListed + b.componentsListed};
+}
+
+// The listing of a folder a name was missing from, or null; `stopped` when
+// the allowance standing refused to read it.
+struct sSearch {
+  std::shared_ptr<const cFolderListing> listing;
+  bool stopped = false;
+};
+
+// The folder read under the allowance standing: asked of it with what was
+// searched since it stood, what the look-up has walked and not yet counted
+// (`walking`), and this folder as far as it is read.
+sBoundReading ReadAllowed(const std::string& key, std::uint64_t folderComponents, const sFolderSearches& walking) {
+  cLookUpAllowance& allowance = *t_Allowance;
+  sFolderSearches searched = Sum(allowance.Searched(), walking);
+  Count(searched, nullptr, folderComponents);
+  const sBoundReading reading = KeptListings().ListingWhile(key, [&](std::size_t entries, std::size_t nameBytes) {
+    sFolderSearches read = searched;
+    read.entries += entries;
+    read.nameBytes += nameBytes;
+    return allowance.Affords(read);
+  });
+  if (reading.stopped) allowance.Stop();
+  return reading;
+}
+
 // The folder's listing for a name missing under its own letter case, the
 // search counted unless a held listing answers it. Reading a listing looks
 // its folder up twice, for its stamp and to list it: `folderComponents` is
-// what the system walks for each.
-std::shared_ptr<const cFolderListing> SearchedListing(const fs::path& folder, std::uint64_t folderComponents) {
+// what the system walks for each. A search the allowance stopped counts its
+// folder and no entries: how far its reading went depends on the order the
+// folder gives its names in.
+sSearch SearchedListing(const fs::path& folder, std::uint64_t folderComponents, const sFolderSearches& walking) {
   const std::string key = folder.string();
   if (t_HeldScopes > 0) {
     const auto held = t_HeldListings.find(key);
     if (held != t_HeldListings.end()) {
       Count(t_HeldFolderSearches, held->second.get(), folderComponents);
-      return held->second;
+      return {held->second, false};
     }
   }
-  std::shared_ptr<const cFolderListing> listing = KeptListings().Listing(key);
-  Count(t_FolderSearches, listing.get(), folderComponents);
-  if (t_HeldScopes > 0 && !Hold(key, listing)) Count(t_UnheldFolderSearches, listing.get(), folderComponents);
-  return listing;
+  if (t_Allowance != nullptr && t_Allowance->Stopped()) return {nullptr, true};
+  const sBoundReading reading = t_Allowance != nullptr ? ReadAllowed(key, folderComponents, walking)
+                                                       : sBoundReading{KeptListings().Listing(key), false};
+  Count(t_FolderSearches, reading.listing.get(), folderComponents);
+  if (reading.stopped) return {nullptr, true};
+  if (t_HeldScopes > 0 && !Hold(key, reading.listing)) {
+    Count(t_UnheldFolderSearches, reading.listing.get(), folderComponents);
+  }
+  return {reading.listing, false};
 }
 
-// What one look-up listed.
-struct sListed {
-  std::uint64_t components = 0, entries = 0, nameBytes = 0;
-  bool Spent() const {
-    return components >= kMaxListedComponents || entries >= kMaxListedEntries || nameBytes >= kMaxListedNameBytes;
-  }
-};
-
 // The entry of the folder walked to that `name` resolves to (see
-// cFolderListing::Resolve), its listing added to `listed`.
+// cFolderListing::Resolve); the components of the paths of the folders a
+// look-up listed added to `listed`.
 std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& walk, std::string_view name,
-                                     sListed& listed) {
-  listed.components += 2 * walk.Components();
-  const std::shared_ptr<const cFolderListing> listing = SearchedListing(folder, walk.Components());
-  if (listing == nullptr) return std::nullopt;
-  listed.entries += listing->Size();
-  listed.nameBytes += listing->NameBytes();
-  const std::string* entry = listing->Resolve(name);
+                                     std::uint64_t& listed) {
+  listed += 2 * walk.Components();
+  sFolderSearches walking;
+  walking.componentsWalked = walk.Components();
+  walking.linksFollowed = walk.Links();
+  const sSearch search = SearchedListing(folder, walk.Components(), walking);
+  if (search.listing == nullptr) return std::nullopt;
+  const std::string* entry = search.listing->Resolve(name);
   if (entry == nullptr) return std::nullopt;
   return *entry;
 }
@@ -111,25 +145,24 @@ std::optional<std::string> FindEntry(const fs::path& folder, const cPathWalk& wa
 // its folder's entry that matches it, and below a missing one nothing can
 // exist. A folder is listed by its path, which the system walks again for
 // each listing, and a link can make one folder many paths, each listed:
-// past kMaxListedComponents of those paths' components, kMaxListedEntries
-// entries or kMaxListedNameBytes bytes of names, a missing name is taken as
-// missing, which only a path of hundreds of folders in another case, or of
-// big folders each in another case, reaches. The last component is walked
-// too, for a link there. The walk is counted unless it met no link and
-// found every name as written: only a system that cannot check a path
-// without links leaves such a path to it, and the count must be the same on
-// every system.
+// past kMaxListedComponents of those paths' components a missing name is
+// taken as missing, which only a path of hundreds of folders in another
+// case reaches. Each folder is listed whole, unless an allowance stands
+// (cLookUpAllowance). The last component is walked too, for a link there.
+// The walk is counted unless it met no link and found every name as
+// written: only a system that cannot check a path without links leaves
+// such a path to it, and the count must be the same on every system.
 std::string WalkedPath(const std::vector<std::string_view>& components, bool absolute) {
   std::string result = absolute ? "/" : "";
   fs::path folder = absolute ? fs::path("/") : fs::path(".");
   cPathWalk walk(absolute);
   bool resolving = true, asWritten = true;
-  sListed listed;
+  std::uint64_t listed = 0;
   for (std::string_view component : components) {
     std::string name(component);
     if (resolving && !walk.Has(name)) {
       std::optional<std::string> match;
-      if (!walk.Ended() && !listed.Spent()) match = FindEntry(folder, walk, name, listed);
+      if (!walk.Ended() && listed < kMaxListedComponents) match = FindEntry(folder, walk, name, listed);
       if (match) {
         name = std::move(*match);
         asWritten = false;
@@ -267,13 +300,15 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   const fs::path folder = fs::path(NativePath(candidates.front())).parent_path();
   // Named as NativePath names the folders it walks, so that both find the same kept listing.
   const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
-  const std::shared_ptr<const cFolderListing> listing = SearchedListing(listed, 0);
-  if (listing == nullptr || listing->TooLarge()) return oneByOne();
+  const sSearch search = SearchedListing(listed, 0, {});
+  if (search.stopped) return -1;
+  if (search.listing == nullptr) return oneByOne();
+  const cFolderListing& listing = *search.listing;
   std::error_code ec;
   for (std::size_t i = 0; i < candidates.size(); ++i) {
     const std::string name = lastName(candidates[i]);
     if (name.empty() || name == "." || name == ".." || HasDrivePrefix(candidates[i])) return oneByOne();
-    const std::string* resolved = listing->Resolve(name);
+    const std::string* resolved = listing.Resolve(name);
     if (resolved != nullptr && fs::is_regular_file(folder / *resolved, ec)) return static_cast<int>(i);
   }
   return -1;
@@ -284,6 +319,24 @@ sFolderSearches FolderSearchesOfThisThread() { return t_FolderSearches; }
 sFolderSearches HeldFolderSearchesOfThisThread() { return t_HeldFolderSearches; }
 
 sFolderSearches UnheldFolderSearchesOfThisThread() { return t_UnheldFolderSearches; }
+
+cLookUpAllowance::cLookUpAllowance(tAffordable affordable)
+    : m_Affordable(std::move(affordable)), m_Start(t_FolderSearches), m_pOuter(t_Allowance) {
+  t_Allowance = this;
+}
+
+cLookUpAllowance::~cLookUpAllowance() { t_Allowance = m_pOuter; }
+
+sFolderSearches cLookUpAllowance::Searched() const {
+  const sFolderSearches& now = t_FolderSearches;
+  return {now.folders - m_Start.folders,
+          now.entries - m_Start.entries,
+          now.nameBytes - m_Start.nameBytes,
+          now.componentsChecked - m_Start.componentsChecked,
+          now.componentsWalked - m_Start.componentsWalked,
+          now.linksFollowed - m_Start.linksFollowed,
+          now.componentsListed - m_Start.componentsListed};
+}
 
 cFolderListingsHeld::cFolderListingsHeld() { ++t_HeldScopes; }
 

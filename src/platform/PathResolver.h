@@ -5,14 +5,16 @@
 // CP932 to UTF-8 first (a trail byte can be 0x5C), then backslashes to slashes,
 // and each component matched case-insensitively (ASCII letters only) when the
 // exact name is missing, since data authored on Windows mixes cases. A folder
-// searched that way is listed once and its listing kept while the folder is
-// unchanged (platform/FolderListingCache.h), since the same missing names are
-// looked up at every scene start.
+// searched that way is listed whole, however many names it holds, and its
+// listing kept while the folder is unchanged (platform/FolderListingCache.h),
+// since the same missing names are looked up at every scene start.
 //
 // Full paths in program form start with a backslash: the working folder
 // /home/a/game is "\home\a\game". A drive prefix such as "C:" is ignored.
 
+#include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -82,15 +84,61 @@ sFolderSearches UnheldFolderSearchesOfThisThread();
 // already searched under it (named the same) instead of listing the folder
 // again, even one changed in the last moments: a name looked for again in
 // the same short piece of work finds what it found before. Nested ones
-// share the outermost's listings, which go when it does. They hold as much
-// as one folder's listing may (platform/FolderListing.h), in up to 1024
+// share the outermost's listings, which go when it does. They hold up to
+// kMaxEntries names and kMaxNameBytes of their bytes, in up to 1024
 // folders; a folder searched past that is listed anew, as without them.
 class cFolderListingsHeld {
  public:
+  static constexpr std::size_t kMaxEntries = 32768;
+  static constexpr std::size_t kMaxNameBytes = 1 << 20;
+
   cFolderListingsHeld();
   ~cFolderListingsHeld();
   cFolderListingsHeld(const cFolderListingsHeld&) = delete;
   cFolderListingsHeld& operator=(const cFolderListingsHeld&) = delete;
+};
+
+// Without one, a look-up reads each folder it searches whole, however many
+// names it holds. While one stands, this thread's look-ups read a folder
+// only as far as `affordable` allows: it is asked, before a folder is read
+// and after each name read, whether the searches made since it stood are
+// affordable, counted as FolderSearchesOfThisThread counts them, with the
+// components walked and links met by the look-up under way and the folder
+// being read, its entries and their bytes as far as they were read (a kept
+// listing is asked before its names and once with all of them). Once it
+// answers no, the reading stops, that look-up goes on as if the name were
+// missing, no later search under the allowance reads a folder, and
+// Stopped() says so. What is then counted is the stopped folder and its
+// components listed, with no entries: how far a reading went depends on the
+// order the folder gives its names in, and the counts must not. A held
+// listing answers unasked. So work that pays for its look-ups before it
+// runs (item work) reads no more of a big folder than it can pay for, and
+// what it decides follows from the counts alone: a folder kept or read
+// anew, a system that can check a path without links or not, stop alike.
+// `affordable` must not allow more once it refused less. Nested ones: the
+// innermost bounds.
+class cLookUpAllowance {
+ public:
+  using tAffordable = std::function<bool(const sFolderSearches& searched)>;
+
+  explicit cLookUpAllowance(tAffordable affordable);
+  ~cLookUpAllowance();
+  cLookUpAllowance(const cLookUpAllowance&) = delete;
+  cLookUpAllowance& operator=(const cLookUpAllowance&) = delete;
+
+  bool Stopped() const { return m_bStopped; }
+
+  // For the look-ups: the searches counted on this thread since it stood,
+  // whether `searched` is affordable, and the stop.
+  sFolderSearches Searched() const;
+  bool Affords(const sFolderSearches& searched) const { return m_Affordable(searched); }
+  void Stop() { m_bStopped = true; }
+
+ private:
+  const tAffordable m_Affordable;
+  const sFolderSearches m_Start;
+  cLookUpAllowance* const m_pOuter;
+  bool m_bStopped = false;
 };
 
 }  // namespace plat

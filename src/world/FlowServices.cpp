@@ -29,7 +29,7 @@ class cNoFlowServices final : public cFlowServices {
   void ApplyHeroArranges(cCommand&, cHero&) override {}
   void ExpandLoopCommands(cSafeVector<cCommand>&) override {}
   int RunItemCommand(cHero&, cCommand&) override { return 0; }
-  int ItemCommandCharge(const cCommand&) override { return 1; }
+  int ItemCommandCharge(const cCommand&, int) override { return 1; }
   int CmdChangeFlow(cCharaBase&, cCommand&, int) override { return 0; }
 };
 

@@ -121,7 +121,10 @@ class cFlowServices {
   virtual int RunItemCommand(cHero& hero, cCommand& command) = 0;
   // The price, in units of nested item work (Hero.h), of running an item or
   // system command inside a list that runs inside itself; at least 1.
-  virtual int ItemCommandCharge(const cCommand& command) = 0;
+  // `unitsLeft` is what is left of the frame's units for it: the look-ups
+  // the price makes read folders only as far as it pays for, and a command
+  // whose look-ups alone cost more is priced past it.
+  virtual int ItemCommandCharge(const cCommand& command, int unitsLeft) = 0;
   // The change-flow command: add, replace or remove flows of the character;
   // inside an item list picked up by the hero it is queued unless `runNow`.
   virtual int CmdChangeFlow(cCharaBase& chara, cCommand& command, int runNow) = 0;

@@ -253,6 +253,13 @@ void ReportCut(cNestedItemWork& work) {
       kItemWorkPerFrame, kInsideItselfWorkPerFrame);
 }
 
+// What is left of the frame's units, and for a list running inside itself
+// of that share too.
+int UnitsLeft(const cNestedItemWork& work, bool insideItself) {
+  const int left = kItemWorkPerFrame - work.m_nSpent;
+  return insideItself ? std::min(left, kInsideItselfWorkPerFrame - work.m_nSpentInsideItself) : left;
+}
+
 // Takes a nested command's charge from the frame's work, and for a list
 // running inside itself from that share too; false, cutting the frame, when
 // less is left. Lists nest only through a get-item, which runs nothing
@@ -262,9 +269,7 @@ bool TakeNestedCharge(int charge, bool insideItself) {
   cNestedItemWork& work = FrameWork(*g_GameScene);
   if (work.m_bCut) return false;
   const int price = std::max(charge, 1);
-  const bool fits = price <= kItemWorkPerFrame - work.m_nSpent &&
-                    (!insideItself || price <= kInsideItselfWorkPerFrame - work.m_nSpentInsideItself);
-  if (fits) {
+  if (price <= UnitsLeft(work, insideItself)) {
     work.m_nSpent += price;
     if (insideItself) work.m_nSpentInsideItself += price;
     return true;
@@ -277,6 +282,10 @@ bool TakeNestedCharge(int charge, bool insideItself) {
 // Whether nothing more runs nested in this frame (nested lists run nothing
 // without a scene).
 bool FrameIsCut() { return g_GameScene == nullptr || FrameWork(*g_GameScene).m_bCut; }
+
+// What is left of the frame's units for the next command of `run`, a nested
+// list of a frame not cut.
+int NestedUnitsLeft(const cItemListRun& run) { return UnitsLeft(FrameWork(*g_GameScene), run.RunsInsideItself()); }
 
 // What a command reports is known only once it has run: a statement that
 // fails shows its error box, a status operation on a variable outside its
@@ -294,9 +303,7 @@ void PayForReports(uint64_t reportedBefore, uint64_t paidBefore, bool insideItse
   if (unpaid == 0) return;
   work.m_nReportsPaid += unpaid;
   const uint64_t price = unpaid * kReportLineCharge;
-  const int64_t left =
-      insideItself ? std::min(kItemWorkPerFrame - work.m_nSpent, kInsideItselfWorkPerFrame - work.m_nSpentInsideItself)
-                   : kItemWorkPerFrame - work.m_nSpent;
+  const int64_t left = UnitsLeft(work, insideItself);
   const int taken = static_cast<int>(std::min<uint64_t>(price, static_cast<uint64_t>(std::max<int64_t>(left, 0))));
   work.m_nSpent += taken;
   if (insideItself) work.m_nSpentInsideItself += taken;
@@ -336,9 +343,11 @@ int cHero::RunItemCommands(cSafeVector<cCommand>& commands) {
       m_Arranges.clear();
     }
     // Charged as it will run, after the arranges; a price is not even worked
-    // out once the frame is cut, as working it out may look for files.
+    // out once the frame is cut, as working it out may look for files, and
+    // its look-ups read no more than what is left of the frame pays for.
     const bool nested = run.IsNested();
-    if (nested && (FrameIsCut() || !TakeNestedCharge(flows.ItemCommandCharge(command), run.RunsInsideItself()))) {
+    if (nested && (FrameIsCut() || !TakeNestedCharge(flows.ItemCommandCharge(command, NestedUnitsLeft(run)),
+                                                     run.RunsInsideItself()))) {
       break;
     }
     const uint64_t reportedBefore = ReportsOfThisThread();

@@ -140,9 +140,9 @@ class cKeyInput;
 //   folder changed in the last two seconds is read every time, and only 32 are
 //   kept). A pickup's lists hold the listings they read (plat::
 //   cFolderListingsHeld), so each folder is read at most once a pickup, up
-//   to as many names as one folder may hold; a folder there is no room to
-//   hold is paid twice, as a picture command reads it again when it runs,
-//   and again by every later command. "." and ".." are folded out of a path
+//   to 32768 names and 1 MB of them; a folder there is no room to hold is
+//   paid twice, as a picture command reads it again when it runs, and again
+//   by every later command. "." and ".." are folded out of a path
 //   before any folder is looked at.
 //   The price looks the file up, and for each folder it read charges
 //   kFolderSearchCharge, kFolderEntriesCharge for every kFolderEntriesPerCharge
@@ -156,11 +156,18 @@ class cKeyInput;
 //   component by component: the system replaces each link it meets by its
 //   target, up to 4 KB of components, for up to 40 links a path, and a walk
 //   counts them (plat::cPathWalk), stopping once a run of them takes it past
-//   4096 (at most 6143). A folder of more than 32768 entries or 1 MB of names
-//   answers no name, and a look-up lists no folder once it has listed as
-//   many, which bounds what one look-up reads before its price is known (at
-//   most twice that: 63 to 89 ms in a process given its memory anew, at a
-//   load of 1.6).
+//   4096 (at most 6143). A folder is read whole, however many names it
+//   holds, as every look-up outside item work reads it; what the price's
+//   look-ups read before the price is known is bounded by what is left of
+//   the frame's units (and of its share inside itself) instead (plat::
+//   cLookUpAllowance): a reading stops as soon as the look-ups' price so far
+//   and the parts of the command's price known before them (its base and the
+//   pictures shown; a tune's fixed part) come to more, and the command is
+//   then priced past every frame's units: it does not run, and the frame is
+//   cut. Had the folder been read whole, the price would be past what is left
+//   too: the stop spares the reading and changes nothing else, and follows
+//   from the counts alone. So a frame's readings stop within about its
+//   quarter second, one pickup's in a folder of 300000 names too.
 //   kCheckedComponentCharge is charged for every component of a path checked
 //   or walked, kFollowedLinkCharge for every link met and
 //   kListedComponentCharge for every component of a folder listed (the
@@ -258,9 +265,15 @@ class cKeyInput;
 // 3.7 to 7 ms (1 to 3 ran) and 1900 folders deep 7.4 and 25 ms (4, or 5
 // named in another case), and where the system cannot be asked to follow
 // no link 134 to 160 ms and 8 to 30 ms, missing pictures named through a
-// link twice in a folder of 1 MB of names 59 to 66 ms (6 ran) and through
-// links by 40 paths of a folder of 32765 names 77 to 110 ms (1 ran; a load
-// of 1.2 to 3); the most music requests a
+// link twice in a folder of 1 MB of names 65 to 111 ms (3 ran, each
+// listing it three times) and through links by 40 paths of a folder of
+// 32765 names 67 to 100 ms (none ran: the first lists it three times, two
+// of them past what a pickup holds, past the frame's units), a picture of
+// the screen's size named in another case in a folder of 33000 names 126
+// to 138 ms (shown, its folder read four times) and in folders of 100000
+// and 300000 names 203 to 217 ms and 161 to 197 ms (cut, their readings
+// stopped once they cost more than was left; a load of 20 to 55); the most
+// music requests a
 // frame pays for 12 to 133 ms. An item getting itself twice,
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and

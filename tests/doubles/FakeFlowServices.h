@@ -73,7 +73,7 @@ class cFakeFlowServices final : public cFlowServices {
   void ApplyHeroArranges(cCommand&, cHero&) override {}
   void ExpandLoopCommands(cSafeVector<cCommand>&) override {}
   int RunItemCommand(cHero&, cCommand&) override { return 0; }
-  int ItemCommandCharge(const cCommand&) override { return 1; }
+  int ItemCommandCharge(const cCommand&, int) override { return 1; }
   int CmdChangeFlow(cCharaBase& chara, cCommand&, int runNow) override {
     Record("CmdChangeFlow", chara, runNow);
     return 0;

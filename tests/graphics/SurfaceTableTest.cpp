@@ -3,6 +3,7 @@
 
 #include "DrawLayerFixture.h"
 #include "graphics/BitmapLoad.h"
+#include "support/ManyFiles.h"
 
 namespace gfxtest {
 namespace {
@@ -103,6 +104,7 @@ TEST(SurfaceDefTest, RowsTheWorldUses) {
 }
 
 using SurfaceTableRoadTest = cDrawLayerRoadTest;
+using SurfaceTableFolderTest = cDrawLayerFixture;
 
 constexpr int kSheetW = 100;  // three whole cells of 32 and a partial one
 constexpr int kSheetH = 3;
@@ -147,6 +149,22 @@ TEST_P(SurfaceTableRoadTest, CharacterSheetsLoadWithTheirCopiesFromAnyLetterCase
     EXPECT_NE(g_SurfaceData[22].Pixels(), plain.Pixels());
     EXPECT_EQ(g_SurfaceData[22].dwDDMemory, 1u);
     EXPECT_EQ(PixelOf(g_SurfaceData[23], 0, 1), sheet[kSheetW + 31]);
+  }
+}
+
+// The title's bitmap, saved as TITLE.BMP, loads from a bmp folder of more
+// than 32768 files, or of more than 1 MB of file names in fewer, as from any.
+TEST_F(SurfaceTableFolderTest, TheTitleLoadsFromABigFolderInAnyLetterCase) {
+  ASSERT_TRUE(Start(eRoad::DirectDraw));
+  for (const testsupport::sCrowdedFolder& crowd : testsupport::kCrowdedFolders) {
+    SCOPED_TRACE(crowd.name);
+    std::filesystem::remove_all(m_Dir / "bmp");
+    testsupport::MakeCrowdedFolder(m_Dir / "bmp", crowd);
+    WriteBmp24("bmp/TITLE.BMP", 4, 2, DistinctPixels(4, 2));
+    const int titleRow[] = {47};
+    EXPECT_TRUE(DDCreateSurfaceTable(g_SurfaceData.data(), titleRow, 1));
+    EXPECT_TRUE(m_Boxes.empty());
+    EXPECT_EQ(g_SurfaceData[47].nWidth, 4);
   }
 }
 

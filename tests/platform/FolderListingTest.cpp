@@ -20,6 +20,7 @@
 #include "platform/FileStamp.h"
 #include "platform/FolderListingCache.h"
 #include "support/FolderTimes.h"
+#include "support/ManyFiles.h"
 #include "support/TempFolder.h"
 #include "support/Utf8Text.h"
 
@@ -96,52 +97,81 @@ TEST(FolderListingTest, ReadsEveryKindOfEntryAndOnlyFolders) {
   }
 }
 
-// Empty files `prefix` and a number, `count` of them, their names padded
-// with "x" to `length` bytes.
 void MakeFiles(const fs::path& folder, const std::string& prefix, std::size_t count, std::size_t length) {
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string name = prefix + std::to_string(i);
-    name.resize(std::max(length, name.size()), 'x');
-    const int file = ::open((folder / name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
+  testsupport::MakeEmptyFiles(folder, prefix, count, length);
+}
+
+// The names of `folder` and their bytes.
+std::pair<std::size_t, std::size_t> NamesOf(const fs::path& folder) {
+  std::size_t names = 0, bytes = 0;
+  for (const auto& entry : fs::directory_iterator(folder)) {
+    ++names;
+    bytes += entry.path().filename().string().size();
+  }
+  return {names, bytes};
+}
+
+// A folder is read whole, however many names it holds: one of more than
+// 32768 names, and one of more than 1 MB of names, answer a name in another
+// case.
+TEST(FolderListingTest, AFolderIsReadWholeHoweverManyNamesItHolds) {
+  for (const testsupport::sCrowdedFolder& crowd : testsupport::kCrowdedFolders) {
+    SCOPED_TRACE(crowd.name);
+    testsupport::cTempFolder root("kestrova_listing");
+    const fs::path folder = root.Path() / "bmp";
+    testsupport::MakeCrowdedFolder(folder, crowd);
+    std::ofstream(folder / "Character1.bmp") << "x";
+    const auto listing = plat::cFolderListing::Read(folder.string());
+    ASSERT_NE(listing, nullptr);
+    EXPECT_EQ(std::make_pair(listing->Size(), listing->NameBytes()), NamesOf(folder));
+    EXPECT_EQ(ResolvedOrNone(*listing, "CHARACTER1.BMP"), "Character1.bmp");
   }
 }
 
-// A folder of more entries, or more bytes of names, than any game's folder
-// holds answers no name, its reading stopped one past the most. It tells
-// the most a reading takes, whatever order the folder gives its names in.
-TEST(FolderListingTest, AFolderOfMoreThanAnyGameHoldsAnswersNoName) {
-  constexpr std::size_t kMost = plat::cFolderListing::kMaxEntries, kMostBytes = plat::cFolderListing::kMaxNameBytes;
+// Under a bound, a reading stops as soon as the bound refuses what it has
+// read, a name past what it allowed at most, and answers nothing. Both
+// sides: all the names, or all their bytes, read the folder whole; one less
+// stops it. The bound may be asked again with no more than it allowed
+// before.
+TEST(FolderListingTest, AReadingUnderABoundStopsAsSoonAsTheBoundRefuses) {
+  testsupport::cTempFolder root("kestrova_listing");
+  const fs::path folder = root.Path() / "bmp";
+  MakeFiles(folder, "p", 100, 0);
+  std::ofstream(folder / "Character1.bmp") << "x";
+  const auto [names, bytes] = NamesOf(folder);
+  constexpr std::size_t kAny = ~std::size_t{0};
   struct sCase {
     const char* name;
-    std::size_t files, length;  // beside "Character1.bmp"
-    std::size_t moreFiles;      // to pass the bound
+    std::size_t names, bytes;  // allowed
+    bool whole;
   };
   const sCase cases[] = {
-      {"entries", kMost - 1, 0, 2},
-      {"bytes of names", (kMostBytes - 14) / 255, 255, 1},
+      {"all the names", names, kAny, true},
+      {"one name fewer", names - 1, kAny, false},
+      {"all the bytes", kAny, bytes, true},
+      {"one byte fewer", kAny, bytes - 1, false},
+      {"nothing", 0, 0, false},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
-    testsupport::cTempFolder root("kestrova_listing");
-    const fs::path folder = root.Path() / "bmp";
-    fs::create_directories(folder);
-    std::ofstream(folder / "Character1.bmp") << "x";
-    MakeFiles(folder, "p", c.files, c.length);
-    const auto most = plat::cFolderListing::Read(folder.string());
-    ASSERT_NE(most, nullptr);
-    EXPECT_FALSE(most->TooLarge());
-    EXPECT_EQ(ResolvedOrNone(*most, "CHARACTER1.BMP"), "Character1.bmp");
-    MakeFiles(folder, "q", c.moreFiles, c.length);
-    const auto tooMany = plat::cFolderListing::Read(folder.string());
-    ASSERT_NE(tooMany, nullptr);
-    EXPECT_TRUE(tooMany->TooLarge());
-    EXPECT_EQ(ResolvedOrNone(*tooMany, "CHARACTER1.BMP"), "(none)");
-    EXPECT_EQ(ResolvedOrNone(*tooMany, "Character1.bmp"), "(none)");
-    EXPECT_EQ(tooMany->Size(), kMost + 1);
-    EXPECT_EQ(tooMany->NameBytes(), kMostBytes + 1);
+    std::size_t mostAsked = 0;
+    const plat::sBoundReading reading =
+        plat::cFolderListing::ReadWhile(folder.string(), [&](std::size_t entries, std::size_t nameBytes) {
+          mostAsked = std::max(mostAsked, entries);
+          return entries <= c.names && nameBytes <= c.bytes;
+        });
+    EXPECT_EQ(reading.stopped, !c.whole);
+    EXPECT_EQ(reading.listing != nullptr, c.whole);
+    EXPECT_LE(mostAsked, std::min(c.names, names - 1) + 1);
+    if (c.whole) {
+      EXPECT_EQ(ResolvedOrNone(*reading.listing, "CHARACTER1.BMP"), "Character1.bmp");
+    }
   }
+  // A folder that cannot be listed is not stopped.
+  const plat::sBoundReading missing =
+      plat::cFolderListing::ReadWhile((folder / "Missing").string(), [](std::size_t, std::size_t) { return true; });
+  EXPECT_EQ(missing.listing, nullptr);
+  EXPECT_FALSE(missing.stopped);
 }
 
 constexpr std::int64_t kHourNs = std::int64_t{3600} * 1000 * 1000 * 1000;
@@ -248,8 +278,8 @@ TEST_F(FolderListingCacheTest, SeesEveryChangeToAKeptFolder) {
 }
 
 // Links can make one big folder many paths, each kept apart: the kept names
-// are bounded in number and in bytes too, and a folder too large to answer
-// is not kept.
+// are bounded in number and in bytes too, and a folder larger than the bound
+// alone is not kept, drops no other, and answers each time it is read.
 TEST_F(FolderListingCacheTest, KeepsNoMoreNamesThanItsBound) {
   struct sCase {
     const char* name;
@@ -257,9 +287,9 @@ TEST_F(FolderListingCacheTest, KeepsNoMoreNamesThanItsBound) {
     std::size_t tooLarge, length;
   };
   const sCase cases[] = {
-      {"names", plat::cFolderListingCache::kMaxEntries / 3 + 1, plat::cFolderListing::kMaxEntries + 1, 0},
+      {"names", plat::cFolderListingCache::kMaxEntries / 3 + 1, plat::cFolderListingCache::kMaxEntries + 1, 0},
       {"bytes", (plat::cFolderListingCache::kMaxNameBytes / 3 + 1) / 255 + 1,
-       plat::cFolderListing::kMaxNameBytes / 255 + 1, 255},
+       plat::cFolderListingCache::kMaxNameBytes / 255 + 1, 255},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -278,10 +308,37 @@ TEST_F(FolderListingCacheTest, KeepsNoMoreNamesThanItsBound) {
     cache.Listing(folders[2].string());
     EXPECT_EQ(cache.Count(), 2u);
     EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
-    cache.Listing(tooLarge.string());
+    const auto large = cache.Listing(tooLarge.string());
+    ASSERT_NE(large, nullptr);
+    std::string first = "d0";
+    first.resize(std::max<std::size_t>(c.length, first.size()), 'x');
+    EXPECT_EQ(ResolvedOrNone(*large, "D" + first.substr(1)), first);
     EXPECT_EQ(cache.Count(), 2u);
+    EXPECT_EQ(cache.Listing(folders[0].string()), listedA);
     EXPECT_NE(cache.Listing(tooLarge.string()), cache.Listing(tooLarge.string()));
   }
+}
+
+// A kept listing stops under a bound as a reading of its folder does, and
+// stays kept.
+TEST_F(FolderListingCacheTest, AKeptListingStopsUnderABoundAsAReadingDoes) {
+  const fs::path folder = MakeFolder("bmp", {"Character1.bmp"});
+  MakeFiles(folder, "p", 100, 0);
+  WaitForTheFileClockToPass(folder);
+  plat::cFolderListingCache cache(plat::cFolderListingCache::kDefaultMaxFolders, AnHourLater);
+  const auto kept = cache.Listing(folder.string());
+  ASSERT_NE(kept, nullptr);
+  ASSERT_EQ(cache.Listing(folder.string()), kept) << "the listing was not kept";
+  for (const std::size_t allowed : {kept->Size(), kept->Size() - 1, std::size_t{0}}) {
+    SCOPED_TRACE(allowed);
+    const auto bound = [&](std::size_t entries, std::size_t) { return entries <= allowed; };
+    const plat::sBoundReading fromKept = cache.ListingWhile(folder.string(), bound);
+    const plat::sBoundReading fromFolder = plat::cFolderListing::ReadWhile(folder.string(), bound);
+    EXPECT_EQ(fromKept.stopped, allowed < kept->Size());
+    EXPECT_EQ(fromFolder.stopped, fromKept.stopped);
+    EXPECT_EQ(fromKept.listing, fromKept.stopped ? nullptr : kept);
+  }
+  EXPECT_EQ(cache.Listing(folder.string()), kept);
 }
 
 TEST_F(FolderListingCacheTest, DropsTheLeastRecentlyUsedFolderPastItsBound) {

@@ -17,9 +17,9 @@
 #include <utility>
 #include <vector>
 
-#include "platform/FolderListing.h"
 #include "platform/PathResolver.h"
 #include "support/FolderTimes.h"
+#include "support/ManyFiles.h"
 #include "support/SystemCallFilter.h"
 #include "support/Utf8Text.h"
 
@@ -29,14 +29,7 @@ namespace fs = std::filesystem;
 // Empty files "p0", "p1", ... in `folder`, made if need be, `count` of them,
 // their names padded with "x" to `length` bytes.
 void MakeFiles(const std::string& folder, std::size_t count, std::size_t length) {
-  fs::create_directories(folder);
-  for (std::size_t i = 0; i < count; ++i) {
-    std::string name = "p" + std::to_string(i);
-    name.resize(std::max(length, name.size()), 'x');
-    const int file = ::open((folder + "/" + name).c_str(), O_CREAT | O_WRONLY | O_CLOEXEC, 0644);
-    ASSERT_GE(file, 0);
-    ::close(file);
-  }
+  testsupport::MakeEmptyFiles(folder, "p", count, length);
 }
 
 // A game folder in the temporary folder, made the working folder for the
@@ -171,12 +164,6 @@ TEST_F(PathResolverTest, TellsFilesFromFolders) {
 // One reading of the folder must answer as FileExists asks name by name.
 TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
   fs::create_directories(m_Root / "data" / "stg4" / "b.stg4_900");
-  // Folders too large to be searched for names in another case: one of too
-  // many names, one of too many bytes of names.
-  MakeFile("many/Stage_005.stg4");
-  MakeFiles("many", plat::cFolderListing::kMaxEntries, 0);
-  MakeFile("big/Stage_005.stg4");
-  MakeFiles("big", plat::cFolderListing::kMaxNameBytes / 255 + 1, 255);
   struct Case {
     std::vector<std::string> candidates;
     int first;
@@ -192,10 +179,6 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
       {{"none\\a.stg4_781", "none\\b.stg4_781"}, -1},
       {{"", "data\\stg4\\a.stg4_781"}, 1},
       {{}, -1},
-      {{"many\\Stage_004.stg4", "many\\Stage_005.stg4"}, 1},
-      {{"many\\Stage_004.stg4", "many\\STAGE_005.stg4"}, -1},
-      {{"big\\Stage_004.stg4", "big\\Stage_005.stg4"}, 1},
-      {{"big\\Stage_004.stg4", "big\\STAGE_005.stg4"}, -1},
   };
   for (const Case& c : cases) {
     int oneByOne = -1;
@@ -206,6 +189,42 @@ TEST_F(PathResolverTest, FirstExistingFileAnswersAsFileExistsInTurn) {
     EXPECT_EQ(oneByOne, c.first) << first;
     EXPECT_EQ(plat::FirstExistingFile(c.candidates), c.first) << first;
   }
+}
+
+// A name in another letter case is found in a folder of any size, as a
+// program on the game's own platform finds it there: of more than 32768
+// names, of more than 1 MB of names in fewer, and down a path of big
+// folders, by every look-up a loader makes: the path of a picture, whether
+// a file is there, and the newest of a stage file's numbered versions.
+TEST_F(PathResolverTest, FindsANameInAnotherCaseInAFolderOfAnySize) {
+  for (const testsupport::sCrowdedFolder& crowd : testsupport::kCrowdedFolders) {
+    SCOPED_TRACE(crowd.name);
+    const std::string folder = crowd.japanese ? "wide" : "many";
+    testsupport::MakeCrowdedFolder(folder, crowd);
+    MakeFile(folder + "/Title.bmp");
+    MakeFile(folder + "/Stage.stg4_005");
+    std::size_t entries = 0, nameBytes = 0;
+    for (const auto& entry : fs::directory_iterator(folder)) {
+      ++entries;
+      nameBytes += entry.path().filename().string().size();
+    }
+    EXPECT_TRUE(entries > 32768 || (entries < 32768 && nameBytes > (1u << 20))) << entries << " " << nameBytes;
+
+    EXPECT_EQ(plat::NativePath(folder + "\\TITLE.BMP"), folder + "/Title.bmp");
+    EXPECT_TRUE(plat::FileExists(folder + "\\title.BMP"));
+    EXPECT_FALSE(plat::FileExists(folder + "\\Missing.bmp"));
+    const std::vector<std::string> versions = {folder + "\\STAGE.stg4_006", folder + "\\STAGE.stg4_005",
+                                               folder + "\\STAGE.stg4_004"};
+    EXPECT_EQ(plat::FirstExistingFile(versions), 1);
+  }
+  // Two folders of 16500 names, the second in the first, and a third in
+  // it, each named in another case: 33000 names listed by one look-up
+  // before it lists the last.
+  MakeFiles("deep", 16500, 0);
+  MakeFiles("deep/Sub", 16500, 0);
+  MakeFile("deep/Sub/Low/Title.bmp");
+  EXPECT_EQ(plat::NativePath("DEEP\\SUB\\LOW\\title.bmp"), "deep/Sub/Low/Title.bmp");
+  EXPECT_EQ(plat::FirstExistingFile({"DEEP\\SUB\\LOW\\Title.BMP"}), 0);
 }
 
 // A look-up of a missing name may be answered from the listing kept of its
@@ -279,12 +298,12 @@ TEST_F(PathResolverTest, AHeldListingAnswersAgainAndCountsOnce) {
   EXPECT_EQ(plat::FolderSearchesOfThisThread().entries - held.entries, rootEntries + 2);
 }
 
-// Held listings hold what one folder's listing may at most: one piece of
-// work can search many spellings of a big folder, through links to it, and
-// past that bound a folder is listed anew each time, and counted so, as a
-// search whose listing must be read again. A folder too large to answer
-// keeps no names and is held.
-TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanAFolderMay) {
+// Held listings hold a bounded number of names and bytes: one piece of work
+// can search many spellings of a big folder, through links to it, and past
+// that bound a folder is listed anew each time, and counted so, as a search
+// whose listing must be read again. A folder larger than the bound alone is
+// never held, and answers each time.
+TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanTheirBound) {
   // Folders read and read without room to hold them, by one look-up.
   const auto searchesOf = [](const std::string& program) {
     const plat::sFolderSearches read = plat::FolderSearchesOfThisThread();
@@ -299,8 +318,8 @@ TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanAFolderMay) {
     std::size_t files, length;  // in each of three folders, a little over a third of the bound
   };
   const sCase cases[] = {
-      {"names", plat::cFolderListing::kMaxEntries / 3 + 1, 0},
-      {"bytes", plat::cFolderListing::kMaxNameBytes / 3 / 255 + 1, 255},
+      {"names", plat::cFolderListingsHeld::kMaxEntries / 3 + 1, 0},
+      {"bytes", plat::cFolderListingsHeld::kMaxNameBytes / 3 / 255 + 1, 255},
   };
   for (const sCase& c : cases) {
     SCOPED_TRACE(c.name);
@@ -315,10 +334,93 @@ TEST_F(PathResolverTest, HeldListingsHoldNoMoreNamesThanAFolderMay) {
     EXPECT_EQ(searchesOf(top + "\\b\\Missing.bmp"), sCounts(0, 0));
     EXPECT_EQ(searchesOf(top + "\\c\\Missing.bmp"), sCounts(1, 1));
   }
-  MakeFiles("huge", plat::cFolderListing::kMaxEntries + 1, 0);
+  MakeFiles("huge", plat::cFolderListingsHeld::kMaxEntries + 1, 0);
   const plat::cFolderListingsHeld held;
-  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(1, 0));
-  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(0, 0));
+  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(1, 1));
+  EXPECT_EQ(searchesOf("huge\\Missing.bmp"), sCounts(1, 1));
+  EXPECT_EQ(plat::NativePath("HUGE\\P32768"), "huge/p32768");
+}
+
+// While an allowance stands, a folder is read only as long as it allows: it
+// is asked before the folder is read and after each name, with what was
+// searched since it stood and the look-up under way, and once it refuses,
+// the look-up answers as if the name were missing, having read no more than
+// one name past what it allowed, and no later look-up under it reads a
+// folder. The search stopped counts its folder and no entries. Both sides:
+// exactly the folder's names, or their bytes, find the name; one less stops.
+// A second reading of the folder comes to more than the first, and stops.
+TEST_F(PathResolverTest, AnAllowanceStopsTheReadingOfAFolderItDoesNotAllow) {
+  MakeFile("bmp/Title.bmp");
+  MakeFiles("bmp", 2000, 0);
+  std::uint64_t names = 0, nameBytes = 0;
+  for (const auto& entry : fs::directory_iterator("bmp")) {
+    ++names;
+    nameBytes += entry.path().filename().string().size();
+  }
+  constexpr std::uint64_t kAny = ~std::uint64_t{0};
+  struct sCase {
+    const char* name;
+    std::uint64_t entries, nameBytes;  // allowed
+    bool found;
+  };
+  const sCase cases[] = {
+      {"all the names", names, kAny, true},
+      {"one name fewer", names - 1, kAny, false},
+      {"all the bytes", kAny, nameBytes, true},
+      {"one byte fewer", kAny, nameBytes - 1, false},
+      {"no name", 0, kAny, false},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<plat::sFolderSearches> asked;
+    const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+    {
+      const plat::cLookUpAllowance allowance([&](const plat::sFolderSearches& searched) {
+        asked.push_back(searched);
+        return searched.entries <= c.entries && searched.nameBytes <= c.nameBytes;
+      });
+      EXPECT_EQ(plat::NativePath("bmp\\TITLE.BMP"), c.found ? "bmp/Title.bmp" : "bmp/TITLE.BMP");
+      EXPECT_EQ(allowance.Stopped(), !c.found);
+      ASSERT_FALSE(asked.empty());
+      // The path's two components checked, "bmp" walked, and listed twice
+      // (its stamp and its listing).
+      EXPECT_EQ(asked.front().folders, 1u);
+      EXPECT_EQ(asked.front().entries, 0u);
+      EXPECT_EQ(asked.front().componentsChecked, 2u);
+      EXPECT_EQ(asked.front().componentsWalked, 1u);
+      EXPECT_EQ(asked.front().componentsListed, 2u);
+      EXPECT_LE(asked.back().entries, std::min(c.entries, names - 1) + 1);
+      const std::size_t asks = asked.size();
+      EXPECT_FALSE(plat::FileExists("bmp\\title.bmp"));
+      EXPECT_TRUE(allowance.Stopped());
+      if (!c.found) {
+        EXPECT_EQ(asked.size(), asks);
+      }
+    }
+    const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+    EXPECT_EQ(after.folders - before.folders, c.found ? 2u : 1u);
+    EXPECT_EQ(after.entries - before.entries, c.found ? names : 0u);
+  }
+  EXPECT_EQ(plat::NativePath("bmp\\TITLE.BMP"), "bmp/Title.bmp");
+}
+
+// A listing held answers under an allowance unasked: it was paid for when
+// it was read. A folder not held is asked for.
+TEST_F(PathResolverTest, AHeldListingAnswersUnderAnAllowanceUnasked) {
+  MakeFile("bmp/Title.bmp");
+  const plat::cFolderListingsHeld held;
+  EXPECT_EQ(plat::NativePath("bmp\\TITLE.BMP"), "bmp/Title.bmp");
+  int asks = 0;
+  const plat::cLookUpAllowance refusing([&](const plat::sFolderSearches&) {
+    ++asks;
+    return false;
+  });
+  EXPECT_EQ(plat::NativePath("bmp\\TITLE.BMP"), "bmp/Title.bmp");
+  EXPECT_EQ(asks, 0);
+  EXPECT_FALSE(refusing.Stopped());
+  EXPECT_EQ(plat::NativePath("BMP\\Title.bmp"), "BMP/Title.bmp");
+  EXPECT_EQ(asks, 1);
+  EXPECT_TRUE(refusing.Stopped());
 }
 
 // A game folder whose paths go through links: names are matched through
@@ -401,6 +503,28 @@ class PathResolverLinkTest : public PathResolverTest {
     return transcript;
   }
 
+  // What an allowance that allows everything is asked before each folder a
+  // case's look-up reads, one case a line.
+  static std::string AllowanceTranscript() {
+    std::string transcript;
+    for (const sCase& c : kCases) {
+      transcript += c.program;
+      const plat::cLookUpAllowance allowance([&](const plat::sFolderSearches& searched) {
+        if (searched.entries == 0) {
+          transcript += ": " + std::to_string(searched.folders) + " folders, " +
+                        std::to_string(searched.componentsChecked) + " checked, " +
+                        std::to_string(searched.componentsWalked) + " walked, " +
+                        std::to_string(searched.linksFollowed) + " links, " +
+                        std::to_string(searched.componentsListed) + " listed";
+        }
+        return true;
+      });
+      plat::NativePath(c.program);
+      transcript += "\n";
+    }
+    return transcript;
+  }
+
   // The cases that resolve otherwise than listed, and those whose result the
   // system answers otherwise for, one a line.
   static std::string Mismatches() {
@@ -419,15 +543,15 @@ TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoes) { EXPECT_EQ(Mismatches
 
 // A system that cannot be asked to open a path without following links, or
 // a sandbox that refuses it, is walked otherwise, to the same names and the
-// same counts: what a look-up counts is what item work pays by, and a replay
-// must run alike on every system.
+// same counts, and an allowance is asked the same: what a look-up counts is
+// what item work pays by, and a replay must run alike on every system.
 TEST_F(PathResolverLinkTest, FollowsLinksAsTheSystemDoesWhereItCannotBeAskedToFollowNone) {
   ASSERT_EQ(Mismatches(), "");
-  const std::string asked = Transcript();
+  const std::string asked = Transcript() + AllowanceTranscript();
   for (const int error : {ENOSYS, EPERM}) {
     SCOPED_TRACE(error);
-    const std::optional<std::string> refused =
-        testsupport::AnswerWithSystemCallRefused(SYS_openat2, error, [] { return Mismatches() + Transcript(); });
+    const std::optional<std::string> refused = testsupport::AnswerWithSystemCallRefused(
+        SYS_openat2, error, [] { return Mismatches() + Transcript() + AllowanceTranscript(); });
     if (!refused) GTEST_SKIP() << "this system has no system-call filters";
     EXPECT_EQ(*refused, asked);
   }
@@ -471,9 +595,9 @@ TEST_F(PathResolverLinkTest, CountsTheComponentsOfEveryLinksTarget) {
 // A look-up matches names in another case as far as anyone writes them:
 // through links whose targets hold thousands of components, down hundreds of
 // folders each named in another case, in folders of tens of thousands of
-// files, to the longest path the system takes. Past that it stops matching,
-// the rest kept as written, so that no name can make one look-up walk or
-// list for long.
+// files, listed whole however often a path reaches them, to the longest path
+// the system takes. Past that it stops matching, the rest kept as written,
+// so that no name can make one look-up walk for long.
 TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
   fs::create_directory_symlink("../..", "real/sub/top");
   MakeFile("big/File.bmp");
@@ -516,15 +640,14 @@ TEST_F(PathResolverLinkTest, MatchesNamesAsFarAsAnyoneWritesThem) {
       {folders(257, "D", '\\'), folders(257, "d", '/')},
       {folders(258, "D", '\\'), folders(257, "d", '/') + "/D"},
       // A link to its own folder makes the folder of 15000 files another
-      // path, listed again: three listings of it, 45006 entries, match every
-      // name, a fourth is not made past the 32768 a look-up lists.
+      // path, listed again: five listings of it, 75010 entries, match every
+      // name.
       {"BIG\\L\\L\\file.BMP", "big/l/l/File.bmp"},
-      {"BIG\\L\\L\\L\\file.BMP", "big/l/l/l/file.BMP"},
-      // So with 1500 names of 255 bytes: three listings of it, 1.1 MB of
-      // names, match every name, a fourth is not made past the 1 MB a
-      // look-up lists.
+      {"BIG\\L\\L\\L\\L\\file.BMP", "big/l/l/l/l/File.bmp"},
+      // So with 1500 names of 255 bytes: five listings of it, 1.9 MB of
+      // names.
       {"WIDE\\L\\L\\file.BMP", "wide/l/l/File.bmp"},
-      {"WIDE\\L\\L\\L\\file.BMP", "wide/l/l/l/file.BMP"},
+      {"WIDE\\L\\L\\L\\L\\file.BMP", "wide/l/l/l/l/File.bmp"},
       {"REAL" + named(4095, '\\').substr(4), named(4095, '/')},
       {"REAL" + named(4096, '\\').substr(4), "REAL" + named(4096, '/').substr(4)},
   };

@@ -38,9 +38,9 @@
 #include "graphics/Surface.h"
 #include "platform/BmpDecoder.h"
 #include "platform/FileBytes.h"
-#include "platform/FolderListing.h"
 #include "platform/PathResolver.h"
 #include "support/FlowBuilder.h"
+#include "support/ManyFiles.h"
 #include "support/SystemCallFilter.h"
 #include "support/WorldFakes.h"
 #include "world/Chara.h"
@@ -1842,7 +1842,8 @@ TEST(PickupWorkWhereOpeningWithoutLinksIsRefused, LooksFilesUpAtTheSamePrices) {
       "PickupWorkTest.MissingPicturesStayWithinTheFramesQuarterSecond:"
       "PickupWorkTest.LookUpsThroughLinksWithLongTargetsPayForTheTargets:"
       "PickupWorkTest.EveryTuneRequestPaysForTheMainThreadsSearch:"
-      "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow";
+      "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow:"
+      "PickupWorkTest.APictureInABigFolderIsShownOrCutsTheFrame";
   char* const arguments[] = {program, filter, nullptr};
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -1959,7 +1960,7 @@ TEST_F(PickupWorkTest, ATunesFolderThereIsNoRoomToHoldIsPaidAsOneHeld) {
   g_Database.m_Bgms[1].m_strFile = "bgm\\FIELD.ogg";
   // A folder of pictures that fills what a pickup holds.
   std::filesystem::create_directories("bmp/many");
-  AddFiles("bmp/many/Piece", static_cast<int>(plat::cFolderListing::kMaxEntries) - 1000);
+  AddFiles("bmp/many/Piece", static_cast<int>(plat::cFolderListingsHeld::kMaxEntries) - 1000);
   g_Database.m_Pictures.resize(kScreenPictureInAnotherCase + 2);
   g_Database.m_Pictures[kScreenPictureInAnotherCase + 1].m_strFile = "bmp\\many\\Missing.bmp";
   NewStage({});
@@ -1992,6 +1993,69 @@ TEST_F(PickupWorkTest, ACutFrameLooksForNoFileItWillNotShow) {
   const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
   EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   EXPECT_EQ(after.entries - before.entries, 1u);
+}
+
+// A picture named in another case in a folder of more than 32768 names, or
+// of more than 1 MB of names in fewer, is found by a pickup's item as by any
+// loader, and shown when the frame has the units for its price: its folder
+// read twice for the price (the file's stamp and its headers) and again to
+// show it, as a pickup holds no listing so large (as often as the pictures'
+// cache needs the file). With fewer left its command does not run and the frame's nested
+// work is cut, said once, with no missing-picture box: with units for the
+// reading but not for the whole price, as any price; with fewer than the
+// reading alone, the reading stops there, counted as a folder with no names.
+// An item showing it and getting itself runs it once from outside itself;
+// inside itself its share is too small for the reading.
+TEST_F(PickupWorkTest, APictureInABigFolderIsShownOrCutsTheFrame) {
+  const int crowded = kScreenPictureInAnotherCase + 1;
+  g_Database.m_Pictures.resize(crowded + 1);
+  g_Database.m_Pictures[crowded].m_strFile = "crowd\\SCREEN.bmp";
+  for (const testsupport::sCrowdedFolder& crowd : testsupport::kCrowdedFolders) {
+    SCOPED_TRACE(crowd.name);
+    std::filesystem::remove_all("crowd");
+    testsupport::MakeCrowdedFolder("crowd", crowd);
+    std::filesystem::copy_file("bmp/Screen.bmp", "crowd/Screen.bmp");
+    std::uint64_t entries = 0;
+    for (const auto& entry : std::filesystem::directory_iterator("crowd")) entries += entry.is_regular_file() ? 1 : 0;
+    NewStage({});
+    // Priced as in a pickup, which holds no listing before it.
+    const int price = [&] {
+      const plat::cFolderListingsHeld held;
+      return ItemCommandCharge(Picture(crowded));
+    }();
+    struct sCase {
+      const char* name;
+      bool itself;
+      int unitsLeft;
+      int shown;
+      std::uint64_t readings;  // of the folder, counted for the price
+    };
+    const sCase cases[] = {
+        {"units for its price", false, price, 1, 2},
+        {"a unit fewer", false, price - 1, 0, 2},
+        {"units for less than its reading", false, static_cast<int>(entries), 0, 0},
+        {"getting itself", true, kItemWorkPerFrame, 1, 2},
+    };
+    for (const sCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      cErrorBoxLog boxes;
+      NewStage({{{Get(2)}}, c.itself ? cList{{Picture(crowded)}, {Get(2)}} : cList{{Picture(crowded)}}});
+      // The frame about to be played has spent all but the units left.
+      m_Counting.m_NestedItemWork.m_nFrame = m_Counting.m_nFrameCounter + 1;
+      m_Counting.m_NestedItemWork.m_nSpent = kItemWorkPerFrame - c.unitsLeft;
+      const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+      PickUpInAFrame(1);
+      const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+      EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), c.shown);
+      EXPECT_TRUE(boxes.Texts().empty());
+      EXPECT_EQ(LinesWith(Reported(), "no further item"), c.shown == 1 && !c.itself ? 0 : 1);
+      if (c.shown == 0) {
+        EXPECT_EQ(after.entries - before.entries, c.readings * entries);
+      } else {
+        EXPECT_GT(after.entries - before.entries, c.readings * entries);
+      }
+    }
+  }
 }
 
 // The same for messages shown until the stage ends: item 2 gets itself
