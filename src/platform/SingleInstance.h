@@ -25,10 +25,10 @@ class cInstanceLock {
   cInstanceLock& operator=(const cInstanceLock&) = delete;
 
   // Takes the lock without waiting and writes this process's id into the file.
-  // False when another holder has it (then HeldByOther() is true) or the file
-  // cannot be opened at all: also when something other than a regular file
-  // has its name (a symbolic link is not followed, a named pipe not waited
-  // on); OpenError() then says why.
+  // False when another holder has it, or has not yet let go of all of it
+  // (then HeldByOther() is true), or the file cannot be opened at all: also
+  // when something other than a regular file has its name (a symbolic link
+  // is not followed, a named pipe not waited on); OpenError() then says why.
   bool TryAcquire();
   bool HeldByOther() const { return m_HeldByOther; }
   const std::string& OpenError() const { return m_OpenError; }
