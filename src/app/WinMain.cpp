@@ -87,7 +87,7 @@ bool GuardSingleInstance(plat::cInstanceLock& lock) {
     return true;
   }
   if (plat::MessageBox(kAlreadyRunningText, kAlreadyRunningCaption, MB_YESNO) != IDYES) return false;
-  switch (plat::CloseOtherInstance(lock)) {
+  switch (plat::CloseOtherInstance(lock, plat::InstanceCloseWaitMs())) {
     case plat::eCloseOther::kFailed:
       plat::MessageBox(kCloseOtherFailedText, kAlreadyRunningCaption, MB_OK);
       return false;

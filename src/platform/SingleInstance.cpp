@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -214,6 +215,18 @@ eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs, s
   if (lock.HolderPid() != pid) return lock.TryAcquire() ? eCloseOther::kClosed : eCloseOther::kFailed;
   if (!holder.Signal(SIGKILL) && errno != ESRCH) return eCloseOther::kFailed;
   return lock.WaitAcquire(killWaitMs) ? eCloseOther::kKilled : eCloseOther::kStillHeld;
+}
+
+std::uint32_t InstanceCloseWaitMs() {
+  constexpr std::uint32_t kDefaultMs = 5000;
+  constexpr std::uint32_t kLongestMs = 3600000;
+  const char* text = std::getenv("KESTROVA_CLOSE_WAIT_MS");
+  if (text == nullptr) return kDefaultMs;
+  const char* end = text + std::strlen(text);
+  std::uint32_t ms = 0;
+  const auto [next, error] = std::from_chars(text, end, ms);
+  if (error != std::errc() || next != end || ms == 0 || ms > kLongestMs) return kDefaultMs;
+  return ms;
 }
 
 void InstallCloseRequestHandler() {

@@ -75,6 +75,12 @@ enum class eCloseOther {
 // one, and never one named only by the file's text.
 eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs = 5000, std::uint32_t killWaitMs = 500);
 
+// How long a second start gives the running player to close in order: 5 s,
+// or the milliseconds KESTROVA_CLOSE_WAIT_MS names (1 to 3600000; anything
+// else keeps 5 s). Tests that run players under a sanitizer on a busy machine
+// give the close the time it takes there, which no real start needs.
+std::uint32_t InstanceCloseWaitMs();
+
 // Turns SIGTERM into a close request: the handler only raises a flag, which
 // the message loop takes with TakeCloseRequest and turns into the close
 // message of the main window.

@@ -342,6 +342,29 @@ TEST_F(SingleInstanceTest, AHolderInAnotherPidNamespaceIsNamedThroughTheLockNotT
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it closed itself, in order: " << status;
 }
 
+// Only a whole number of milliseconds in range lengthens the close's wait; a
+// wait of nothing would end the running player at once, unasked.
+TEST(InstanceCloseWaitTest, OnlyAWholeNumberInRangeChangesTheFiveSeconds) {
+  struct sCase {
+    const char* value;  // null: unset
+    std::uint32_t expected;
+  };
+  const sCase cases[] = {
+      {nullptr, 5000},  {"120000", 120000}, {"1", 1},         {"3600000", 3600000}, {"3600001", 5000},
+      {"0", 5000},      {"-5", 5000},       {"", 5000},       {"12s", 5000},        {" 100", 5000},
+      {"99999999999", 5000},
+  };
+  for (const sCase& c : cases) {
+    if (c.value != nullptr) {
+      ::setenv("KESTROVA_CLOSE_WAIT_MS", c.value, 1);
+    } else {
+      ::unsetenv("KESTROVA_CLOSE_WAIT_MS");
+    }
+    EXPECT_EQ(c.expected, plat::InstanceCloseWaitMs()) << (c.value != nullptr ? c.value : "(unset)");
+  }
+  ::unsetenv("KESTROVA_CLOSE_WAIT_MS");
+}
+
 TEST(CloseRequestTest, ASigtermBecomesOneCloseRequest) {
   while (plat::TakeCloseRequest()) {
   }
