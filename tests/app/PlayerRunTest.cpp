@@ -248,4 +248,18 @@ TEST_F(PlayerRunTest, ASecondStartAnsweredYesClosesTheFirstInOrderAndTakesOver) 
   EXPECT_TRUE(second.ExitedWith(0));
 }
 
+// A first start in a folder with the default data but no data asks whether
+// to make the data from it. Where nobody can see that question, nothing is
+// copied: the start ends, saying why on standard error.
+TEST_F(PlayerRunTest, AQuestionNobodyCanSeeCopiesNoDefaultData) {
+  fs::rename(m_Folder / "data", m_Folder / "default");
+  cPlayerProcess player(m_Folder, "stderr.txt", nullptr);
+  WaitUntil([&] { return player.WaitEnd(0) || fs::exists(m_Folder / "data"); });
+  EXPECT_FALSE(fs::exists(m_Folder / "data")) << "the default data was copied unasked";
+  ASSERT_TRUE(player.WaitEnd(0)) << "it went on";
+  EXPECT_TRUE(player.ExitedWith(0)) << player.Status();
+  const std::string said = ReadFile("stderr.txt");
+  EXPECT_NE(said.find("answered no"), std::string::npos) << said;
+}
+
 }  // namespace
