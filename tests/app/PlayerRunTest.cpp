@@ -1,7 +1,8 @@
 // The built player, run headless (SDL's dummy drivers) on a minimal game in
 // a temporary folder: it starts, runs, and closes in order when asked to
 // (SIGTERM, the close request of a second start); and a second start in the
-// same folder asks the user before it replaces the first.
+// same folder asks the user before it replaces the first, and leaves it and
+// its report alone unless the user says Yes.
 //
 // Under a sanitizer on a busy machine a player takes many times as long to
 // start and to close as it does in use, so nothing here waits for a set
@@ -212,17 +213,36 @@ TEST_F(PlayerRunTest, AHeadlessStartRunsAndClosesInOrderOnSigterm) {
   EXPECT_EQ(LockFileText(), "") << "the lock went with the player";
 }
 
-TEST_F(PlayerRunTest, ASecondStartAnsweredNoLeavesTheFirstRunning) {
+// Answered No, or asked where nobody can see the question (no display, no
+// scripted answer): the second start ends, and the first goes on with its
+// lock and its report as they were.
+TEST_F(PlayerRunTest, ASecondStartAnsweredNoOrUnseenLeavesTheFirstAndItsReportAlone) {
   cPlayerProcess first(m_Folder, "stderr1.txt", "ok");
   ASSERT_TRUE(WaitForStartUp(first)) << ReadFile("stderr1.txt");
 
-  cPlayerProcess second(m_Folder, "stderr2.txt", "no");
-  ASSERT_TRUE(second.WaitEnd(kHangMs));
-  EXPECT_TRUE(second.ExitedWith(0));
-  const std::string asked = ReadFile("stderr2.txt");
-  EXPECT_NE(asked.find("Running this program now. Restart?"), std::string::npos) << asked;
-  EXPECT_FALSE(first.WaitEnd(200)) << "the first player goes on";
-  EXPECT_EQ(LockFileText(), std::to_string(first.Pid()) + "\n");
+  struct sCase {
+    const char* name;
+    const char* answer;  // null: nobody answers
+  };
+  for (const sCase& c : {sCase{"answered No", "no"}, sCase{"nobody can see the question", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    const std::string reportBefore = ReadFile("Report_Game.txt");
+    cPlayerProcess second(m_Folder, "stderr2.txt", c.answer);
+    WaitUntil([&] { return second.WaitEnd(0) || first.WaitEnd(0); });
+    ASSERT_FALSE(first.WaitEnd(0)) << "the first player was closed: " << first.Status();
+    ASSERT_TRUE(second.WaitEnd(0));
+    EXPECT_TRUE(second.ExitedWith(0));
+    const std::string asked = ReadFile("stderr2.txt");
+    EXPECT_NE(asked.find("Running this program now. Restart?"), std::string::npos) << asked;
+    if (c.answer == nullptr) {
+      EXPECT_NE(asked.find("answered no"), std::string::npos) << asked;
+    }
+    EXPECT_FALSE(first.WaitEnd(200)) << "the first player goes on";
+    EXPECT_EQ(LockFileText(), std::to_string(first.Pid()) + "\n");
+    // The first player may have written more since; what it had stays.
+    EXPECT_EQ(ReadFile("Report_Game.txt").substr(0, reportBefore.size()), reportBefore)
+        << "the running player's report is whole";
+  }
 
   ::kill(first.Pid(), SIGTERM);
   ASSERT_TRUE(first.WaitEnd(kHangMs));
