@@ -19,6 +19,8 @@
 #include "core/SystemReport.h"
 #include "core/SceneManager.h"
 #include "data/OptionData.h"
+#include "data/PathTable.h"
+#include "data/SystemData.h"
 #include "dialog/DialogRuntime.h"
 #include "dialog/FileDialog.h"
 #include "dialog/MessageBoxDlg.h"
@@ -94,6 +96,14 @@ bool BeginReport() {
   return true;
 }
 
+// The title the running player's window bears, for the window that asks
+// whether to replace it; empty when the game's system data cannot be read.
+std::string RunningGameTitle() {
+  cSystemData system;
+  if (!cDataRecord::LoadFile(system, g_PathTable[PATH_SYSTEM])) return {};
+  return system.m_strTitle;
+}
+
 // Another player runs in this folder: asks whether to close it and start
 // anew. False when this start ends here, beside the running player.
 bool TakeOverFromRunningPlayer(plat::cInstanceLock& lock, bool* lockStillHeld) {
@@ -112,10 +122,10 @@ bool TakeOverFromRunningPlayer(plat::cInstanceLock& lock, bool* lockStillHeld) {
 
 // The window on the screen with its presenter, the window handle with its
 // procedure, and the window object's sizes.
-bool CreateMainWindow(sMainThreadPlatform& platform, std::string& error) {
+bool CreateMainWindow(sMainThreadPlatform& platform, const std::string& title, std::string& error) {
   g_MainWnd.SetCreateParams(kClientWidth, kClientHeight, 100, 100, kClientWidth, kClientHeight, kMainWindowStyle,
                             0, 0, 0, 0, 0);
-  platform.window = plat::cSdlWindow::Create("", kWindowX, kWindowY, kClientWidth, kClientHeight, &error);
+  platform.window = plat::cSdlWindow::Create(title, kWindowX, kWindowY, kClientWidth, kClientHeight, &error);
   if (platform.window) {
     plat::sSdlPresenterOptions options;
     options.width = kClientWidth;
@@ -332,8 +342,11 @@ int WinMain(const plat::sCommandLine& commandLine) {
   plat::SetMainThread(plat::CurrentThreadId());
   sMainThreadPlatform platform;
   g_Platform = &platform;
+  // The window that asks a second start's question opens over the running
+  // player's, and bears its title; a start that runs is given the game's
+  // title by start-up.
   std::string windowError;
-  if (!CreateMainWindow(platform, windowError)) {
+  if (!CreateMainWindow(platform, anotherRuns ? RunningGameTitle() : std::string(), windowError)) {
     if (anotherRuns) {
       // The report is still the running player's.
       std::fprintf(stderr, "kestrova4: main window: %s\n", windowError.c_str());

@@ -18,9 +18,12 @@
 #include "AppTestSupport.h"
 #include "app/MainWnd.h"
 #include "app/WinMain.h"
+#include "data/SystemData.h"
 #include "platform/CommandLine.h"
+#include "platform/SdlWindow.h"
 #include "platform/SingleInstance.h"
 #include "platform/VirtualKeys.h"
+#include "support/Utf8Text.h"
 
 namespace {
 
@@ -182,6 +185,26 @@ TEST_F(SecondStartTest, AStartThatTakesOverBeginsTheReportOnceTheRunningPlayerHa
   for (const std::string& line : report) {
     EXPECT_EQ(std::string::npos, line.find("the running player's")) << "a line of the closed player: " << line;
   }
+}
+
+// The window of a second start opens over the running player's and bears
+// its title, the game's, while it asks.
+TEST_F(SecondStartTest, TheWindowThatAsksBearsTheRunningGamesTitle) {
+  cSystemData system;
+  system.m_strTitle = "走れ！テスト";
+  WriteFile("data/System.dat", apptest::AsString(system.MakeFileBytes()));
+  StartHolder();
+  std::string title = "(not asked)";
+  plat::SetMessageBoxSink([&title](const std::string&, const std::string&, UINT) {
+    const auto* window = dynamic_cast<const plat::cSdlWindow*>(g_MainWnd.Host());
+    title = window != nullptr ? window->TitleUtf8() : "(no window)";
+    return IDNO;
+  });
+
+  EXPECT_EQ(0, WinMain(plat::sCommandLine{}));
+
+  EXPECT_EQ(Utf8(u8"走れ！テスト"), title);
+  EXPECT_TRUE(HolderRuns());
 }
 
 }  // namespace
