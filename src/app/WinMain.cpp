@@ -19,6 +19,8 @@
 #include "core/SystemReport.h"
 #include "core/SceneManager.h"
 #include "data/OptionData.h"
+#include "data/PathTable.h"
+#include "data/SystemData.h"
 #include "dialog/DialogRuntime.h"
 #include "dialog/FileDialog.h"
 #include "dialog/MessageBoxDlg.h"
@@ -77,22 +79,41 @@ void PumpPlatform() {
   if (g_Platform->presenter) g_Platform->presenter->ShowPendingFrame();
 }
 
-// One player per working folder. False when this start ends here.
-bool GuardSingleInstance(plat::cInstanceLock& lock) {
-  if (lock.TryAcquire()) return true;
-  if (!lock.HeldByOther()) {
-    // No lock file can be made here (a read-only folder): nothing to guard.
-    ReportPrintf("single instance: the lock file cannot be created (%s); no guard for this run",
-                 lock.OpenError().c_str());
-    return true;
+// The report of this run, begun anew: its version line and the system's
+// description. False when it cannot be created; the start then ends, saying
+// why on standard error, since it ends silently otherwise.
+bool BeginReport() {
+  std::string reportPath = "Report_Game.txt";
+  ToFullPath(reportPath);
+  std::string reportError;
+  if (!ReportInit(reportPath, &reportError)) {
+    std::fprintf(stderr, "kestrova4: cannot create the report file %s (%s); not starting\n",
+                 plat::Cp932ToUtf8(reportPath).c_str(), reportError.c_str());
+    return false;
   }
+  ReportPrintf("App : ver %s", "781");
+  ReportSystemInfo();
+  return true;
+}
+
+// The title the running player's window bears, for the window that asks
+// whether to replace it; empty when the game's system data cannot be read.
+std::string RunningGameTitle() {
+  cSystemData system;
+  if (!cDataRecord::LoadFile(system, g_PathTable[PATH_SYSTEM])) return {};
+  return system.m_strTitle;
+}
+
+// Another player runs in this folder: asks whether to close it and start
+// anew. False when this start ends here, beside the running player.
+bool TakeOverFromRunningPlayer(plat::cInstanceLock& lock, bool* lockStillHeld) {
   if (plat::MessageBox(kAlreadyRunningText, kAlreadyRunningCaption, MB_YESNO) != IDYES) return false;
-  switch (plat::CloseOtherInstance(lock)) {
+  switch (plat::CloseOtherInstance(lock, plat::InstanceCloseWaitMs())) {
     case plat::eCloseOther::kFailed:
       plat::MessageBox(kCloseOtherFailedText, kAlreadyRunningCaption, MB_OK);
       return false;
     case plat::eCloseOther::kStillHeld:
-      ReportPrintf("%s", "single instance: the other player did not give up its lock");
+      *lockStillHeld = true;
       return true;
     default:
       return true;
@@ -101,11 +122,10 @@ bool GuardSingleInstance(plat::cInstanceLock& lock) {
 
 // The window on the screen with its presenter, the window handle with its
 // procedure, and the window object's sizes.
-bool CreateMainWindow(sMainThreadPlatform& platform) {
+bool CreateMainWindow(sMainThreadPlatform& platform, const std::string& title, std::string& error) {
   g_MainWnd.SetCreateParams(kClientWidth, kClientHeight, 100, 100, kClientWidth, kClientHeight, kMainWindowStyle,
                             0, 0, 0, 0, 0);
-  std::string error;
-  platform.window = plat::cSdlWindow::Create("", kWindowX, kWindowY, kClientWidth, kClientHeight, &error);
+  platform.window = plat::cSdlWindow::Create(title, kWindowX, kWindowY, kClientWidth, kClientHeight, &error);
   if (platform.window) {
     plat::sSdlPresenterOptions options;
     options.width = kClientWidth;
@@ -114,7 +134,6 @@ bool CreateMainWindow(sMainThreadPlatform& platform) {
     platform.presenter = plat::cSdlPresenter::Create(options, &error);
   }
   if (!platform.presenter) {
-    ReportPrintf("main window: %s", error.c_str());
     platform.window.reset();
     return false;
   }
@@ -306,25 +325,36 @@ bool PumpMainThreadMessages() {
 
 int WinMain(const plat::sCommandLine& commandLine) {
   LogInit(0, "EC_Game.txt");
-  std::string reportPath = "Report_Game.txt";
-  ToFullPath(reportPath);
-  std::string reportError;
-  if (!ReportInit(reportPath, &reportError)) {
-    // Without its report the player cannot tell anyone what goes wrong later,
-    // so it does not start; say why, since it ends silently otherwise.
-    std::fprintf(stderr, "kestrova4: cannot create the report file %s (%s); not starting\n",
-                 plat::Cp932ToUtf8(reportPath).c_str(), reportError.c_str());
-    return 0;
+  // One player per working folder. The report in it belongs to the player
+  // that runs there: a start begins it anew only once it goes on to run, so
+  // a second start that ends leaves the running player's report whole.
+  plat::cInstanceLock lock(plat::InstanceLockFileName());
+  const bool anotherRuns = !lock.TryAcquire() && lock.HeldByOther();
+  // Without its report the player cannot tell anyone what goes wrong later,
+  // so it does not start.
+  if (!anotherRuns && !BeginReport()) return 0;
+  if (!anotherRuns && !lock.IsHeld()) {
+    // No lock file can be made here (a read-only folder): nothing to guard.
+    ReportPrintf("single instance: the lock file cannot be created (%s); no guard for this run",
+                 lock.OpenError().c_str());
   }
-  ReportPrintf("App : ver %s", "781");
-  ReportSystemInfo();
 
   g_LaunchedByEditor.store(commandLine.showCommand == plat::SW_SHOW ? 1 : 0);
 
   plat::SetMainThread(plat::CurrentThreadId());
   sMainThreadPlatform platform;
   g_Platform = &platform;
-  if (!CreateMainWindow(platform)) {
+  // The window that asks a second start's question opens over the running
+  // player's, and bears its title; a start that runs is given the game's
+  // title by start-up.
+  std::string windowError;
+  if (!CreateMainWindow(platform, anotherRuns ? RunningGameTitle() : std::string(), windowError)) {
+    if (anotherRuns) {
+      // The report is still the running player's.
+      std::fprintf(stderr, "kestrova4: main window: %s\n", windowError.c_str());
+    } else {
+      ReportPrintf("main window: %s", windowError.c_str());
+    }
     ErrorBox("ウインドウが生成出来ません！");
     g_Platform = nullptr;
     return 0;
@@ -335,12 +365,13 @@ int WinMain(const plat::sCommandLine& commandLine) {
 
   // The question of a second start is one of the player's boxes, so the
   // window it is drawn in comes first; it stays hidden unless the box shows.
-  plat::cInstanceLock lock(plat::InstanceLockFileName());
-  if (!GuardSingleInstance(lock)) {
+  bool lockStillHeld = false;
+  if (anotherRuns && (!TakeOverFromRunningPlayer(lock, &lockStillHeld) || !BeginReport())) {
     DestroyMainWindowPlatform(platform);
     g_Platform = nullptr;
     return 0;
   }
+  if (lockStillHeld) ReportPrintf("%s", "single instance: the other player did not give up its lock");
   plat::InstallCloseRequestHandler();
   LogPuts("G");
   if (g_LaunchedByEditor.load() != 0) g_MainWnd.NotifyEditorStarted();

@@ -130,15 +130,29 @@ bool MatchesLowerCaseName(std::string_view a, std::string_view b) {
   return true;
 }
 
-// The answer named by KESTROVA_MESSAGEBOX_ANSWER when the box has that button,
-// otherwise the box's first button.
-int ScriptedAnswer(const std::vector<cButton>& buttons) {
+// The button KESTROVA_MESSAGEBOX_ANSWER names, when the box has it.
+const cButton* ScriptedButton(const std::vector<cButton>& buttons) {
   if (const char* wanted = std::getenv("KESTROVA_MESSAGEBOX_ANSWER")) {
     for (const cButton& button : buttons) {
-      if (MatchesLowerCaseName(wanted, button.answerName)) return button.id;
+      if (MatchesLowerCaseName(wanted, button.answerName)) return &button;
     }
   }
-  return buttons.front().id;
+  return nullptr;
+}
+
+// A box nobody could see: the scripted answer, else the one a person gives by
+// closing the box unanswered (No, Cancel), which leaves things as they are.
+// Taking Yes for someone who never saw the question could close a running
+// player or copy files nobody asked for. Where there was a choice, standard
+// error says which answer was taken.
+int AnswerUnseenBox(const std::vector<cButton>& buttons) {
+  if (const cButton* scripted = ScriptedButton(buttons)) return scripted->id;
+  const cButton& unanswered = buttons.back();
+  if (buttons.size() > 1) {
+    std::fprintf(stderr, "(nobody could see this question: answered %s)\n", unanswered.answerName);
+    std::fflush(stderr);
+  }
+  return unanswered.id;
 }
 
 }  // namespace
@@ -157,7 +171,7 @@ int MessageBox(const std::string& text, const std::string& caption, UINT type) {
   }
   std::fprintf(stderr, "%s: %s\n", utf8Caption.c_str(), utf8Text.c_str());
   std::fflush(stderr);
-  return ScriptedAnswer(buttons);
+  return AnswerUnseenBox(buttons);
 }
 
 bool HasDisplay() { return DisplayPossible(); }

@@ -2,8 +2,10 @@
 // Message boxes. Texts and captions are CP932 and converted to UTF-8 here.
 // With a display the box is an SDL message box; without one the text goes to
 // standard error and a scripted answer is used: the environment variable
-// KESTROVA_MESSAGEBOX_ANSWER ("ok", "yes", "no" or "cancel"), otherwise the
-// box's first button. Tests install a sink that sees every box instead.
+// KESTROVA_MESSAGEBOX_ANSWER ("ok", "yes", "no" or "cancel") when it names a
+// button of the box, otherwise the answer of a box closed unanswered (OK, No,
+// Cancel), said on standard error. Tests install a sink that sees every box
+// instead.
 // Once the main window exists, an overlay draws the boxes inside it.
 
 #include <functional>

@@ -347,6 +347,8 @@ void cSdlWindow::SetTitle(const std::string& titleCp932) {
   SDL_SetWindowTitle(m_Impl->window, Cp932ToUtf8(titleCp932).c_str());
 }
 
+std::string cSdlWindow::TitleUtf8() const { return SDL_GetWindowTitle(m_Impl->window); }
+
 bool cSdlWindow::GetCursorPos(POINT* point) const {
   if (!m_HasCursor || point == nullptr) return false;
   const RECT rect = GetWindowRect();

@@ -103,6 +103,8 @@ class cSdlWindow final : public cWindowHost {
   bool IsIconic() const override;
   bool IsZoomed() const override;
   void SetTitle(const std::string& titleCp932) override;
+  // The title as the desktop shows it (UTF-8).
+  std::string TitleUtf8() const;
   bool GetCursorPos(POINT* point) const override;
   bool IsButtonDown(int virtualKey) const override;
   void SetCursorPos(int x, int y) override;

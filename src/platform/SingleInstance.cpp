@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <charconv>
+#include <cstdlib>
 #include <cstring>
 #include <string_view>
 #include <utility>
@@ -116,12 +117,20 @@ bool cInstanceLock::TryAcquire() {
   }
   // A record lock on top of the exclusive one lets a second start ask the
   // system which process holds the file (as that start sees it) instead of
-  // trusting the id written inside. Where the record lock cannot be had the
-  // exclusive one still guards the folder; a second start then cannot name
-  // the holder and closes nothing. A record lock goes when its process closes
-  // any descriptor of the file, so the holder never opens it again.
+  // trusting the id written inside. Where the file system has no record
+  // locks the exclusive one still guards the folder; a second start then
+  // cannot name the holder and closes nothing. A record lock goes when its
+  // process closes any descriptor of the file, so the holder never opens it
+  // again.
   struct flock whole = WholeFileLock(F_WRLCK);
-  ::fcntl(fd, F_SETLK, &whole);
+  if (::fcntl(fd, F_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES)) {
+    // The last holder is letting go (it still has the record lock): taken
+    // now, the folder would be held by a process no later start can name.
+    // It is still the other's until it has let go of both.
+    m_HeldByOther = true;
+    ::close(fd);
+    return false;
+  }
   char digits[16];
   const auto end = std::to_chars(digits, digits + sizeof(digits), static_cast<int>(::getpid())).ptr;
   // The id is a hint for a second start; the lock itself is what counts, so a
@@ -149,6 +158,11 @@ void cInstanceLock::Release() {
   if (::ftruncate(m_Fd, 0) != 0) {
     // Nothing to do: the lock is released below either way.
   }
+  // The exclusive lock goes first and the record lock with the file: until
+  // both are gone the record lock still names this process, so a start that
+  // asks to close it meanwhile finds it, and one that takes the exclusive
+  // lock in between refuses it (TryAcquire). The other order would leave a
+  // moment in which the folder is held by a process nobody can name.
   ::flock(m_Fd, LOCK_UN);
   ::close(m_Fd);
   m_Fd = -1;
@@ -201,6 +215,18 @@ eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs, s
   if (lock.HolderPid() != pid) return lock.TryAcquire() ? eCloseOther::kClosed : eCloseOther::kFailed;
   if (!holder.Signal(SIGKILL) && errno != ESRCH) return eCloseOther::kFailed;
   return lock.WaitAcquire(killWaitMs) ? eCloseOther::kKilled : eCloseOther::kStillHeld;
+}
+
+std::uint32_t InstanceCloseWaitMs() {
+  constexpr std::uint32_t kDefaultMs = 5000;
+  constexpr std::uint32_t kLongestMs = 3600000;
+  const char* text = std::getenv("KESTROVA_CLOSE_WAIT_MS");
+  if (text == nullptr) return kDefaultMs;
+  const char* end = text + std::strlen(text);
+  std::uint32_t ms = 0;
+  const auto [next, error] = std::from_chars(text, end, ms);
+  if (error != std::errc() || next != end || ms == 0 || ms > kLongestMs) return kDefaultMs;
+  return ms;
 }
 
 void InstallCloseRequestHandler() {

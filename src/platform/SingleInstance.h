@@ -25,10 +25,10 @@ class cInstanceLock {
   cInstanceLock& operator=(const cInstanceLock&) = delete;
 
   // Takes the lock without waiting and writes this process's id into the file.
-  // False when another holder has it (then HeldByOther() is true) or the file
-  // cannot be opened at all: also when something other than a regular file
-  // has its name (a symbolic link is not followed, a named pipe not waited
-  // on); OpenError() then says why.
+  // False when another holder has it, or has not yet let go of all of it
+  // (then HeldByOther() is true), or the file cannot be opened at all: also
+  // when something other than a regular file has its name (a symbolic link
+  // is not followed, a named pipe not waited on); OpenError() then says why.
   bool TryAcquire();
   bool HeldByOther() const { return m_HeldByOther; }
   const std::string& OpenError() const { return m_OpenError; }
@@ -74,6 +74,12 @@ enum class eCloseOther {
 // that holds the lock, as the system names it, is ever signalled; never this
 // one, and never one named only by the file's text.
 eCloseOther CloseOtherInstance(cInstanceLock& lock, std::uint32_t closeWaitMs = 5000, std::uint32_t killWaitMs = 500);
+
+// How long a second start gives the running player to close in order: 5 s,
+// or the milliseconds KESTROVA_CLOSE_WAIT_MS names (1 to 3600000; anything
+// else keeps 5 s). Tests that run players under a sanitizer on a busy machine
+// give the close the time it takes there, which no real start needs.
+std::uint32_t InstanceCloseWaitMs();
 
 // Turns SIGTERM into a close request: the handler only raises a flag, which
 // the message loop takes with TakeCloseRequest and turns into the close

@@ -1,7 +1,12 @@
 // The built player, run headless (SDL's dummy drivers) on a minimal game in
 // a temporary folder: it starts, runs, and closes in order when asked to
 // (SIGTERM, the close request of a second start); and a second start in the
-// same folder asks the user before it replaces the first.
+// same folder asks the user before it replaces the first, and leaves it and
+// its report alone unless the user says Yes.
+//
+// Under a sanitizer on a busy machine a player takes many times as long to
+// start and to close as it does in use, so nothing here waits for a set
+// time: the waits below only end a run that hangs.
 
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -35,6 +40,20 @@ namespace fs = std::filesystem;
 
 using apptest::AsString;
 
+// Long enough for any run on any machine; only a hang takes this long.
+constexpr std::uint32_t kHangMs = 300000;
+
+// Looks every 10 ms until `done` holds, for up to kHangMs; whether it held.
+template <class Done>
+bool WaitUntil(Done done) {
+  const std::uint64_t deadline = plat::MonotonicNs() + std::uint64_t{kHangMs} * 1000000u;
+  for (;;) {
+    if (done()) return true;
+    if (plat::MonotonicNs() >= deadline) return false;
+    ::usleep(10 * 1000);
+  }
+}
+
 // One run of the player in the background.
 class cPlayerProcess {
  public:
@@ -52,6 +71,9 @@ class cPlayerProcess {
       ::setenv("SDL_VIDEODRIVER", "dummy", 1);
       ::setenv("SDL_AUDIODRIVER", "dummy", 1);
       if (boxAnswer != nullptr) ::setenv("KESTROVA_MESSAGEBOX_ANSWER", boxAnswer, 1);
+      // A second start gives the first the time its close in order takes on
+      // this machine (a real start gives it 5 s, then ends it).
+      ::setenv("KESTROVA_CLOSE_WAIT_MS", std::to_string(kHangMs).c_str(), 1);
       ::execl(KESTROVA4_EXECUTABLE, KESTROVA4_EXECUTABLE, static_cast<char*>(nullptr));
       ::_exit(122);
     }
@@ -65,18 +87,19 @@ class cPlayerProcess {
 
   pid_t Pid() const { return m_Pid; }
 
-  // Waits up to `timeoutMs` for the end; true when it ended, with its status.
+  // Waits up to `timeoutMs` for the end (0: only looks); true when it ended,
+  // with its status.
   bool WaitEnd(std::uint32_t timeoutMs) {
     if (m_Ended) return true;
     const std::uint64_t deadline = plat::MonotonicNs() + std::uint64_t{timeoutMs} * 1000000u;
-    while (plat::MonotonicNs() < deadline) {
+    for (;;) {
       if (::waitpid(m_Pid, &m_Status, WNOHANG) == m_Pid) {
         m_Ended = true;
         return true;
       }
+      if (plat::MonotonicNs() >= deadline) return false;
       ::usleep(5000);
     }
-    return false;
   }
   bool ExitedWith(int code) const { return m_Ended && WIFEXITED(m_Status) && WEXITSTATUS(m_Status) == code; }
   int Status() const { return m_Status; }
@@ -142,18 +165,16 @@ class PlayerRunTest : public ::testing::Test {
     WriteFile("System.ini", "Direct3D=1\nWindowMode=1\nExit\n");
   }
 
-  // True once the player has come past its start-up: the report then holds
-  // the display's description, written after the drawing layer started.
-  bool WaitForStartUp(cPlayerProcess& player, std::uint32_t timeoutMs) {
-    const std::uint64_t deadline = plat::MonotonicNs() + std::uint64_t{timeoutMs} * 1000000u;
-    while (plat::MonotonicNs() < deadline) {
-      // A close asked from here on, even during the title's first frame
-      // (which loads its pictures), ends the player in order.
-      if (ReportLines().size() > 8) return true;
-      if (player.WaitEnd(0)) return false;
-      ::usleep(10 * 1000);
-    }
-    return false;
+  // True once the player's start-up is under way: its report holds more than
+  // the version and system lines. A close asked from then on, even during the
+  // title's first frame (which loads its pictures), ends the player in order.
+  bool WaitForStartUp(cPlayerProcess& player) {
+    bool started = false;
+    WaitUntil([&] {
+      started = ReportLines().size() > 8;
+      return started || player.WaitEnd(0);
+    });
+    return started;
   }
 
   std::string LockFileText() const { return ReadFile(plat::InstanceLockFileName()); }
@@ -163,11 +184,11 @@ class PlayerRunTest : public ::testing::Test {
 
 TEST_F(PlayerRunTest, AHeadlessStartRunsAndClosesInOrderOnSigterm) {
   cPlayerProcess player(m_Folder, "stderr.txt", "ok");
-  ASSERT_TRUE(WaitForStartUp(player, 20000)) << ReadFile("stderr.txt") << ReadFile("Report_Game.txt");
+  ASSERT_TRUE(WaitForStartUp(player)) << ReadFile("stderr.txt") << ReadFile("Report_Game.txt");
   EXPECT_EQ(LockFileText(), std::to_string(player.Pid()) + "\n");
 
   ASSERT_EQ(::kill(player.Pid(), SIGTERM), 0);
-  ASSERT_TRUE(player.WaitEnd(10000));
+  ASSERT_TRUE(player.WaitEnd(kHangMs));
   EXPECT_TRUE(player.ExitedWith(0)) << player.Status() << "\n" << ReadFile("stderr.txt");
 
   const std::vector<std::string> report = ReportLines();
@@ -192,41 +213,73 @@ TEST_F(PlayerRunTest, AHeadlessStartRunsAndClosesInOrderOnSigterm) {
   EXPECT_EQ(LockFileText(), "") << "the lock went with the player";
 }
 
-TEST_F(PlayerRunTest, ASecondStartAnsweredNoLeavesTheFirstRunning) {
+// Answered No, or asked where nobody can see the question (no display, no
+// scripted answer): the second start ends, and the first goes on with its
+// lock and its report as they were.
+TEST_F(PlayerRunTest, ASecondStartAnsweredNoOrUnseenLeavesTheFirstAndItsReportAlone) {
   cPlayerProcess first(m_Folder, "stderr1.txt", "ok");
-  ASSERT_TRUE(WaitForStartUp(first, 20000)) << ReadFile("stderr1.txt");
+  ASSERT_TRUE(WaitForStartUp(first)) << ReadFile("stderr1.txt");
 
-  cPlayerProcess second(m_Folder, "stderr2.txt", "no");
-  ASSERT_TRUE(second.WaitEnd(10000));
-  EXPECT_TRUE(second.ExitedWith(0));
-  const std::string asked = ReadFile("stderr2.txt");
-  EXPECT_NE(asked.find("Running this program now. Restart?"), std::string::npos) << asked;
-  EXPECT_FALSE(first.WaitEnd(200)) << "the first player goes on";
-  EXPECT_EQ(LockFileText(), std::to_string(first.Pid()) + "\n");
+  struct sCase {
+    const char* name;
+    const char* answer;  // null: nobody answers
+  };
+  for (const sCase& c : {sCase{"answered No", "no"}, sCase{"nobody can see the question", nullptr}}) {
+    SCOPED_TRACE(c.name);
+    const std::string reportBefore = ReadFile("Report_Game.txt");
+    cPlayerProcess second(m_Folder, "stderr2.txt", c.answer);
+    WaitUntil([&] { return second.WaitEnd(0) || first.WaitEnd(0); });
+    ASSERT_FALSE(first.WaitEnd(0)) << "the first player was closed: " << first.Status();
+    ASSERT_TRUE(second.WaitEnd(0));
+    EXPECT_TRUE(second.ExitedWith(0));
+    const std::string asked = ReadFile("stderr2.txt");
+    EXPECT_NE(asked.find("Running this program now. Restart?"), std::string::npos) << asked;
+    if (c.answer == nullptr) {
+      EXPECT_NE(asked.find("answered no"), std::string::npos) << asked;
+    }
+    EXPECT_FALSE(first.WaitEnd(200)) << "the first player goes on";
+    EXPECT_EQ(LockFileText(), std::to_string(first.Pid()) + "\n");
+    // The first player may have written more since; what it had stays.
+    EXPECT_EQ(ReadFile("Report_Game.txt").substr(0, reportBefore.size()), reportBefore)
+        << "the running player's report is whole";
+  }
 
   ::kill(first.Pid(), SIGTERM);
-  ASSERT_TRUE(first.WaitEnd(10000));
+  ASSERT_TRUE(first.WaitEnd(kHangMs));
   EXPECT_TRUE(first.ExitedWith(0));
 }
 
 TEST_F(PlayerRunTest, ASecondStartAnsweredYesClosesTheFirstInOrderAndTakesOver) {
   cPlayerProcess first(m_Folder, "stderr1.txt", "ok");
-  ASSERT_TRUE(WaitForStartUp(first, 20000)) << ReadFile("stderr1.txt");
+  ASSERT_TRUE(WaitForStartUp(first)) << ReadFile("stderr1.txt");
   fs::remove(m_Folder / "user_data" / "Window.dat");
 
   cPlayerProcess second(m_Folder, "stderr2.txt", "yes");
-  ASSERT_TRUE(first.WaitEnd(10000));
+  ASSERT_TRUE(first.WaitEnd(kHangMs));
   EXPECT_TRUE(first.ExitedWith(0)) << "closed, not killed: " << first.Status();
   EXPECT_TRUE(fs::exists(m_Folder / "user_data" / "Window.dat")) << "the first one saved its placement";
 
-  const std::uint64_t deadline = plat::MonotonicNs() + 10000ull * 1000000u;
-  while (LockFileText() != std::to_string(second.Pid()) + "\n" && plat::MonotonicNs() < deadline) ::usleep(10000);
+  WaitUntil([&] { return LockFileText() == std::to_string(second.Pid()) + "\n"; });
   EXPECT_EQ(LockFileText(), std::to_string(second.Pid()) + "\n");
   EXPECT_FALSE(second.WaitEnd(300)) << ReadFile("stderr2.txt");
 
   ::kill(second.Pid(), SIGTERM);
-  ASSERT_TRUE(second.WaitEnd(10000));
+  ASSERT_TRUE(second.WaitEnd(kHangMs));
   EXPECT_TRUE(second.ExitedWith(0));
+}
+
+// A first start in a folder with the default data but no data asks whether
+// to make the data from it. Where nobody can see that question, nothing is
+// copied: the start ends, saying why on standard error.
+TEST_F(PlayerRunTest, AQuestionNobodyCanSeeCopiesNoDefaultData) {
+  fs::rename(m_Folder / "data", m_Folder / "default");
+  cPlayerProcess player(m_Folder, "stderr.txt", nullptr);
+  WaitUntil([&] { return player.WaitEnd(0) || fs::exists(m_Folder / "data"); });
+  EXPECT_FALSE(fs::exists(m_Folder / "data")) << "the default data was copied unasked";
+  ASSERT_TRUE(player.WaitEnd(0)) << "it went on";
+  EXPECT_TRUE(player.ExitedWith(0)) << player.Status();
+  const std::string said = ReadFile("stderr.txt");
+  EXPECT_NE(said.find("answered no"), std::string::npos) << said;
 }
 
 }  // namespace

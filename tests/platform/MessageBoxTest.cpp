@@ -63,29 +63,39 @@ TEST_F(MessageBoxTest, SinkSeesTheCp932BoxAndAnswersForTheUser) {
 }
 
 // Without a sink and without a display, the text goes to standard error and
-// the answer comes from KESTROVA_MESSAGEBOX_ANSWER, limited to the box's buttons.
-TEST_F(MessageBoxTest, HeadlessBoxUsesTheScriptedAnswer) {
+// the answer comes from KESTROVA_MESSAGEBOX_ANSWER when it names one of the
+// box's buttons. A question nobody answered takes No or Cancel, which changes
+// nothing (never Yes: that would close a running player or copy data for
+// someone who never saw the question), and standard error says so.
+TEST_F(MessageBoxTest, HeadlessBoxUsesTheScriptedAnswerOrLeavesThingsAsTheyAre) {
   struct Case {
     UINT type;
     std::optional<std::string> answer;
     int expected;
+    const char* unansweredNote;  // the line that says which answer was taken, or null
   };
+  const char* const kNo = "(nobody could see this question: answered no)\n";
+  const char* const kCancel = "(nobody could see this question: answered cancel)\n";
   const Case cases[] = {
-      {MB_OK, std::nullopt, IDOK},
-      {MB_OK, "ok", IDOK},
-      {MB_OK, "cancel", IDOK},
-      {MB_OK | MB_ICONERROR, "no", IDOK},
-      {MB_OKCANCEL, std::nullopt, IDOK},
-      {MB_OKCANCEL, "cancel", IDCANCEL},
-      {MB_OKCANCEL, "Cancel", IDCANCEL},
-      {MB_OKCANCEL, "yes", IDOK},
-      {MB_YESNO, std::nullopt, IDYES},
-      {MB_YESNO, "yes", IDYES},
-      {MB_YESNO, "no", IDNO},
-      {MB_YESNO | MB_ICONQUESTION, "no", IDNO},
-      {MB_YESNO, "ok", IDYES},
-      {MB_YESNO, "", IDYES},
-      {MB_YESNO, "maybe", IDYES},
+      {MB_OK, std::nullopt, IDOK, nullptr},
+      {MB_OK, "ok", IDOK, nullptr},
+      {MB_OK, "cancel", IDOK, nullptr},
+      {MB_OK | MB_ICONERROR, "no", IDOK, nullptr},
+      {MB_OKCANCEL, std::nullopt, IDCANCEL, kCancel},
+      {MB_OKCANCEL, "ok", IDOK, nullptr},
+      {MB_OKCANCEL, "OK", IDOK, nullptr},
+      {MB_OKCANCEL, "cancel", IDCANCEL, nullptr},
+      {MB_OKCANCEL, "Cancel", IDCANCEL, nullptr},
+      {MB_OKCANCEL, "yes", IDCANCEL, kCancel},
+      {MB_YESNO, std::nullopt, IDNO, kNo},
+      {MB_YESNO, "yes", IDYES, nullptr},
+      {MB_YESNO, "YES", IDYES, nullptr},
+      {MB_YESNO, "no", IDNO, nullptr},
+      {MB_YESNO | MB_ICONQUESTION, std::nullopt, IDNO, kNo},
+      {MB_YESNO | MB_ICONQUESTION, "no", IDNO, nullptr},
+      {MB_YESNO, "ok", IDNO, kNo},
+      {MB_YESNO, "", IDNO, kNo},
+      {MB_YESNO, "maybe", IDNO, kNo},
   };
   struct Headless {
     const char* name;
@@ -110,6 +120,11 @@ TEST_F(MessageBoxTest, HeadlessBoxUsesTheScriptedAnswer) {
       const std::string stderrText = testing::internal::GetCapturedStderr();
       EXPECT_EQ(result, c.expected) << mode.name << ", type " << c.type << ", answer " << c.answer.value_or("(unset)");
       EXPECT_NE(stderrText.find(Utf8(u8"エラー: 表示できません\n")), std::string::npos) << mode.name << ": " << stderrText;
+      if (c.unansweredNote != nullptr) {
+        EXPECT_NE(stderrText.find(c.unansweredNote), std::string::npos) << mode.name << ": " << stderrText;
+      } else {
+        EXPECT_EQ(stderrText.find("nobody could see"), std::string::npos) << mode.name << ": " << stderrText;
+      }
     }
   }
 }

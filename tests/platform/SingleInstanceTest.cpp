@@ -2,7 +2,9 @@
 // SIGTERM becomes.
 
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <stdlib.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -190,6 +192,63 @@ TEST_F(SingleInstanceTest, AHolderThatDoesNotCloseInTimeIsEnded) {
   EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL);
 }
 
+// A holder lets go of its exclusive lock before it closes the file, which
+// takes its record lock with it. A start that comes between the two (made
+// here by hand) must not take the folder then: it would hold it without the
+// record lock that names it, and every later start would fail to close it.
+// It finds the folder still held, and takes it, named, once both are gone.
+TEST_F(SingleInstanceTest, AStartBetweenAHoldersTwoUnlocksTakesTheFolderOnlyWhenItCanBeNamed) {
+  int ready[2];
+  int letGo[2];
+  ASSERT_EQ(::pipe(ready), 0);
+  ASSERT_EQ(::pipe(letGo), 0);
+  m_Child = ::fork();
+  ASSERT_GE(m_Child, 0);
+  if (m_Child == 0) {
+    ::close(ready[0]);
+    ::close(letGo[1]);
+    const int fd = ::open(m_Path.c_str(), O_RDWR | O_CREAT, 0644);
+    struct flock whole {};
+    whole.l_type = F_WRLCK;
+    whole.l_whence = SEEK_SET;
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0 || ::fcntl(fd, F_SETLK, &whole) != 0) ::_exit(2);
+    ::flock(fd, LOCK_UN);  // the first of the two steps
+    char byte = 'r';
+    if (::write(ready[1], &byte, 1) != 1 || ::read(letGo[0], &byte, 1) != 1) ::_exit(3);
+    ::close(fd);  // the second
+    ::_exit(0);
+  }
+  ::close(ready[1]);
+  ::close(letGo[0]);
+  char byte = 0;
+  ASSERT_EQ(::read(ready[0], &byte, 1), 1);
+  ::close(ready[0]);
+
+  plat::cInstanceLock lock(m_Path);
+  EXPECT_FALSE(lock.TryAcquire()) << "taken while the record lock still named the last holder";
+  EXPECT_TRUE(lock.HeldByOther());
+  EXPECT_EQ(lock.HolderPid(), m_Child);
+
+  ASSERT_EQ(::write(letGo[1], "g", 1), 1);
+  ::close(letGo[1]);
+  const int status = WaitChild();
+  ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+  ASSERT_TRUE(lock.TryAcquire());
+
+  // A later start names this process through the lock.
+  const pid_t later = ::fork();
+  ASSERT_GE(later, 0);
+  if (later == 0) {
+    plat::cInstanceLock probe(m_Path);
+    if (probe.TryAcquire()) ::_exit(10);
+    ::_exit(probe.HolderPid() == ::getppid() ? 0 : 11);
+  }
+  int laterStatus = 0;
+  ASSERT_EQ(later, ::waitpid(later, &laterStatus, 0));
+  EXPECT_TRUE(WIFEXITED(laterStatus) && WEXITSTATUS(laterStatus) == 0)
+      << "10: the lock was free; 11: the holder could not be named: " << laterStatus;
+}
+
 // A second start on a system that gives it no process descriptor still asks
 // the holder it sees to close, by its id, and gets the lock.
 TEST_F(SingleInstanceTest, AHolderIsAskedToCloseWhereProcessDescriptorsAreRefused) {
@@ -281,6 +340,29 @@ TEST_F(SingleInstanceTest, AHolderInAnotherPidNamespaceIsNamedThroughTheLockNotT
   EXPECT_TRUE(lock.IsHeld());
   const int status = WaitChild();
   EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "it closed itself, in order: " << status;
+}
+
+// Only a whole number of milliseconds in range lengthens the close's wait; a
+// wait of nothing would end the running player at once, unasked.
+TEST(InstanceCloseWaitTest, OnlyAWholeNumberInRangeChangesTheFiveSeconds) {
+  struct sCase {
+    const char* value;  // null: unset
+    std::uint32_t expected;
+  };
+  const sCase cases[] = {
+      {nullptr, 5000},  {"120000", 120000}, {"1", 1},         {"3600000", 3600000}, {"3600001", 5000},
+      {"0", 5000},      {"-5", 5000},       {"", 5000},       {"12s", 5000},        {" 100", 5000},
+      {"99999999999", 5000},
+  };
+  for (const sCase& c : cases) {
+    if (c.value != nullptr) {
+      ::setenv("KESTROVA_CLOSE_WAIT_MS", c.value, 1);
+    } else {
+      ::unsetenv("KESTROVA_CLOSE_WAIT_MS");
+    }
+    EXPECT_EQ(c.expected, plat::InstanceCloseWaitMs()) << (c.value != nullptr ? c.value : "(unset)");
+  }
+  ::unsetenv("KESTROVA_CLOSE_WAIT_MS");
 }
 
 TEST(CloseRequestTest, ASigtermBecomesOneCloseRequest) {
