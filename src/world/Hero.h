@@ -123,25 +123,29 @@ class cKeyInput;
 //   a tree of distinct items, 14 pictures from files of their own took 390
 //   to 500 ms on the two roads and an 8-bit display, and one file shown as
 //   often 130 to 225 ms (a load of 21 to 29; read from the disk, 400 to 630
-//   ms). These figures grow several times over with the machine's load; the
+//   ms), and in a run at a load of 25 to 32, 730 to 780 ms beside 370 to 820.
+//   These figures grow several times over with the machine's load; the
 //   rates follow memory given anew at its least (2.7 ns a byte at a load of 1
 //   to 2, priced 3.1) and the pixels' work at its most (16 ns a pixel for a
 //   32-bit file on an 8-bit display, priced 16.7): a picture of the screen's
 //   size costs 42.7 k units at 24 bits (17.1 ms), 37.3 k at 8 bits and 45.4 k
 //   at 32, a frame's units load 14, 16 and 13 of them, each with a message
 //   and a sound, and what the pictures a frame's units make keep is at most
-//   80 MB. At the prices before, a third of these, a frame showed 44 of them
-//   in 1150 to 1420 ms (a load of 21 to 24), and a chest of 32 or 40 items
-//   each with a message, a sound and one of them ran whole: it is cut after
-//   13 to 16 now. On an 8-bit display a true-colour picture's pixels take the
+//   80 MB. At the prices before, a third of these, a frame showed 44 of
+//   them in 1150 to 1420 ms (a load of 21 rising to 53; 2400 to 5000 ms at
+//   17 to 26, one file 400 to 1100 ms), and a chest of 32 or 40 items each
+//   with a message, a sound and one of them ran whole: it is cut after 13 to
+//   16 now. On an 8-bit display a true-colour picture's pixels take the
 //   palette's nearest entries (graphics/PaletteMatch.h), which the price
 //   cannot follow, the depth being a setting a replay does not keep, so each
 //   colour at 6 bits a component is matched only once for each palette:
 //   pictures in colour noise, the most colours a picture can have, their
 //   palette changed before the frame, cost no more there than on a full
-//   display. A picture of 2048 x 2048 took 105 to 220 ms alone at a load of
-//   1 to 2 and up to 330 ms at 4 to 8, one in a file of 64 MB 316 to 340 ms,
-//   which is never shown in a nested list. A missing file costs the base and
+//   display: 14 took 470 ms there, 540 ms on a full one (a load of 25 to
+//   32). A picture of 2048 x 2048 at 8 or 24 bits took 105 to 220 ms alone at
+//   a load of 1 to 2 and up to 330 ms at 4 to 8 (470 to 1300 ms at 25 to
+//   32); one at 32 bits (55 MB kept) or one in a file of 64 MB (316 to 340
+//   ms) is never shown in a nested list. A missing file costs the base and
 //   kMissingPictureCharge (an error box that describes the display: about 68
 //   us with its folder searched and the box's report, at a load of 3.5), one its
 //   headers refuse the base and its bytes (the error box either shows is a
@@ -278,8 +282,8 @@ class cKeyInput;
 // of 100 with small pictures 17 to 70 ms; a chest of 14 items each with a
 // message, a sound and a picture of the screen's size from a file of its
 // own took 390 to 570 ms on the two roads and an 8-bit display, from one
-// file 90 to 220 ms, at a load of 21 to 29, which slows such loads several
-// times over.
+// file 90 to 220 ms, at a load of 21 to 29 (685 to 1580 ms and 130 to 760
+// ms at 25 to 32), which slows such loads several times over.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
