@@ -52,16 +52,28 @@
 // of 1 MB of names, and missing ones named through links by 40 paths of a
 // folder of 32765 names, got 2500 times (with --refuse-openat2, every case as
 // on a system that cannot be asked to open a path without following
-// links). What an author writes out, which runs whole:
-// bags of 64, 100 and 300 coins each with its sound, two bags of 40 in one
-// frame, chests of 16 and 32 items each with a message, a sound of its own
-// and a cold picture, chests of 100 items each a small picture, alone or
-// with a message and a sound, distinct items doubling 10 deep, a chain of
-// 10 items each with a sound, and a list of 5000 commands got 8 times. The
-// pictures cold: every frame from a state of its own with nothing kept to
-// make them from; those of 2048 x 2048, in files of 64 MB, of 1 x 1 and the
-// chests of 100 read and decoded anew at every showing, as distinct files
-// are once they outgrow the pictures' cache.
+// links); pictures of the screen's size at 24, 8 and 32 bits in a tree of
+// 64 distinct items, each leaf showing a file of its own, beside the same
+// tree showing one file at every leaf, on DirectDraw, Direct3D and an 8-bit
+// display (the 24-bit files also read from the disk, the system's cache of
+// them dropped before each frame). What an author writes out, which runs
+// whole: bags of 64, 100 and 300 coins each with its sound, two bags of 40
+// in one frame, a chest of kDistinctChestItems items each with a message, a
+// sound of its own and a picture of the screen's size from a file of its
+// own (from the disk too), beside the same chest showing one file, on each
+// road, chests of 100 items each a small picture, alone or with a message
+// and a sound, distinct items doubling 10 deep, a chain of 10 items each
+// with a sound, and a list of 5000 commands got 8 times. The pictures cold:
+// every frame from a state of its own with nothing kept to make them from
+// but their decoded pictures in the pictures' cache; those of 2048 x 2048,
+// in files of 64 MB, of 1 x 1 and the chests of 100 read and decoded anew
+// at every showing, as distinct files are once they outgrow the pictures'
+// cache, and the distinct files never read before in the process.
+//
+// Beside them, what each part of loading distinct files of the screen's
+// size costs (BM_DistinctPictureStep): its look, reading, decoding, making
+// the surface's pixels, the whole load, and as much memory given anew;
+// with --memory-used-again, in memory the process took back.
 //
 // Frames of an item getting itself twice, each list running a lasting
 // animation of 4 or of 4096 rows, after 0, 60 and 600 frames of it (the
@@ -81,14 +93,18 @@
 // sub-step, and the busy stage's frame above. A frame lasts 16.7 ms.
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
 #include <malloc.h>
 #include <sys/syscall.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -99,12 +115,16 @@
 #include "MainThreadStandIn.h"
 #include "core/Log.h"
 #include "core/MainWindow.h"
+#include "graphics/BitmapLoad.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/FileSurfacePool.h"
 #include "graphics/Font.h"
 #include "graphics/PaletteSearch.h"
 #include "graphics/PictureCache.h"
+#include "graphics/SparePixelPool.h"
 #include "platform/BmpDecoder.h"
+#include "platform/FileBytes.h"
+#include "platform/FolderListing.h"
 #include "platform/MessageBox.h"
 #include "platform/MessageCore.h"
 #include "platform/PathResolver.h"
@@ -388,7 +408,21 @@ constexpr int kWideLinkedMissingPicture = kDeepMisnamedSmallPicture + 1;
 // 32 bytes, each spelt through two more links as written: each lists the
 // folder three times by paths no other one does.
 constexpr int kFirstCrowdedLinkedMissingPicture = kWideLinkedMissingPicture + 1, kCrowdedLinkedMissingPictures = 40;
-constexpr int kBenchPictureCount = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
+// Pictures of the screen's size at 8 and 32 bits, and files of the screen's
+// size each of a colour of its own, kDistinctPictures of them at each of 24,
+// 8 and 32 bits (in that order): shown once each, every one is read and
+// decoded anew.
+constexpr int kScreenPicture8 = kFirstCrowdedLinkedMissingPicture + kCrowdedLinkedMissingPictures;
+constexpr int kScreenPicture32 = kScreenPicture8 + 1;
+constexpr int kDistinctPictures = 64;
+constexpr int kDistinctFileDepths[] = {24, 8, 32};
+constexpr int kFirstDistinctPicture = kScreenPicture32 + 1;
+constexpr int FirstDistinctPicture(int fileBits) {
+  return kFirstDistinctPicture + (fileBits == 24 ? 0 : fileBits == 8 ? 1 : 2) * kDistinctPictures;
+}
+constexpr int kBenchPictureCount = kFirstDistinctPicture + 3 * kDistinctPictures;
+// The items of the chest of distinct pictures of the screen's size.
+constexpr int kDistinctChestItems = 14;
 constexpr int kDeepFolders = 1900;
 constexpr int kLargeSide = 2048;
 constexpr int kSmallSide = 64;
@@ -470,6 +504,15 @@ cCommand NearestTarget() {
   return ItemCommand(FLOW_CMD_SET_TARGET, nearest);
 }
 
+// With --memory-used-again, freed memory stays with the process and the
+// next allocations take it back: what the pictures cost but for the first
+// touch of memory given anew. Otherwise what is freed between frames goes
+// back to the system.
+bool g_bMemoryUsedAgain = false;
+void GiveFreeMemoryBack() {
+  if (!g_bMemoryUsedAgain) malloc_trim(0);
+}
+
 // The main window's answer to every request of a pickup: it plays nothing.
 LRESULT ServedSilently(HWND, UINT, WPARAM, LPARAM) { return 0; }
 
@@ -527,18 +570,30 @@ enum ePickupCase : int {
   PICKUP_DEEP_MISNAMED_SMALL_PICTURE_2500_TIMES,
   PICKUP_WIDE_LINKED_MISSING_PICTURE_2500_TIMES,
   PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES,
+  // Pictures of the screen's size in a tree of distinct items 6 levels deep,
+  // each of its 64 leaves showing a file of its own at 24, 8 or 32 bits;
+  // beside them the same tree showing one file of that depth at every leaf.
+  PICKUP_DISTINCT_FILES_TREE_24,
+  PICKUP_DISTINCT_FILES_TREE_8,
+  PICKUP_DISTINCT_FILES_TREE_32,
+  PICKUP_ONE_FILE_TREE_24,
+  PICKUP_ONE_FILE_TREE_8,
+  PICKUP_ONE_FILE_TREE_32,
   // What an author writes out.
   PICKUP_BAG_64_COINS,
   PICKUP_BAG_100_COINS,
   PICKUP_BAG_300_COINS,
   PICKUP_TWO_BAGS_40_COINS,
-  PICKUP_CHEST_16,
-  PICKUP_CHEST_32,
   PICKUP_TREE_10_COUNTS,
   PICKUP_CHAIN_10,
   PICKUP_LIST_5000_8_TIMES,
   PICKUP_CHEST_100_SMALL_PICTURES,
   PICKUP_CHEST_100_WITH_SMALL_PICTURES,
+  // A chest of kDistinctChestItems items, each a message, a sound and a
+  // picture of the screen's size from a file of its own (24 bits), and the
+  // same chest showing one file in every item.
+  PICKUP_CHEST_DISTINCT_SCREENS,
+  PICKUP_CHEST_ONE_SCREEN_FILE,
   PICKUP_CASE_COUNT,
 };
 
@@ -551,8 +606,10 @@ class cPickupStage {
  public:
   static constexpr int kCrowd = 1000;
 
-  // A display of `bpp` bits but 32 is a full screen's.
-  explicit cPickupStage(drawtest::eRoad road, bool largePictures = false, int bpp = 32)
+  // A display of `bpp` bits but 32 is a full screen's. The files of
+  // distinct pictures (160 MB) are written only for a stage that shows them.
+  explicit cPickupStage(drawtest::eRoad road, bool largePictures = false, int bpp = 32,
+                        bool distinctPictures = false)
       : m_Folder("world_bench", testsupport::cTempFolder::kMakeWorkingFolder),
         m_Layer(road, 640, 480, bpp != 32, bpp) {
     ReportInit("Report_Game.txt");
@@ -563,6 +620,9 @@ class cPickupStage {
     AddPicture(kSmallPicture, "Small", plat::EncodeBmp24(kSmallSide, kSmallSide, Pixels(kSmallSide, kSmallSide)));
     AddPicture(kTinyPicture, "Tiny", plat::EncodeBmp24(1, 1, Pixels(1, 1)));
     AddPicture(kNoisePicture, "Noise", plat::EncodeBmp24(640, 480, NoisePixels(640, 480)));
+    AddPicture(kScreenPicture8, "Screen8", ScreenFile(8, 0));
+    AddPicture(kScreenPicture32, "Screen32", ScreenFile(32, 0));
+    if (distinctPictures) AddDistinctPictures();
     if (bpp == 8) ShowSpreadPalette(0);
     g_Database.m_Pictures[kMissingPicture].m_strFile = "bmp\\Missing.bmp";
     std::string respelt = "bmp\\";
@@ -709,10 +769,14 @@ class cPickupStage {
   }
   // What a frame left, as the stage's end takes it away: the pictures and
   // messages shown and the flows installed on the hero. Cold, the pixels
-  // kept from the pictures and the memory they held go back to the system
-  // too: the next frame makes its pictures in memory the process has to be
-  // given anew, as in a stage whose pictures stay shown.
-  void ClearFrame(bool cold) {
+  // kept from the pictures (for their files, and spare ones of their sizes)
+  // and the memory they held go back to the system too: the next frame
+  // makes its pictures in memory the process has to be given anew, as in a
+  // stage whose pictures stay shown.
+  // With `distinct`, no picture of the next frame was ever decoded: the
+  // pictures' cache is emptied too, and with `fromDisk` the system's cache
+  // of the distinct files is dropped, so that they are read from the disk.
+  void ClearFrame(bool cold, bool distinct = false, bool fromDisk = false) {
     ReleasePictures();
     for (const auto& message : m_Scene.m_Messages) message->ReleaseSurface();
     m_Scene.m_Messages.clear();
@@ -722,7 +786,27 @@ class cPickupStage {
     if (!cold) return;
     if (g_DrawLayer.nBpp == 8) ShowSpreadPalette(++m_nPaletteTurns);
     g_FileSurfaces.Clear();
-    malloc_trim(0);
+    g_SparePixels.Clear();
+    if (distinct) g_SurfacePictures.Clear();
+    if (fromDisk) DropDistinctFilesFromTheSystemCache();
+    GiveFreeMemoryBack();
+  }
+
+  // The name of distinct picture `k` at `fileBits` bits, in bmp.
+  static std::string DistinctName(int fileBits, int k) {
+    return "Distinct" + std::to_string(fileBits) + "_" + std::to_string(k);
+  }
+  // Asks the system to forget what it keeps of the distinct files (written
+  // and synced when the stage was made): the next read is the disk's.
+  static void DropDistinctFilesFromTheSystemCache() {
+    for (const int bits : kDistinctFileDepths) {
+      for (int k = 0; k < kDistinctPictures; ++k) {
+        const int fd = ::open(("bmp/" + DistinctName(bits, k) + ".bmp").c_str(), O_RDONLY);
+        if (fd < 0) continue;
+        ::posix_fadvise(fd, 0, 0, POSIX_FADV_DONTNEED);
+        ::close(fd);
+      }
+    }
   }
 
  private:
@@ -752,6 +836,37 @@ class cPickupStage {
     plat::DisplayPalette palette = palettesearch::SpreadPalette();
     palette[0].red = static_cast<std::uint8_t>(turn & 1);
     DDSetPaletteEntries(0, 256, palette.data());
+  }
+  // A file of the screen's size at `fileBits` bits, all of colour `k` of
+  // its own (the entry `k` of its palette at 8 bits, whose 256 entries are
+  // each a colour of their own).
+  static std::vector<std::uint8_t> ScreenFile(int fileBits, int k) {
+    const std::uint32_t colour = 0x336699u + static_cast<std::uint32_t>(k) * 0x010203u;
+    const std::vector<std::uint32_t> pixels(640 * 480, colour & 0xFFFFFFu);
+    if (fileBits == 24) return plat::EncodeBmp24(640, 480, pixels);
+    if (fileBits == 32) return plat::EncodeBmp32(640, 480, pixels);
+    std::vector<plat::sPaletteEntry> palette(256);
+    for (int i = 0; i < 256; ++i) {
+      const std::uint32_t entry = 0x336699u + static_cast<std::uint32_t>(i) * 0x010203u;
+      palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(entry >> 16), static_cast<std::uint8_t>(entry >> 8),
+                                              static_cast<std::uint8_t>(entry), 0};
+    }
+    return plat::EncodeBmp8(640, 480, std::vector<std::uint8_t>(640 * 480, static_cast<std::uint8_t>(k)), palette);
+  }
+  // The distinct files, synced to the disk so that the system may drop them
+  // from its cache.
+  static void AddDistinctPictures() {
+    for (const int bits : kDistinctFileDepths) {
+      for (int k = 0; k < kDistinctPictures; ++k) {
+        const std::string name = DistinctName(bits, k);
+        AddPicture(FirstDistinctPicture(bits) + k, name, ScreenFile(bits, k));
+        const int fd = ::open(("bmp/" + name + ".bmp").c_str(), O_RDONLY);
+        if (fd >= 0) {
+          ::fsync(fd);
+          ::close(fd);
+        }
+      }
+    }
   }
   static std::vector<std::uint8_t> Indices(int width, int height) {
     std::vector<std::uint8_t> indices(static_cast<std::size_t>(width) * height);
@@ -829,6 +944,15 @@ class cPickupStage {
     for (int level = 0; level < levels; ++level) AddItem(Repeated(Get(first + level + 1), gets));
     AddItem(leaf);
     return first;
+  }
+  // A tree of distinct items `levels` deep, each getting the two below it,
+  // over 2^levels leaves: leaf k, in the order they run from 0 on (counted
+  // in `leaves`), runs leaf(k). None comes back to itself. The root.
+  static int AddBranchingTree(int levels, int& leaves, const std::function<cList(int)>& leaf) {
+    if (levels == 0) return AddItem(leaf(leaves++));
+    const int left = AddBranchingTree(levels - 1, leaves, leaf);
+    const int right = AddBranchingTree(levels - 1, leaves, leaf);
+    return AddItem({Get(left), Get(right)});
   }
   // An item getting an item running `leaf` `times` times.
   static int AddGotTimes(const cList& leaf, int times) { return AddItem(Repeated(Get(AddItem(leaf)), times)); }
@@ -916,17 +1040,24 @@ class cPickupStage {
         AddGotTimes({ShowPicture(kWideLinkedMissingPicture), count}, 2500));
     set(PICKUP_CROWDED_LINKED_MISSING_PICTURES_2500_TIMES,
         AddGotTimes(ShowingEach(kFirstCrowdedLinkedMissingPicture, kCrowdedLinkedMissingPictures, count), 2500));
+    const struct {
+      int bits, distinctCase, oneFileCase, oneFile;
+    } trees[] = {{24, PICKUP_DISTINCT_FILES_TREE_24, PICKUP_ONE_FILE_TREE_24, kScreenPicture},
+                 {8, PICKUP_DISTINCT_FILES_TREE_8, PICKUP_ONE_FILE_TREE_8, kScreenPicture8},
+                 {32, PICKUP_DISTINCT_FILES_TREE_32, PICKUP_ONE_FILE_TREE_32, kScreenPicture32}};
+    for (const auto& tree : trees) {
+      const int first = FirstDistinctPicture(tree.bits);
+      int leaves = 0;
+      set(tree.distinctCase,
+          AddBranchingTree(6, leaves, [&](int k) { return cList{ShowPicture(first + k), count}; }));
+      leaves = 0;
+      set(tree.oneFileCase, AddBranchingTree(6, leaves, [&](int) { return cList{ShowPicture(tree.oneFile), count}; }));
+    }
     const int coin = AddItem({PlaySound(), count});
     set(PICKUP_BAG_64_COINS, AddItem(Repeated(Get(coin), 64)));
     set(PICKUP_BAG_100_COINS, AddItem(Repeated(Get(coin), 100)));
     set(PICKUP_BAG_300_COINS, AddItem(Repeated(Get(coin), 300)));
     set(PICKUP_TWO_BAGS_40_COINS, AddItem(Repeated(Get(coin), 40)), 2);
-    for (const auto& [c, items] : {std::pair{PICKUP_CHEST_16, 16}, std::pair{PICKUP_CHEST_32, 32}}) {
-      cList chest;
-      for (int k = 1; k <= items; ++k)
-        chest.push_back(Get(AddItem({ShowMessage(), PlaySound(k), ShowPicture(), count})));
-      set(c, AddItem(chest));
-    }
     set(PICKUP_TREE_10_COUNTS, AddTree(10, 2, {count}));
     const int chain = static_cast<int>(g_CommonPalette.m_Items.size());
     for (int k = 0; k < 10; ++k)
@@ -940,6 +1071,14 @@ class cPickupStage {
     }
     set(PICKUP_CHEST_100_SMALL_PICTURES, AddItem(smallPictures));
     set(PICKUP_CHEST_100_WITH_SMALL_PICTURES, AddItem(withSmallPictures));
+    cList distinctChest, oneFileChest;
+    for (int k = 0; k < kDistinctChestItems; ++k) {
+      distinctChest.push_back(
+          Get(AddItem({ShowMessage(), PlaySound(k + 1), ShowPicture(FirstDistinctPicture(24) + k), count})));
+      oneFileChest.push_back(Get(AddItem({ShowMessage(), PlaySound(k + 1), ShowPicture(kScreenPicture), count})));
+    }
+    set(PICKUP_CHEST_DISTINCT_SCREENS, AddItem(distinctChest));
+    set(PICKUP_CHEST_ONE_SCREEN_FILE, AddItem(oneFileChest));
   }
 
   testsupport::cTempFolder m_Folder;
@@ -951,8 +1090,15 @@ class cPickupStage {
 
 bool UsesSounds(int c) {
   return c == PICKUP_SELF_TWICE_SOUND || c == PICKUP_TREE_10_SOUNDS ||
-         (c >= PICKUP_BAG_64_COINS && c <= PICKUP_CHEST_32) || c == PICKUP_CHAIN_10 ||
-         c == PICKUP_CHEST_100_WITH_SMALL_PICTURES;
+         (c >= PICKUP_BAG_64_COINS && c <= PICKUP_TWO_BAGS_40_COINS) || c == PICKUP_CHAIN_10 ||
+         c == PICKUP_CHEST_100_WITH_SMALL_PICTURES || c == PICKUP_CHEST_DISTINCT_SCREENS ||
+         c == PICKUP_CHEST_ONE_SCREEN_FILE;
+}
+// Cases whose every picture comes from a file of its own that no load read
+// before.
+bool UsesDistinctFiles(int c) {
+  return (c >= PICKUP_DISTINCT_FILES_TREE_24 && c <= PICKUP_DISTINCT_FILES_TREE_32) ||
+         c == PICKUP_CHEST_DISTINCT_SCREENS;
 }
 bool UsesLargePictures(int c) { return c >= PICKUP_30_LARGE_PICTURES && c <= PICKUP_10_PADDED_PICTURES; }
 // Cases whose every picture is read from its file and decoded anew, as
@@ -963,8 +1109,9 @@ bool UsesUnkeptPictures(int c) {
 }
 bool UsesColdPictures(int c) {
   return c == PICKUP_SELF_TWICE_COLD_PICTURE || c == PICKUP_TREE_10_COLD_PICTURES ||
-         c == PICKUP_TREE_10_COLD_NOISE_PICTURES || c == PICKUP_CHEST_16 ||
-         c == PICKUP_CHEST_32 || UsesUnkeptPictures(c);
+         c == PICKUP_TREE_10_COLD_NOISE_PICTURES ||
+         (c >= PICKUP_DISTINCT_FILES_TREE_24 && c <= PICKUP_ONE_FILE_TREE_32) ||
+         c == PICKUP_CHEST_DISTINCT_SCREENS || c == PICKUP_CHEST_ONE_SCREEN_FILE || UsesUnkeptPictures(c);
 }
 
 // Times a frame of `pickupCase` per iteration; between frames, untimed,
@@ -986,8 +1133,9 @@ double TimedFrames(benchmark::State& state, cPickupStage& stage, int pickupCase,
 // item picked up as often in its place (0), on the DirectDraw road unless
 // another is named; wall time, as the sounds wait for the main thread.
 void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad road = drawtest::eRoad::DirectDraw,
-                    int bpp = 32) {
-  cPickupStage stage(road, UsesLargePictures(pickupCase), bpp);
+                    int bpp = 32, bool fromDisk = false) {
+  const bool distinct = UsesDistinctFiles(pickupCase);
+  cPickupStage stage(road, UsesLargePictures(pickupCase), bpp, distinct);
   const bool cold = UsesColdPictures(pickupCase);
   std::optional<cMainThreadStandIn> mainThread;
   if (UsesSounds(pickupCase)) mainThread.emplace(&ServedSilently);
@@ -1004,8 +1152,9 @@ void BM_PickupFrame(benchmark::State& state, int pickupCase, drawtest::eRoad roa
   plat::SetMessageBoxSink([](const std::string&, const std::string&, UINT) { return IDOK; });
   const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
   if (UsesUnkeptPictures(pickupCase)) g_SurfacePictures.SetMaxBytes(0);
-  stage.ClearFrame(cold);
-  const double counted = TimedFrames(state, stage, pickupCase, withPickup, [&] { stage.ClearFrame(cold); });
+  stage.ClearFrame(cold, distinct, fromDisk);
+  const double counted =
+      TimedFrames(state, stage, pickupCase, withPickup, [&] { stage.ClearFrame(cold, distinct, fromDisk); });
   g_SurfacePictures.SetMaxBytes(keptPictureBytes);
   font.m_nCellW = cellW;
   font.m_nCellH = cellH;
@@ -1019,6 +1168,7 @@ struct cPickupBench {
   int pickupCase;
   drawtest::eRoad road = drawtest::eRoad::DirectDraw;
   int bpp = 32;  // the display's bits
+  bool fromDisk = false;  // distinct files dropped from the system's cache before each frame
 };
 const cPickupBench kPickupBenches[] = {
     {"AnItemGettingItselfOnce", PICKUP_SELF_ONCE},
@@ -1061,8 +1211,6 @@ const cPickupBench kPickupBenches[] = {
     {"ABagOf100CoinsEachWithItsSound", PICKUP_BAG_100_COINS},
     {"ABagOf300CoinsEachWithItsSound", PICKUP_BAG_300_COINS},
     {"TwoBagsOf40CoinsInOneFrame", PICKUP_TWO_BAGS_40_COINS},
-    {"AChestOf16ItemsEachAMessageASoundAndAColdPictureOnDirect3D", PICKUP_CHEST_16, drawtest::eRoad::Direct3D},
-    {"AChestOf32ItemsEachAMessageASoundAndAColdPictureOnDirect3D", PICKUP_CHEST_32, drawtest::eRoad::Direct3D},
     {"DistinctItemsDoubling10Deep", PICKUP_TREE_10_COUNTS},
     {"AChainOf10DistinctItemsEachWithASound", PICKUP_CHAIN_10},
     {"AListOf5000CommandsGot8Times", PICKUP_LIST_5000_8_TIMES},
@@ -1097,16 +1245,167 @@ const cPickupBench kPickupBenches[] = {
     {"AChestOf100ItemsEachAMessageASoundAndASmallPicture", PICKUP_CHEST_100_WITH_SMALL_PICTURES},
 };
 
+// Pictures of the screen's size from distinct files beside one file shown as
+// often, on each road and display, each named "<what>/<files><road>": the
+// runaway trees at each file depth, then the chest an author writes; the
+// 24-bit ones also with their files dropped from the system's cache.
+struct cPictureFilesBench {
+  const char* what;
+  int distinctCase, oneFileCase;
+  bool fromDiskToo = false;
+};
+const cPictureFilesBench kPictureFilesBenches[] = {
+    {"ScreenPicturesInATreeOf64DistinctItems", PICKUP_DISTINCT_FILES_TREE_24, PICKUP_ONE_FILE_TREE_24, true},
+    {"ScreenPicturesAt8BitsInATreeOf64DistinctItems", PICKUP_DISTINCT_FILES_TREE_8, PICKUP_ONE_FILE_TREE_8},
+    {"ScreenPicturesAt32BitsInATreeOf64DistinctItems", PICKUP_DISTINCT_FILES_TREE_32, PICKUP_ONE_FILE_TREE_32},
+    {"AChestOfItemsEachAMessageASoundAndAScreenPicture", PICKUP_CHEST_DISTINCT_SCREENS, PICKUP_CHEST_ONE_SCREEN_FILE,
+     true},
+};
+struct cPictureRoad {
+  const char* name;
+  drawtest::eRoad road;
+  int bpp;
+};
+const cPictureRoad kPictureRoads[] = {{"OnDirectDraw", drawtest::eRoad::DirectDraw, 32},
+                                      {"OnDirect3D", drawtest::eRoad::Direct3D, 32},
+                                      {"OnAnEightBitDisplay", drawtest::eRoad::DirectDraw, 8}};
+
+void RegisterPickupBench(const std::string& name, int pickupCase, drawtest::eRoad road, int bpp, bool fromDisk) {
+  benchmark::RegisterBenchmark(("BM_PickupFrame/" + name).c_str(), BM_PickupFrame, pickupCase, road, bpp, fromDisk)
+      ->ArgName("pickup")
+      ->Arg(1)
+      ->Arg(0)
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+
 const bool kPickupBenchesRegistered = [] {
-  for (const cPickupBench& bench : kPickupBenches) {
-    benchmark::RegisterBenchmark((std::string("BM_PickupFrame/") + bench.name).c_str(), BM_PickupFrame,
-                                 bench.pickupCase, bench.road, bench.bpp)
-        ->ArgName("pickup")
-        ->Arg(1)
-        ->Arg(0)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime();
+  for (const cPickupBench& bench : kPickupBenches)
+    RegisterPickupBench(bench.name, bench.pickupCase, bench.road, bench.bpp, bench.fromDisk);
+  for (const cPictureFilesBench& bench : kPictureFilesBenches) {
+    for (const cPictureRoad& road : kPictureRoads) {
+      const std::string what = std::string(bench.what) + "/";
+      RegisterPickupBench(what + "DistinctFiles" + road.name, bench.distinctCase, road.road, road.bpp, false);
+      RegisterPickupBench(what + "OneFile" + road.name, bench.oneFileCase, road.road, road.bpp, false);
+      if (bench.fromDiskToo)
+        RegisterPickupBench(what + "DistinctFilesFromTheDisk" + road.name, bench.distinctCase, road.road, road.bpp, true);
+    }
   }
+  return true;
+}();
+
+// What each part of a picture's load costs, for the distinct files of the
+// screen's size at the file's bits of argument 1, each part's product kept
+// until the last file is done, as shown pictures keep theirs, and all of it
+// in memory the process is given anew (what one iteration made goes back to
+// the system before the next):
+// 0 the price's look at each file: its stamp and its headers;
+// 1 reading each file whole;
+// 2 decoding each file, read before, untimed;
+// 3 loading each into a surface as the picture command does, the pictures
+//   decoded before (untimed) and kept: making the surface's pixels;
+// 4 the same load with nothing kept: the file read, decoded and its surface
+//   made, as when a file is shown for the first time;
+// 5 as much memory as the load keeps (the file's bytes, its decoded planes
+//   and its surface), given anew and written once, and nothing else.
+// The time of one file is "per_picture".
+enum ePictureStep : int { STEP_LOOK, STEP_READ, STEP_DECODE, STEP_PIXELS, STEP_WHOLE_LOAD, STEP_FRESH_MEMORY };
+
+void BM_DistinctPictureStep(benchmark::State& state, drawtest::eRoad road, int bpp) {
+  cPickupStage stage(road, false, bpp, true);
+  const auto step = static_cast<ePictureStep>(state.range(0));
+  const int bits = static_cast<int>(state.range(1));
+  std::vector<std::string> files;
+  for (int k = 0; k < kDistinctPictures; ++k) files.push_back(g_Database.m_Pictures[FirstDistinctPicture(bits) + k].m_strFile);
+  const std::size_t keptPictureBytes = g_SurfacePictures.MaxBytes();
+  g_SurfacePictures.SetMaxBytes(std::size_t{1} << 30);
+  std::vector<std::vector<std::uint8_t>> bytes(files.size());
+  std::vector<plat::sBmpImage> images(files.size());
+  std::vector<DDSURFACEDATA> surfaces(files.size());
+  std::vector<std::vector<std::uint8_t>> fresh(files.size());
+  // What a load keeps of one file, as step 5 makes it.
+  std::size_t keptBytes = 0;
+  {
+    std::vector<std::uint8_t> file;
+    plat::ReadFileBytes(files[0], static_cast<std::uintmax_t>(plat::kMaxBmpFileBytes), file);
+    plat::sBmpImage image;
+    plat::DecodeBmp(file, image);
+    keptBytes = file.size() + image.indices.size() + image.rgb.size() * sizeof(std::uint32_t) +
+                static_cast<std::size_t>(image.width) * image.height * (bpp == 8 && road == drawtest::eRoad::DirectDraw ? 1 : 4);
+  }
+  const auto prepare = [&] {
+    for (DDSURFACEDATA& surface : surfaces) DDReleaseSurface(&surface);
+    for (auto& b : bytes) std::vector<std::uint8_t>().swap(b);
+    for (auto& image : images) image = plat::sBmpImage();
+    for (auto& f : fresh) std::vector<std::uint8_t>().swap(f);
+    g_FileSurfaces.Clear();
+    g_SparePixels.Clear();
+    g_SurfacePictures.Clear();
+    if (step == STEP_DECODE) {
+      for (std::size_t k = 0; k < files.size(); ++k)
+        plat::ReadFileBytes(files[k], static_cast<std::uintmax_t>(plat::kMaxBmpFileBytes), bytes[k]);
+    }
+    if (step == STEP_PIXELS) {
+      for (const std::string& file : files) benchmark::DoNotOptimize(g_SurfacePictures.Load(file));
+    }
+    GiveFreeMemoryBack();
+  };
+  const auto run = [&] {
+    for (std::size_t k = 0; k < files.size(); ++k) {
+      switch (step) {
+        case STEP_LOOK:
+          benchmark::DoNotOptimize(ColdBitmapLoad(files[k]));
+          break;
+        case STEP_READ:
+          plat::ReadFileBytes(files[k], static_cast<std::uintmax_t>(plat::kMaxBmpFileBytes), bytes[k]);
+          break;
+        case STEP_DECODE:
+          plat::DecodeBmp(bytes[k], images[k]);
+          break;
+        case STEP_PIXELS:
+        case STEP_WHOLE_LOAD:
+          DDCreateSurfaceFromFile(&surfaces[k], files[k], 1, g_DrawLayer.nBpp, 1, DTMEMORYTYPE_SYSTEM, 0, 0, 0, 0, 0);
+          break;
+        case STEP_FRESH_MEMORY:
+          fresh[k].assign(keptBytes, static_cast<std::uint8_t>(k));
+          break;
+      }
+    }
+    benchmark::ClobberMemory();
+  };
+  prepare();
+  // Memory used again is touched once before it is timed.
+  if (g_bMemoryUsedAgain) {
+    run();
+    prepare();
+  }
+  for (auto _ : state) {
+    run();
+    state.PauseTiming();
+    prepare();
+    state.ResumeTiming();
+  }
+  for (DDSURFACEDATA& surface : surfaces) DDReleaseSurface(&surface);
+  g_FileSurfaces.Clear();
+  g_SurfacePictures.Clear();
+  g_SurfacePictures.SetMaxBytes(keptPictureBytes);
+  state.counters["per_picture"] = benchmark::Counter(static_cast<double>(files.size()),
+                                                     benchmark::Counter::kIsIterationInvariantRate |
+                                                         benchmark::Counter::kInvert);
+  state.counters["kept_bytes"] = static_cast<double>(keptBytes);
+}
+void RegisterDistinctPictureSteps(const char* name, drawtest::eRoad road, int bpp) {
+  benchmark::RegisterBenchmark((std::string("BM_DistinctPictureStep/") + name).c_str(), BM_DistinctPictureStep, road,
+                               bpp)
+      ->ArgNames({"step", "file_bits"})
+      ->ArgsProduct({{STEP_LOOK, STEP_READ, STEP_DECODE, STEP_PIXELS, STEP_WHOLE_LOAD, STEP_FRESH_MEMORY}, {24, 8, 32}})
+      ->Unit(benchmark::kMillisecond)
+      ->UseRealTime();
+}
+const bool kDistinctPictureStepsRegistered = [] {
+  RegisterDistinctPictureSteps("OnDirectDraw", drawtest::eRoad::DirectDraw, 32);
+  RegisterDistinctPictureSteps("OnDirect3D", drawtest::eRoad::Direct3D, 32);
+  RegisterDistinctPictureSteps("OnAnEightBitDisplay", drawtest::eRoad::DirectDraw, 8);
   return true;
 }();
 
@@ -1250,8 +1549,19 @@ BENCHMARK(BM_PictureInABigFolderFrame)
 }  // namespace
 
 // --refuse-openat2 runs every case as on a system that cannot be asked to
-// open a path without following links.
+// open a path without following links; --memory-used-again every case with
+// freed memory kept by the process (see g_bMemoryUsedAgain).
 int main(int argc, char** argv) {
+  const auto usedAgain = std::find(argv + 1, argv + argc, std::string_view("--memory-used-again"));
+  if (usedAgain != argv + argc) {
+    std::rotate(usedAgain, usedAgain + 1, argv + argc);
+    --argc;
+    g_bMemoryUsedAgain = true;
+    // Blocks of the pictures' sizes come from the heap, which keeps what is
+    // freed.
+    mallopt(M_MMAP_THRESHOLD, 32 << 20);
+    mallopt(M_TRIM_THRESHOLD, std::numeric_limits<int>::max());
+  }
   const auto refuse = std::find(argv + 1, argv + argc, std::string_view("--refuse-openat2"));
   if (refuse != argv + argc) {
     std::rotate(refuse, refuse + 1, argv + argc);

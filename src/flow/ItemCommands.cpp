@@ -345,13 +345,13 @@ int64_t PictureFileCharge(std::uint64_t bytes) {
   return static_cast<int64_t>(small / kPictureFileBytesPerCharge + (bytes - small) / kLargePictureFileBytesPerCharge);
 }
 
-// A load that keeps more than kFreshPictureBytes (its file's bytes and
-// kPictureBytesPerPixel for each pixel) takes memory the process is given
-// anew, page by page, whatever the caches kept: each byte beyond costs that.
+// What a load keeps (its file's bytes and kPictureBytesPerPixel for each
+// pixel) is memory the process is given anew, page by page, for a file no
+// load read before: every byte of it costs that, whatever the caches kept.
 int64_t FreshMemoryCharge(std::uint64_t fileBytes, int64_t pixels) {
   const std::uint64_t kept =
       fileBytes + static_cast<std::uint64_t>(std::max<int64_t>(pixels, 0)) * kPictureBytesPerPixel;
-  return kept > kFreshPictureBytes ? static_cast<int64_t>((kept - kFreshPictureBytes) / kFreshBytesPerCharge) : 0;
+  return static_cast<int64_t>(kept / kFreshBytesPerCharge);
 }
 
 // The scene's shown pictures, which a picture command may walk: a

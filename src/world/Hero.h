@@ -102,36 +102,50 @@ class cKeyInput;
 //   and once for the flows added;
 // - a picture: kPictureBaseCharge for looking its file up and making its
 //   surface, a unit for every kPictureFileBytesPerCharge bytes of the file
-//   (kLargePictureFileBytesPerCharge past kLargePictureFileBytes, read into
-//   memory given anew) and one for every kPicturePixelsPerCharge pixels its
-//   headers give, at every depth. Each showing reads the file, decodes it and
-//   copies it into a new surface in memory the process is given anew, and the
-//   price counts all of it whatever earlier loads left in memory, so that it
-//   is the same in every run. A picture keeps 8 or 9 bytes a pixel while it is
-//   shown (its surface and the decoded planes it is made from), and on a
-//   virtual machine that faults a new page in at about 11 us those pages are
-//   most of its time: a picture of the screen's size took 4.1 ms at a load of
-//   3 and 5.4 to 5.7 ms at a load of 4 to 6 at 8, 24 and 32 bits alike (1.1 to
-//   1.2 times at 32 bits), while reading its file took 0.3 to 0.5 ns a byte
-//   into memory used again. So the pixels bear the price (13.1 k to 14 k
-//   units, 5.5 ms, for the screen's size): a frame's units show about 45 of
-//   them, and a chest of 40 items each with a message, a sound and one of them
-//   runs whole at every depth. On an 8-bit display a true-colour picture's
-//   pixels also take the palette's nearest entries (graphics/PaletteMatch.h),
-//   which the price cannot follow, the depth being a setting a replay does not
-//   keep, so what the matching works out is kept for each palette: 45 cold
-//   pictures of the screen's size took 37 to 53 ms there in one colour and
-//   183 to 284 ms in colour noise, the most colours a picture can have, its
-//   palette changed before the frame, beside 455 to 525 ms at 32 bits (a
-//   load of 22 to 26). The rates hold the pictures a frame's units make to 15 million pixels,
-//   135 MB. A load that keeps more than kFreshPictureBytes (its file's bytes
-//   and kPictureBytesPerPixel a pixel) also costs a unit for every
-//   kFreshBytesPerCharge bytes beyond: such loads are always given memory
-//   anew, page by page, and on a virtual machine that takes 11 us a page (2.7
-//   ns a byte, priced 3.2) a picture of 2048 x 2048 took 105 to 220 ms alone
-//   at a load of 1 to 2 and up to 330 ms at 4 to 8, one in a file of 64 MB 316
-//   to 340 ms, which is never shown in a nested list; pictures of the screen's
-//   size stay below it. A missing file costs the base and
+//   (kLargePictureFileBytesPerCharge past kLargePictureFileBytes), one for
+//   every kPicturePixelsPerCharge pixels its headers give, at every depth,
+//   and one for every kFreshBytesPerCharge bytes the load keeps: the file's
+//   bytes (the pictures' cache holds them) and kPictureBytesPerPixel a pixel
+//   (4 of decoded colours, 1 of palette indices for a file of 8 bits or
+//   fewer, up to 4 of surface). The price is that of a file no load read
+//   before, whatever earlier loads left, so that it is the same in every
+//   run: such a showing reads the file, decodes it and copies it into a new
+//   surface, all in memory the process is given anew, page by page, and on
+//   a virtual machine that faults a new page in at 11 us and more those
+//   pages are nearly all of its time. world_bench's loads of 64 distinct
+//   files of the screen's size, all kept, took 15 to 24 ms each at 24 bits,
+//   10 at 8 and 18 at 32 (a load of 13 to 20), as much memory given anew and
+//   written once 14 to 18 ms of it, and the same loads in memory the process
+//   took back 0.4 to 0.6 ms at 8 and 24 bits, 3.1 ms at 32 (whose colours are
+//   taken out by masks), up to 2.5 and 5 ms on an 8-bit display, which
+//   matches the colours to its palette (a load of 28 to 31). A file shown
+//   again may cost a fraction of it, its decoded picture kept: in a frame of
+//   a tree of distinct items, 14 pictures from files of their own took 390
+//   to 500 ms on the two roads and an 8-bit display, and one file shown as
+//   often 130 to 225 ms (a load of 21 to 29; read from the disk, 400 to 630
+//   ms), and in a run at a load of 25 to 32, 730 to 780 ms beside 370 to 820.
+//   These figures grow several times over with the machine's load; the
+//   rates follow memory given anew at its least (2.7 ns a byte at a load of 1
+//   to 2, priced 3.1) and the pixels' work at its most (16 ns a pixel for a
+//   32-bit file on an 8-bit display, priced 16.7): a picture of the screen's
+//   size costs 42.7 k units at 24 bits (17.1 ms), 37.3 k at 8 bits and 45.4 k
+//   at 32, a frame's units load 14, 16 and 13 of them, each with a message
+//   and a sound, and what the pictures a frame's units make keep is at most
+//   80 MB. At the prices before, a third of these, a frame showed 44 of
+//   them in 1150 to 1420 ms (a load of 21 rising to 53; 2400 to 5000 ms at
+//   17 to 26, one file 400 to 1100 ms), and a chest of 32 or 40 items each
+//   with a message, a sound and one of them ran whole: it is cut after 13 to
+//   16 now. On an 8-bit display a true-colour picture's pixels take the
+//   palette's nearest entries (graphics/PaletteMatch.h), which the price
+//   cannot follow, the depth being a setting a replay does not keep, so what
+//   the matching works out is kept for each palette: pictures in colour
+//   noise, the most colours a picture can have, their palette changed before
+//   the frame, cost no more there than on a full display: 45 cold ones took
+//   183 to 284 ms there, 455 to 525 ms at 32 bits (a load of 22 to 26). A
+//   picture of 2048 x 2048 at 8 or 24 bits took 105 to 220 ms alone at a
+//   load of 1 to 2 and up to 330 ms at 4 to 8 (470 to 1300 ms at 25 to 32);
+//   one at 32 bits (55 MB kept) or one in a file of 64 MB (316 to 340
+//   ms) is never shown in a nested list. A missing file costs the base and
 //   kMissingPictureCharge (an error box that describes the display: about 68
 //   us with its folder searched and the box's report, at a load of 3.5), one its
 //   headers refuse the base and its bytes (the error box either shows is a
@@ -253,11 +267,10 @@ class cKeyInput;
 // as deep as items nest, long lists, sight stores, changes of flows of
 // 65536-fold loops, sounds, target searches, effects of 100000 rows,
 // changes between animation sets of 64 x 4096 frames, report lines and
-// error boxes: 8334 failing statements 139 ms), cold pictures of the
-// screen's size in a tree of items 255 to 270 ms (47 ran, at the prices
-// before their pixels went to a unit for 24; 45 now run in 156 to 197 ms at
-// a load of 1 to 2), one picture of 2048 x 2048 105 to 220 ms (up to 330 ms
-// at a load of 4 to 8), a megabyte statement 240 to 280 ms (one ran),
+// error boxes: 8334 failing statements 139 ms), pictures of the screen's
+// size in a tree of items as the picture's price above says (14 run), one
+// picture of 2048 x 2048 105 to 220 ms (up to 330 ms at a load of 4 to 8),
+// a megabyte statement 240 to 280 ms (one ran),
 // missing pictures named by 40 spellings of a folder of 3000 files 107 ms
 // (2660 ran; 3.7 s, 2682, when each spelling listed the folder anew; a load
 // of 2; 102 to 128 ms, 1736, at a load of 1.2 to 2 at today's prices),
@@ -278,10 +291,12 @@ class cKeyInput;
 // replacing pictures by ID, 6.4 ms a frame on a fresh scene and 0.7 ms
 // after 600 frames had piled up 5872 pictures; replacing messages, 0.05 and
 // 0.013 ms after 6760 had piled up. What an author writes out took 0.25 to
-// 145 ms of wall time: a bag of 300 coins with their sounds 8.8 ms, a chest
-// of 32 items each with a message, a sound and a cold picture of the
-// screen's size 145 to 200 ms, a chest of 100 with small pictures 17 to 70
-// ms.
+// 70 ms of wall time: a bag of 300 coins with their sounds 8.8 ms, a chest
+// of 100 with small pictures 17 to 70 ms; a chest of 14 items each with a
+// message, a sound and a picture of the screen's size from a file of its
+// own took 390 to 570 ms on the two roads and an 8-bit display, from one
+// file 90 to 220 ms, at a load of 21 to 29 (685 to 1580 ms and 130 to 760
+// ms at 25 to 32), which slows such loads several times over.
 inline constexpr int kMaxItemNesting = 32;
 inline constexpr int kUnitsPerMs = 2500;
 inline constexpr int kItemWorkPerFrame = 250 * kUnitsPerMs;
@@ -306,7 +321,6 @@ inline constexpr int kLargePictureFileBytes = 2 << 20;
 inline constexpr int kLargePictureFileBytesPerCharge = 256;
 inline constexpr int kPicturePixelsPerCharge = 24;
 inline constexpr int kPictureBytesPerPixel = 9;
-inline constexpr int kFreshPictureBytes = 8 << 20;
 inline constexpr int kFreshBytesPerCharge = 128;
 inline constexpr int kWalkedPicturesPerCharge = 1;
 inline constexpr int kWalkedMessagesPerCharge = 2;

@@ -64,8 +64,7 @@ int LinesWith(const std::string& text, const std::string& word) {
 
 // What showing a picture of `pixels` pixels from a file of `fileBytes`
 // bytes is priced: the look for the file and the surface, the file read,
-// the pixels decoded, and the memory given anew for
-// what the load keeps beyond the first kFreshPictureBytes.
+// the pixels decoded, and the memory given anew for all the load keeps.
 int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t kept = static_cast<int64_t>(fileBytes) + pixels * kPictureBytesPerPixel;
   const int64_t small = std::min<int64_t>(static_cast<int64_t>(fileBytes), kLargePictureFileBytes);
@@ -74,7 +73,7 @@ int64_t PicturePrice(std::size_t fileBytes, int64_t pixels) {
   const int64_t checks = 2 * (2 * 2 * kCheckedComponentCharge);
   return kPictureBaseCharge + checks + small / kPictureFileBytesPerCharge +
          (static_cast<int64_t>(fileBytes) - small) / kLargePictureFileBytesPerCharge + pixels / kPicturePixelsPerCharge +
-         std::max<int64_t>(kept - kFreshPictureBytes, 0) / kFreshBytesPerCharge;
+         kept / kFreshBytesPerCharge;
 }
 
 // A scene whose modal loop only counts and records the wait it was given.
@@ -952,6 +951,15 @@ class PickupWorkTest : public PresentationCommandsTest {
   static constexpr int kSmallPicture = 1, kLargePicture = 2, kScreenPicture = 3, kScreenPicture8 = 4,
                        kScreenPicture32 = 5, kMissingPicture = 6, kScreenPictureInAnotherCase = 7;
   static constexpr int kSmallWidth = 64, kSmallHeight = 48, kLargeSide = 2048;
+  // Pictures of the screen's size from files no load read before, with a
+  // message and a sound each: as many as a frame's quarter second loads, at
+  // 24 and at 32 bits.
+  static constexpr int kDistinctScreenPictures24InAFrame = 14, kDistinctScreenPictures32InAFrame = 13;
+  // What such a load keeps (its file's bytes, its decoded planes and its
+  // surface) is memory the process is given anew, which took at least 2.7
+  // ns a byte, written once, on a virtual machine that faults a page in at
+  // 11 us (world_bench, a load of 1 to 2): picoseconds a byte.
+  static constexpr int64_t kFreshPicosPerKeptByte = 2700;
   static constexpr int kLargePixels = kLargeSide * kLargeSide;
   // A picture shown until the stage ends.
   static cCommand Picture(int picture = kSmallPicture) {
@@ -1020,6 +1028,42 @@ class PickupWorkTest : public PresentationCommandsTest {
     return items;
   }
 
+  // Item 1 is the root of a tree of distinct items `levels` deep, each
+  // getting the two below it; its 2^levels leaves, in the order they run,
+  // run leaf(0), leaf(1) and so on: none comes back to itself.
+  static std::vector<cList> BranchingTree(int levels, const std::function<cList(int)>& leaf) {
+    std::vector<cList> items;
+    int leaves = 0;
+    const std::function<void(int)> add = [&](int level) {
+      const std::size_t at = items.size();
+      items.emplace_back();
+      if (level == 0) {
+        items[at] = leaf(leaves++);
+        return;
+      }
+      for (int branch = 0; branch < 2; ++branch) {
+        items[at].push_back({Get(static_cast<int>(items.size()) + 1)});
+        add(level - 1);
+      }
+    };
+    add(levels);
+    return items;
+  }
+  // `count` pictures of the screen's size at `bits` bits (24 or 32), each
+  // from a file of its own in a colour of its own, added to the picture
+  // database: the first one's number.
+  static int AddDistinctScreenPictures(int count, int bits) {
+    const int first = static_cast<int>(g_Database.m_Pictures.size());
+    for (int k = 0; k < count; ++k) {
+      const std::string name = "Distinct" + std::to_string(bits) + "_" + std::to_string(k) + ".bmp";
+      const std::vector<std::uint32_t> pixels(640 * 480, 0x336699u + static_cast<std::uint32_t>(k) * 0x010203u);
+      recordtest::WriteFileBytes("bmp/" + name,
+                                 bits == 32 ? plat::EncodeBmp32(640, 480, pixels) : plat::EncodeBmp24(640, 480, pixels));
+      g_Database.m_Pictures.emplace_back().m_strFile = "bmp\\" + name;
+    }
+    return first;
+  }
+
   // A stage of its own with `items` in its palette and a hero on screen.
   void NewStage(const std::vector<cList>& items) {
     ResetCommonPaletteForTests();
@@ -1079,6 +1123,19 @@ class PickupWorkTest : public PresentationCommandsTest {
       pixels += int64_t{shown.m_lpSurface->nWidth} * shown.m_lpSurface->nHeight;
     return pixels;
   }
+  // What loading the pictures shown keeps, each from a file no load read
+  // before: the file's bytes, and for each pixel up to 5 bytes of decoded
+  // planes (a palette index and a colour) and 4 of its surface.
+  int64_t ShownKeptBytes() const {
+    int64_t bytes = 9 * ShownPixels();
+    for (const cPicturePlayer& shown : m_Counting.m_Pictures) {
+      std::error_code error;
+      const std::uintmax_t fileBytes =
+          std::filesystem::file_size(plat::NativePath(g_Database.m_Pictures[shown.m_nPicture].m_strFile), error);
+      bytes += error ? 0 : static_cast<int64_t>(fileBytes);
+    }
+    return bytes;
+  }
 
   // Made after the world's set-up, which resets the logs.
   std::optional<recordtest::cTempFolder> m_Folder;
@@ -1115,6 +1172,13 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
   const int screenThroughALink = kScreenPictureInAnotherCase + 1;
   g_Database.m_Pictures.resize(screenThroughALink + 1);
   g_Database.m_Pictures[screenThroughALink].m_strFile = "ART\\screen.BMP";
+  // Pictures of the screen's size, each from a file of its own, at 24 and
+  // 32 bits: a chest of as many as a frame's quarter second loads.
+  const int distinct24 = AddDistinctScreenPictures(kDistinctScreenPictures24InAFrame, 24);
+  const int distinct32 = AddDistinctScreenPictures(kDistinctScreenPictures32InAFrame, 32);
+  const auto chestOfDistinctScreens = [&](int items, int first) {
+    return GettingEach(items, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture(first + k - 2)}, {Count()}}; });
+  };
   // Each item of a chain gets the next and sounds its own number.
   std::vector<cList> chain;
   for (int k = 1; k <= 10; ++k) chain.push_back({{Sound(k)}, {Count()}, {Get(k + 1)}});
@@ -1157,20 +1221,28 @@ TEST_F(PickupWorkTest, WhatAnAuthorWritesRunsWhole) {
       {"a chest of 32 items, each a message, a sound and a picture", chest(32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
       {"a chest of 100 items, each a message, a sound and a picture", chest(100), 1, 100, SoundSlotsFrom(2, 100), 100,
        100},
-      {"a chest of 32 items, each a message, a sound and a picture of the screen's size",
-       chestOfScreens(32, kScreenPicture), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
-      {"a chest of 32 items, each a message, a sound and a picture of the screen's size at 8 bits",
-       chestOfScreens(32, kScreenPicture8), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
-      {"a chest of 32 items, each a message, a sound and a picture of the screen's size at 32 bits",
-       chestOfScreens(32, kScreenPicture32), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
-      {"a chest of 40 items, each a message, a sound and a picture of the screen's size",
-       chestOfScreens(40, kScreenPicture), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
-      {"a chest of 32 items, each a message, a sound and a picture of the screen's size named in another case",
-       chestOfScreens(32, kScreenPictureInAnotherCase), 1, 32, SoundSlotsFrom(2, 32), 32, 32},
-      {"a chest of 40 items, each a message, a sound and a picture of the screen's size named in another case",
-       chestOfScreens(40, kScreenPictureInAnotherCase), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
-      {"a chest of 40 items, each a message, a sound and a picture of the screen's size through a link",
-       chestOfScreens(40, screenThroughALink), 1, 40, SoundSlotsFrom(2, 40), 40, 40},
+      // As many pictures of the screen's size as a frame loads from files no
+      // load read before, one file shown in every item: each showing is
+      // priced as the first, whatever the pictures' cache kept.
+      {"a chest of 14 items, each a message, a sound and a picture of the screen's size",
+       chestOfScreens(14, kScreenPicture), 1, 14, SoundSlotsFrom(2, 14), 14, 14},
+      {"a chest of 16 items, each a message, a sound and a picture of the screen's size at 8 bits",
+       chestOfScreens(16, kScreenPicture8), 1, 16, SoundSlotsFrom(2, 16), 16, 16},
+      {"a chest of 13 items, each a message, a sound and a picture of the screen's size at 32 bits",
+       chestOfScreens(13, kScreenPicture32), 1, 13, SoundSlotsFrom(2, 13), 13, 13},
+      {"a chest of 14 items, each a message, a sound and a picture of the screen's size named in another case",
+       chestOfScreens(14, kScreenPictureInAnotherCase), 1, 14, SoundSlotsFrom(2, 14), 14, 14},
+      {"a chest of 14 items, each a message, a sound and a picture of the screen's size through a link",
+       chestOfScreens(14, screenThroughALink), 1, 14, SoundSlotsFrom(2, 14), 14, 14},
+      {"a chest of 14 items, each a message, a sound and a picture of the screen's size from a file of its own",
+       chestOfDistinctScreens(kDistinctScreenPictures24InAFrame, distinct24), 1, kDistinctScreenPictures24InAFrame,
+       SoundSlotsFrom(2, kDistinctScreenPictures24InAFrame), kDistinctScreenPictures24InAFrame,
+       kDistinctScreenPictures24InAFrame},
+      {"a chest of 13 items, each a message, a sound and a picture of the screen's size from a file of its own at 32 "
+       "bits",
+       chestOfDistinctScreens(kDistinctScreenPictures32InAFrame, distinct32), 1, kDistinctScreenPictures32InAFrame,
+       SoundSlotsFrom(2, kDistinctScreenPictures32InAFrame), kDistinctScreenPictures32InAFrame,
+       kDistinctScreenPictures32InAFrame},
       {"a chest of 16 pictures", pictures(16), 1, 16, {}, 16},
       {"a chest of 20 pictures", pictures(20), 1, 20, {}, 20},
       {"a chest of 100 pictures", pictures(100), 1, 100, {}, 100},
@@ -1320,6 +1392,20 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
   constexpr std::uintmax_t kDenseMidiBytes = 4600u << 10;
   AddTune(5, "Dense.mid", kDenseMidiBytes);
   const int64_t denseMidiCost = static_cast<int64_t>(kDenseMidiBytes) * 200 * kUnitsPerMs / 1000000;
+  // Pictures of the screen's size, each from a file of its own, at 24 and 32
+  // bits, in a tree of distinct items 5 levels deep and in a chest of 40
+  // items, each with a message and a sound: the chest holds more than a
+  // frame's quarter second loads.
+  const int distinct24 = AddDistinctScreenPictures(40, 24), distinct32 = AddDistinctScreenPictures(32, 32);
+  const auto distinctTree = [&](int first) {
+    return withTail(BranchingTree(5, [&](int k) { return cList{{Picture(first + k)}, {Count()}}; }));
+  };
+  const int64_t screen24Price = PicturePrice(std::filesystem::file_size("bmp/Distinct24_0.bmp"), 640 * 480);
+  const int64_t screen32Price = PicturePrice(std::filesystem::file_size("bmp/Distinct32_0.bmp"), 640 * 480);
+  const auto chestOf40Screens = [&](const std::function<int(int)>& picture) {
+    return withTail(
+        GettingEach(40, [&](int k) { return cList{{Message()}, {Sound(k)}, {Picture(picture(k))}, {Count()}}; }));
+  };
   // The error boxes statements show, answered at once.
   cErrorBoxLog boxes;
   const cCase cases[] = {
@@ -1345,6 +1431,17 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
        1, 1},
       {"a picture of 2048 x 2048 got 30 times", gotTimes({{Picture(kLargePicture)}, {Count()}}, 30),
        m_LargePicturePrice, false, 1, 0, 1, 1},
+      {"pictures of the screen's size from files of their own in a tree of distinct items", distinctTree(distinct24),
+       screen24Price, false, kDistinctScreenPictures24InAFrame, 0, 1, 1},
+      {"pictures of the screen's size from files of their own at 32 bits in a tree of distinct items",
+       distinctTree(distinct32), screen32Price, false, kDistinctScreenPictures32InAFrame, 0, 1, 1},
+      // Past the edge of what an author writes: more than a frame loads.
+      {"a chest of 40 items, each a message, a sound and a picture of the screen's size from a file of its own",
+       chestOf40Screens([&](int k) { return distinct24 + k - 2; }), screen24Price, false,
+       kDistinctScreenPictures24InAFrame, 0, 1, 1},
+      {"a chest of 40 items, each a message, a sound and a picture of the screen's size from one file",
+       chestOf40Screens([](int) { return kScreenPicture; }), screen24Price, false, kDistinctScreenPictures24InAFrame,
+       0, 1, 1},
       {"a MIDI tune of a megabyte got 8 times", gotTimes({{Music(1)}, {Count()}}, 8), longMidiPrice, false, 1},
       {"a dense MIDI file of 4.6 MB got 8 times", gotTimes({{Music(5)}, {Count()}}, 8), denseMidiCost, false, 0},
       {"an Ogg tune of ten minutes in an item getting itself twice", self({{Music(2)}, {Count()}}, 2), longOggPrice,
@@ -1405,10 +1502,10 @@ TEST_F(PickupWorkTest, RunawayDataEndsWithinTheFramesWork) {
       // how many it makes.
       EXPECT_EQ(static_cast<int>(m_Counting.m_Pictures.size()), Counted() * c.picturesPerCount);
       EXPECT_LE(ShownPixels(), int64_t{kItemWorkPerFrame} * kPicturePixelsPerCharge);
-      // A large picture's 9 bytes a pixel come from memory the process is
-      // given anew: about 2.7 ns a byte on a virtual machine that takes 11 us
-      // to fault a page in, which they must fit in a frame's quarter second.
-      EXPECT_LE(ShownPixels() * 9 * 27 / 10, int64_t{250'000'000});
+      // What the pictures' loads keep comes from memory the process is given
+      // anew when their files were never read before: that alone must fit
+      // in a frame's quarter second.
+      EXPECT_LE(ShownKeptBytes() * kFreshPicosPerKeptByte / 1000, int64_t{250'000'000});
       EXPECT_EQ(static_cast<int>(m_Counting.m_Effects.size()), Counted() * c.effectsPerCount);
       // Each report line and error box the lists wrote took its time, up to
       // 27 us (world_bench: the report opened, appended to and closed, and
@@ -1647,18 +1744,20 @@ TEST_F(PickupWorkTest, PicturesShownInsideThemselvesStayWithinTheFramesWork) {
   }
 }
 
-// Cold pictures of the screen's size in a tree of distinct items 10 deep,
-// each item getting the next twice, at 8, 24 and 32 bits: world_bench
-// measured 47 of them at 24 bits to fill a quarter second at a load of 4
-// to 6 (255 to 270 ms), and the depths take about the same time. A frame
-// shows no more than that at any depth, and still shows dozens.
+// Pictures of the screen's size in a tree of distinct items 10 deep, each
+// item getting the next twice, at 8, 24 and 32 bits, one file each: every
+// showing is priced as the first showing of a file, read, decoded and kept
+// in memory given anew, which world_bench measured to fill a quarter second
+// with 14 files of their own at 24 bits (see world/Hero.h), the deeper
+// files keeping more. A frame shows no more than 16 at any depth, and
+// still a dozen.
 TEST_F(PickupWorkTest, PicturesOfTheScreensSizeFillAFrameAlikeAtEveryDepth) {
   for (const int picture : {kScreenPicture8, kScreenPicture, kScreenPicture32}) {
     SCOPED_TRACE(picture);
     NewStage(Tree(10, 2, {{Picture(picture)}, {Count()}}));
     PickUpInAFrame(1);
-    EXPECT_GE(Counted(), 40);
-    EXPECT_LE(Counted(), 47);
+    EXPECT_GE(Counted(), 12);
+    EXPECT_LE(Counted(), 16);
     EXPECT_EQ(LinesWith(Reported(), "no further item"), 1);
   }
 }
