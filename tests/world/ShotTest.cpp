@@ -474,8 +474,6 @@ TEST_F(ShotTest, LinksFollowTheShotsInFlightWhateverOrderTheyGoIn) {
   EXPECT_TRUE(shooter.m_ShotLinks.empty());
 }
 
-}  // namespace
-
 // The lightning line and the ring are placed about the reference's centre,
 // which a stage header's box sizes can put anywhere in the 32-bit range;
 // with the shot's own offsets at their ends added, the places wrap as 32-bit
@@ -504,3 +502,5 @@ TEST_F(ShotTest, LightningAndEncircleFireAboutAReferenceAnywhereInTheRange) {
     }
   }
 }
+
+}  // namespace
