@@ -76,6 +76,8 @@
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/time.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
 #include <time.h>
@@ -318,12 +320,15 @@ std::vector<double> g_BaselineCpu;
 std::vector<double> g_RunCpu;
 double g_LastCpu = 0.0;
 timer_t g_HangTimer{};
-timer_t g_SlowTimer{};
 
+// The process's time in its own code, the kernel's left out: the page
+// faults of a forked child and a busy machine's flushes make the kernel's
+// share of every frame vary by more than a second, where a frame's own work
+// does not.
 double ProcessCpuSeconds() {
-  timespec now{};
-  ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-  return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
 }
 
 void Note(const char* format, double value) {
@@ -334,7 +339,7 @@ void Note(const char* format, double value) {
 
 // A load or frame that took more processor time than it may: noted with
 // where it was, and the run goes on. Processor time, not the clock's: a busy
-// machine stretches every frame's wall time, never its processor time.
+// machine stretches every frame's wall time.
 void OnSlow(int) {
   Note("SWEEP-SLOW: frame %lld took more than %.1f s of processor time\n", g_Slow);
   // Where it is; not safe in a signal handler in general, but the run is
@@ -359,12 +364,17 @@ void Arm(timer_t timer, double seconds) {
 // Arms the watchdogs of the next frame (or of the load, before the first).
 void ArmWatchdogs(std::int64_t frame) {
   const std::size_t entry = static_cast<std::size_t>(frame + 1);
-  Arm(g_SlowTimer, (entry < g_BaselineCpu.size() ? g_BaselineCpu[entry] : 0.0) + g_Slow);
+  const double slow = (entry < g_BaselineCpu.size() ? g_BaselineCpu[entry] : 0.0) + g_Slow;
+  itimerval user{};
+  user.it_value.tv_sec = static_cast<time_t>(slow);
+  user.it_value.tv_usec = static_cast<suseconds_t>((slow - static_cast<double>(user.it_value.tv_sec)) * 1e6);
+  ::setitimer(ITIMER_VIRTUAL, &user, nullptr);
   Arm(g_HangTimer, g_FrameLimit);
 }
 
-// The watchdogs signal this thread, the one that runs the frames, so the
-// stack they print is the frame's.
+// The hang's watchdog signals this thread, the one that runs the frames, so
+// the stack it prints is the frame's; the slow one (the process's user time,
+// ITIMER_VIRTUAL) signals the thread that was running, mostly this one.
 void StartWatchdogs() {
   ::signal(SIGALRM, OnHang);
   ::signal(SIGVTALRM, OnSlow);
@@ -373,8 +383,6 @@ void StartWatchdogs() {
   event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
   event.sigev_signo = SIGALRM;
   ::timer_create(CLOCK_MONOTONIC, &event, &g_HangTimer);
-  event.sigev_signo = SIGVTALRM;
-  ::timer_create(CLOCK_PROCESS_CPUTIME_ID, &event, &g_SlowTimer);
   ArmWatchdogs(-1);
 }
 
@@ -451,7 +459,8 @@ class cFieldRecorder : public cReadWatcher {
   std::string error;
   const int result = runner::RunHeadless(options, error);
   ::timer_delete(g_HangTimer);
-  ::timer_delete(g_SlowTimer);
+  const itimerval off{};
+  ::setitimer(ITIMER_VIRTUAL, &off, nullptr);
   for (double seconds : g_RunCpu) std::fprintf(stderr, "SWEEP-CPU %.4f\n", seconds);
   if (!fieldsOut.empty()) {
     SetReadWatcher(nullptr);
