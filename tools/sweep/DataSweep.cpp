@@ -1142,7 +1142,7 @@ int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs
   std::printf("\n=== kestrova4-sweep summary ===\n");
   std::printf("files %zu, fields %zu in %zu groups, pairs %zu, runs %zu, -j %d, %.0f s (%.1f runs/s)\n",
               targets.size(), fields, singles, pairs, jobs.size(), options.jobs, seconds,
-              seconds > 0 ? jobs.size() / seconds : 0.0);
+              seconds > 0 ? done / seconds : 0.0);
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t j = i;
