@@ -31,6 +31,7 @@
 #include "graphics/DigitSurface.h"
 #include "graphics/Font.h"
 #include "graphics/FontDef.h"
+#include "graphics/Palette.h"
 #include "graphics/SurfaceDef.h"
 #include "graphics/SurfaceTable.h"
 #include "scene/MenuScene.h"
@@ -257,6 +258,7 @@ void ResetAppGlobalsForTests() {
   g_Fps = 0;
   g_FrameMs = 0;
   g_bDDBlitPresent = 0;
+  ResetPaletteAnimationForTests();
 
   g_BootData.Reset();
   g_WindowData.Set(0, 0, 0, 0, 0);

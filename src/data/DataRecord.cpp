@@ -52,16 +52,53 @@ bool cByteReader::Take(void* out, std::size_t n) {
   return true;
 }
 
+namespace {
+
+cReadWatcher* g_pReadWatcher = nullptr;
+// The role of the values being read, while a watcher is installed (see
+// cReadWatcher): set by the record base around each member and string.
+thread_local std::string t_ReadRole;
+
+void SetReadRole(const cDataRecord& record, char part, std::uint32_t index) {
+  ::SetReadRole(typeid(record).name(), part, index);
+}
+
+}  // namespace
+
+void SetReadRole(const char* typeName, char part, std::uint32_t index) {
+  if (g_pReadWatcher == nullptr) return;
+  t_ReadRole = typeName;
+  t_ReadRole += part;
+  t_ReadRole += std::to_string(index);
+}
+
+void ClearReadRole() {
+  if (g_pReadWatcher != nullptr) t_ReadRole.clear();
+}
+
+void SetReadWatcher(cReadWatcher* watcher) { g_pReadWatcher = watcher; }
+
+void AnnounceDataRead(const cByteReader& in, std::string_view path) {
+  if (g_pReadWatcher != nullptr) g_pReadWatcher->OnOpen(in, path);
+}
+
+bool cByteReader::TakeValue(void* out, std::size_t n) {
+  const std::size_t at = m_nPos;
+  if (!Take(out, n)) return false;
+  if (g_pReadWatcher != nullptr) g_pReadWatcher->OnValue(*this, at, static_cast<int>(n), t_ReadRole);
+  return true;
+}
+
 std::uint8_t cByteReader::ReadU8() {
   std::uint8_t b = 0;
-  return Take(&b, 1) ? b : 0;
+  return TakeValue(&b, 1) ? b : 0;
 }
 
 std::int8_t cByteReader::ReadI8() { return static_cast<std::int8_t>(ReadU8()); }
 
 std::uint16_t cByteReader::ReadU16() {
   std::uint8_t b[2];
-  if (!Take(b, 2)) return 0;
+  if (!TakeValue(b, 2)) return 0;
   return static_cast<std::uint16_t>(b[0] | (b[1] << 8));
 }
 
@@ -69,7 +106,7 @@ std::int16_t cByteReader::ReadI16() { return static_cast<std::int16_t>(ReadU16()
 
 std::uint32_t cByteReader::ReadU32() {
   std::uint8_t b[4];
-  if (!Take(b, 4)) return 0;
+  if (!TakeValue(b, 4)) return 0;
   return static_cast<std::uint32_t>(b[0]) | (static_cast<std::uint32_t>(b[1]) << 8) |
          (static_cast<std::uint32_t>(b[2]) << 16) | (static_cast<std::uint32_t>(b[3]) << 24);
 }
@@ -78,7 +115,7 @@ std::int32_t cByteReader::ReadI32() { return static_cast<std::int32_t>(ReadU32()
 
 double cByteReader::ReadF64() {
   std::uint8_t b[8];
-  if (!Take(b, 8)) return 0.0;
+  if (!TakeValue(b, 8)) return 0.0;
   std::uint64_t bits = 0;
   for (int i = 7; i >= 0; --i) bits = (bits << 8) | b[i];
   double value;
@@ -311,7 +348,9 @@ void cDataRecord::Write(cByteWriter& out) {
 }
 
 bool cDataRecord::ReadMembers(cByteReader& in) {
+  SetReadRole(*this, 'n', 0);
   const std::uint32_t count = in.ReadU32();
+  ClearReadRole();
   if (in.Failed()) return false;
   if (count > m_Members.size()) {
     in.Fail(FormatText("a record holds %u members where its class has %d at version %d",
@@ -329,7 +368,9 @@ bool cDataRecord::ReadMembers(cByteReader& in) {
       continue;
     }
     auto* address = static_cast<std::uint8_t*>(desc.m_pAddress);
+    SetReadRole(*this, 'm', i);
     for (int k = 0; k < desc.m_nCount; ++k) ReadValue(in, address + k * desc.m_nWidth, desc.m_nWidth);
+    ClearReadRole();
   }
   return !in.Failed();
 }
@@ -349,7 +390,9 @@ void cDataRecord::WriteMembers(cByteWriter& out) {
 }
 
 bool cDataRecord::ReadStrings(cByteReader& in) {
+  SetReadRole(*this, 'c', 0);
   const std::uint32_t count = in.ReadU32();
+  ClearReadRole();
   if (in.Failed()) return false;
   if (count > m_Strings.size()) {
     in.Fail(FormatText("a record holds %u strings where its class has %d at version %d",
@@ -357,7 +400,9 @@ bool cDataRecord::ReadStrings(cByteReader& in) {
     return false;
   }
   for (std::uint32_t i = 0; i < count; ++i) {
+    SetReadRole(*this, 's', i);
     std::string text = in.ReadString();
+    ClearReadRole();
     if (in.Failed()) return false;
     *m_Strings[static_cast<int>(i)].m_pString = std::move(text);
   }
@@ -432,6 +477,7 @@ bool OpenDataRead(std::string_view path, cByteReader& in) {
     return false;
   }
   in.Reset(std::move(bytes));
+  AnnounceDataRead(in, name);
   return BeginDataRead(in, name);
 }
 

@@ -62,6 +62,7 @@
 #include <string>
 #include <string_view>
 #include <type_traits>
+#include <typeinfo>
 #include <utility>
 #include <vector>
 
@@ -158,6 +159,8 @@ class cByteReader {
 
  private:
   bool Take(void* out, std::size_t n);
+  // Take for one value of `n` bytes, told to the read watcher.
+  bool TakeValue(void* out, std::size_t n);
 
   std::vector<std::uint8_t> m_Owned;
   std::span<const std::uint8_t> m_Bytes;
@@ -168,6 +171,38 @@ class cByteReader {
   std::size_t m_nFailOffset = 0;
   std::string m_strFailReason;
 };
+
+// ---- read watcher ------------------------------------------------------------
+
+// Learns where each value of a data file lies: told when a file is opened for
+// reading and of every value then read from it (its offset and width: 1, 2, 4
+// or 8 bytes) and, for a record's registered member or string length, the
+// member it fills: its role, the record's class and the member's place in
+// the record form (the same role in every record of a class; empty for any
+// other value). The data sweep (tools/sweep) finds the fields of every file
+// the player reads this way, so that it changes each field whole, at its own
+// offset and width, as the readers themselves lay the file out. The player
+// installs none; reading costs one test of a pointer per value.
+class cReadWatcher {
+ public:
+  virtual ~cReadWatcher() = default;
+  virtual void OnOpen(const cByteReader& in, std::string_view path) = 0;
+  virtual void OnValue(const cByteReader& in, std::size_t offset, int width, std::string_view role) = 0;
+};
+
+// The watcher told of every read from now on (nullptr: none).
+void SetReadWatcher(cReadWatcher* watcher);
+// Names the role of the values this thread reads until ClearReadRole: the
+// type that reads them, a letter for what they are and a number (nothing
+// happens while no watcher is installed). The record base names its members
+// (m), strings (s) and counts (n, c); the list readers below their counts
+// and values.
+void SetReadRole(const char* typeName, char part, std::uint32_t index);
+void ClearReadRole();
+// Tells the watcher that `in` now holds the file `path` from its first byte.
+// OpenDataRead does; a reader of a file of its own layout over a cByteReader
+// calls it too.
+void AnnounceDataRead(const cByteReader& in, std::string_view path);
 
 // ---- writer ----------------------------------------------------------------
 
@@ -389,7 +424,9 @@ template <class List>
 bool ReadRecordList(cByteReader& in, List& list) {
   using Element = typename List::value_type;
   list.clear();
+  SetReadRole(typeid(Element).name(), 'l', 0);
   const std::uint32_t count = in.ReadCount(8);
+  ClearReadRole();
   if (in.Failed()) return false;
   if (!in.EnterNested()) return false;
   const Element fresh{};
@@ -416,8 +453,13 @@ bool ReadValueList(cByteReader& in, List& list) {
   using Value = typename List::value_type;
   static_assert(std::is_arithmetic_v<Value> && !std::is_same_v<Value, bool>);
   list.clear();
+  SetReadRole(typeid(List).name(), 'l', 0);
   const std::uint32_t count = in.ReadCount(sizeof(Value));
-  if (in.Failed()) return false;
+  if (in.Failed()) {
+    ClearReadRole();
+    return false;
+  }
+  SetReadRole(typeid(List).name(), 'v', 0);
   list.reserve(count);  // bounded by the bytes left
   for (std::uint32_t i = 0; i < count; ++i) {
     Value value{};
@@ -430,6 +472,7 @@ bool ReadValueList(cByteReader& in, List& list) {
     }
     list.push_back(value);
   }
+  ClearReadRole();
   return !in.Failed();
 }
 

@@ -370,8 +370,10 @@ void AvoidOffscreenStep(cCharaBase& chara, cCmdState& state, const cEdMove& move
   const double b = axisY.SpeedNow();
   const double camX = axisX.m_Position;
   const double camY = axisY.m_Position;
-  const double lastCamX = axisX.m_Max - kScreenWidth;
-  const double lastCamY = axisY.m_Max - kScreenHeight;
+  // The far limits less a screen, in 64 bits: a stage's limits may lie
+  // anywhere in the 32-bit range.
+  const double lastCamX = static_cast<double>(int64_t{axisX.m_Max} - kScreenWidth);
+  const double lastCamY = static_cast<double>(int64_t{axisY.m_Max} - kScreenHeight);
   if (left && chara.m_ScrLeft > 608 - std::fabs(a + 1) && camX > 0 && a + camX <= lastCamX) {
     state.m_VX = a - s;
   } else if (right && chara.m_ScrRight < std::fabs(a + 1) + 32 && a + camX > 0 && camX < lastCamX) {

@@ -44,12 +44,15 @@ int32_t ScreenEdge(double position, double camera, int32_t drawOffset, bool stop
 }
 
 // The camera centres the hero's box on an axis that does not scroll by
-// itself, within the scroll limits (the far limit winning).
+// itself, within the scroll limits (the far limit winning). A stage's limits
+// may lie anywhere in the 32-bit range: the far limit less a screen is taken
+// in 64 bits and kept within it, where every camera lies.
 void FollowWithCamera(cScrollAxis& axis, double position, int boxSize) {
   if (axis.m_Moving != 0) return;
   double camera = position - (axis.m_ScreenSize / 2 - boxSize / 2);
+  const double farthest = ClampToI32(int64_t{axis.m_Max} - axis.m_ScreenSize);
   if (camera < axis.m_Min) camera = axis.m_Min;
-  if (camera > axis.m_Max - axis.m_ScreenSize) camera = axis.m_Max - axis.m_ScreenSize;
+  if (camera > farthest) camera = farthest;
   axis.m_Position = camera;
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "data/DataRecord.h"
 #include "platform/FileBytes.h"
 #include "platform/KeySource.h"
 #include "platform/VirtualKeys.h"
@@ -15,15 +16,6 @@ constexpr std::size_t kCountsOffset = kKeyConfigEntries * kEntryBytes;
 
 constexpr uint16_t kDefaultCodes[kKeyConfigEntries] = {
     plat::VK_LEFT, plat::VK_RIGHT, plat::VK_UP, plat::VK_DOWN, 'Z', 'X', 'C', 'V', 'A', 'S', 'D', 'F'};
-
-uint32_t GetU32(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return uint32_t{bytes[at]} | uint32_t{bytes[at + 1]} << 8 | uint32_t{bytes[at + 2]} << 16 |
-         uint32_t{bytes[at + 3]} << 24;
-}
-
-uint16_t GetU16(std::span<const std::uint8_t> bytes, std::size_t at) {
-  return static_cast<uint16_t>(bytes[at] | bytes[at + 1] << 8);
-}
 
 void PutU32(std::uint8_t* out, uint32_t value) {
   for (int i = 0; i < 4; ++i) out[i] = static_cast<std::uint8_t>(value >> (8 * i));
@@ -64,26 +56,37 @@ int cKeyConfig::UsableJoystickCount() const {
   return static_cast<int>(std::min<uint32_t>(m_JoystickCount, plat::kMaxJoysticks));
 }
 
-bool ParseKeyConfig(std::span<const std::uint8_t> bytes, cKeyConfig& config, std::string* error) {
+namespace {
+
+// The file's entries and counts, in their order: a reader of its own, so that
+// the read watcher sees every value where it lies.
+bool ReadKeyConfig(cByteReader& in, cKeyConfig& config, std::string* error) {
   // A short file is refused whole: the keys stay as they were rather than
   // being half read from a cut file and half left over.
-  if (bytes.size() < kKeyConfigFileSize) {
+  if (in.Size() < kKeyConfigFileSize) {
     if (error != nullptr) {
-      *error = "the file holds " + std::to_string(bytes.size()) + " of its " + std::to_string(kKeyConfigFileSize) +
+      *error = "the file holds " + std::to_string(in.Size()) + " of its " + std::to_string(kKeyConfigFileSize) +
                " bytes";
     }
     return false;
   }
   for (std::size_t i = 0; i < kKeyConfigEntries; ++i) {
     cKeyConfigEntry& entry = config.m_Entries[i];
-    entry.m_Device = GetU32(bytes, i * kEntryBytes);
-    entry.m_Code = GetU16(bytes, i * kEntryBytes + 4);
-    entry.m_Reserved = GetU16(bytes, i * kEntryBytes + 6);
+    entry.m_Device = in.ReadU32();
+    entry.m_Code = in.ReadU16();
+    entry.m_Reserved = in.ReadU16();
   }
-  config.m_EntryCount = GetU32(bytes, kCountsOffset);
-  config.m_JoystickCount = GetU32(bytes, kCountsOffset + 4);
-  config.m_UseConfig = GetU32(bytes, kCountsOffset + 8);
+  config.m_EntryCount = in.ReadU32();
+  config.m_JoystickCount = in.ReadU32();
+  config.m_UseConfig = in.ReadU32();
   return true;
+}
+
+}  // namespace
+
+bool ParseKeyConfig(std::span<const std::uint8_t> bytes, cKeyConfig& config, std::string* error) {
+  cByteReader in(bytes);
+  return ReadKeyConfig(in, config, error);
 }
 
 std::array<std::uint8_t, kKeyConfigFileSize> KeyConfigBytes(const cKeyConfig& config) {
@@ -110,7 +113,9 @@ int LoadKeyConfig(std::string_view path, cKeyConfig& config) {
     return 0;
   }
   std::string error;
-  if (!ParseKeyConfig(bytes, config, &error)) {
+  cByteReader in(bytes);
+  AnnounceDataRead(in, path);
+  if (!ReadKeyConfig(in, config, &error)) {
     ReportPrintfLog("%s : %s; the default keys are used", std::string(path).c_str(), error.c_str());
     return 0;
   }

@@ -10,6 +10,8 @@
 #include "app/Startup.h"
 #include "app/SystemIni.h"
 #include "app/WindowData.h"
+#include "graphics/DrawLayerTestSupport.h"
+#include "graphics/Palette.h"
 
 namespace {
 
@@ -21,6 +23,21 @@ class cCountedScene : public cScene {
 };
 
 class GlobalsTest : public apptest::cAppFixture {};
+
+// A run after the reset shows what a new process shows: the flash colours'
+// pulses start from 0 again, as they do at start-up, whatever step the run
+// before them took.
+TEST_F(GlobalsTest, ResetStartsTheFlashColoursOverAsANewProcessDoes) {
+  drawtest::cTestLayer layer(drawtest::eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  for (int frame = 0; frame < 3; ++frame) AnimatePalette(10, 0);
+  EXPECT_EQ(g_FlashColors[1].dwColor, 0xFF141414u);  // the third frame shows 20
+  ResetAppGlobalsForTests();
+  AnimatePalette(10, 0);
+  EXPECT_EQ(g_FlashColors[1].dwColor, 0xFF000000u);
+  AnimatePalette(10, 0);
+  EXPECT_EQ(g_FlashColors[1].dwColor, 0xFF0A0A0Au);
+}
 
 TEST_F(GlobalsTest, ResetPutsTheShellBackToItsStartState) {
   cSceneManager::SetFactory([](int) -> cScene* { return new cCountedScene; });

@@ -166,6 +166,60 @@ TEST(RecordFormat, RoundTripThroughAFileOnDisk) {
   EXPECT_EQ(loaded.MakeFileBytes(), saved.MakeFileBytes());
 }
 
+// The read watcher learns a file's fields from the readers themselves: every
+// value at its own offset and width, the counts and string lengths among
+// them, the text of a string not.
+class cWatchedFields : public cReadWatcher {
+ public:
+  void OnOpen(const cByteReader&, std::string_view path) override { m_Paths.emplace_back(path); }
+  void OnValue(const cByteReader&, std::size_t offset, int width, std::string_view role) override {
+    m_Fields.push_back({offset, width});
+    m_Roles.emplace_back(role);
+  }
+  std::vector<std::string> m_Paths;
+  std::vector<std::pair<std::size_t, int>> m_Fields;
+  std::vector<std::string> m_Roles;
+};
+
+TEST(RecordFormat, TheReadWatcherSeesEveryValueWhereItLies) {
+  cTempFolder folder;
+  ASSERT_TRUE(FilledSample().SaveFile("sample.dat"));
+  cWatchedFields watched;
+  SetReadWatcher(&watched);
+  cSampleRecord loaded;
+  const bool read = cDataRecord::LoadFile(loaded, "sample.dat");
+  SetReadWatcher(nullptr);
+  ASSERT_TRUE(read);
+  EXPECT_EQ(watched.m_Paths, std::vector<std::string>{"sample.dat"});
+  const std::vector<std::pair<std::size_t, int>> fields = {
+      {0, 4},                                                                   // the version
+      {4, 4},                                                                   // N
+      {8, 1}, {9, 1}, {10, 2}, {12, 4}, {16, 8}, {24, 4}, {28, 4}, {32, 4}, {36, 2},  // the members
+      {38, 4}, {42, 4}, {51, 4},                                                // M, "name", ""
+      {55, 4},                                                                  // the parts
+      {59, 4}, {63, 4}, {67, 2}, {69, 4}, {73, 4},                              // N, two members, M, "p1"
+      {80, 4}, {84, 4}, {88, 2}, {90, 4}, {94, 4},
+      {98, 4}, {102, 4}, {106, 4},                                              // the values
+  };
+  EXPECT_EQ(watched.m_Fields, fields);
+  EXPECT_EQ(FilledSampleFile().Bytes().size(), 110u);
+  // A value's role is the same in every record of its class: its members,
+  // strings and counts, a list's count and its values. Only the version word
+  // has none.
+  EXPECT_EQ(watched.m_Roles[0], "");
+  for (std::size_t i = 1; i < fields.size(); ++i) EXPECT_NE(watched.m_Roles[i], "") << "value " << i;
+  EXPECT_NE(watched.m_Roles[2], watched.m_Roles[3]);
+  EXPECT_EQ(watched.m_Roles[7], watched.m_Roles[8]);    // one fixed array
+  EXPECT_NE(watched.m_Roles[12], watched.m_Roles[13]);  // two strings
+  EXPECT_EQ(watched.m_Roles[15], watched.m_Roles[20]);  // the first part's count of members and the second's
+  EXPECT_EQ(watched.m_Roles[16], watched.m_Roles[21]);  // their values
+  EXPECT_EQ(watched.m_Roles[19], watched.m_Roles[24]);  // and their strings
+  EXPECT_NE(watched.m_Roles[16], watched.m_Roles[17]);
+  EXPECT_NE(watched.m_Roles[1], watched.m_Roles[15]);   // the sample's count of members and a part's
+  EXPECT_NE(watched.m_Roles[14], watched.m_Roles[25]);  // the parts' count and the values'
+  EXPECT_EQ(watched.m_Roles[26], watched.m_Roles[27]);  // the values
+}
+
 TEST(RecordFormat, AnEmptyNameReadsTheFileErr) {
   cTempFolder folder;
   cPairRecord source;

@@ -473,6 +473,33 @@ TEST_F(MoveTest, AnOffscreenCharacterComesBackIntoView) {
   EXPECT_DOUBLE_EQ(chara.m_VX, 1.0 - 2.0);
 }
 
+// Coming back into a scrolling view needs room before the view's last
+// position, the far scroll limit less a screen: limits anywhere in the
+// 32-bit range hold.
+TEST_F(MoveTest, AnOffscreenCharacterComesBackOnlyWhileTheViewHasRoom) {
+  const cCommand command = MoveCommand(FLOW_CMD_AVOID_MOVE, [](cEdMove& move) {
+    move.m_nDirection = DIR_LEFT;
+    move.m_nSpeed = 20;
+  });
+  cScrollAxis& axis = m_World.Scene().m_ScrollX;
+  const struct {
+    int32_t max;
+    double vx;
+  } cases[] = {
+      {axis.m_Max, 1.0 - 2.0},
+      {INT32_MAX, 1.0 - 2.0},
+      {static_cast<int32_t>(axis.m_Position) + 640, 0.0},  // the view is at its last position
+      {INT32_MIN, 0.0},
+  };
+  cChara& chara = Chara(cTestWorld::Definition(), command, 25, 5);  // right of the view
+  axis.m_Speed = 1.0;
+  for (const auto& c : cases) {
+    axis.m_Max = c.max;
+    Run(chara);
+    EXPECT_DOUBLE_EQ(chara.m_VX, c.vx) << c.max;
+  }
+}
+
 TEST_F(MoveTest, CancellingHoldsAFallingCharacterStill) {
   const cCommand command = cCmdBuilder(FLOW_CMD_CANCEL_MOVE).Duration(5);
   cChara& chara = Chara(cTestWorld::Definition(), command);

@@ -246,6 +246,55 @@ TEST_F(GameSceneTest, SetStageStartsTheCountersAndTheTimeLimit) {
   EXPECT_EQ(1, m_Scene.m_bNoTimeLimit);
 }
 
+// The camera follows the hero from the stage start within the header's
+// scroll limits, the far one winning. Limits anywhere in the 32-bit range
+// hold: both ends of an axis at INT_MIN hold the camera at INT_MIN, both at
+// INT_MAX a screen before it.
+TEST_F(GameSceneTest, TheCameraKeepsWithinTheHeadersScrollLimitsWhereverTheyLie) {
+  struct sCase {
+    int axis, lowOn, low, highOn, high;
+    double camera;
+  } cases[] = {
+      // A 60 x 40 stage, the hero in cell (2, 10): the view starts at the
+      // low limit's cell, or ends with the high limit's (cell + 1) x 32.
+      {SCROLL_AXIS_X, 1, 1, 1, 30, 320 + 1 * 32},
+      {SCROLL_AXIS_X, 1, 0, 1, 12, 320 + 13 * 32 - 640},  // the far limit wins
+      {SCROLL_AXIS_Y, 1, 4, 1, 30, 320 + 4 * 32},
+      {SCROLL_AXIS_Y, 1, 0, 1, 9, 320 + 10 * 32 - 480},
+      {SCROLL_AXIS_X, 1, INT32_MIN, 1, INT32_MIN, INT32_MIN},
+      {SCROLL_AXIS_Y, 1, INT32_MIN, 1, INT32_MIN, INT32_MIN},
+      {SCROLL_AXIS_X, 1, INT32_MAX, 1, INT32_MAX, INT32_MAX - 640},
+      {SCROLL_AXIS_Y, 1, INT32_MAX, 1, INT32_MAX, INT32_MAX - 480},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(testing::Message() << "axis " << c.axis << " limits " << c.low << ", " << c.high);
+    MakeStage();
+    g_Stage.m_Width = 60;
+    g_Stage.m_Height = 40;
+    g_Stage.m_AreaLimitX = 60 * kCellDots;
+    g_Stage.m_AreaLimitY = 40 * kCellDots;
+    if (c.axis == SCROLL_AXIS_X) {
+      g_Stage.m_ScrollLimitLeftOn = c.lowOn;
+      g_Stage.m_ScrollLimitLeft = c.low;
+      g_Stage.m_ScrollLimitRightOn = c.highOn;
+      g_Stage.m_ScrollLimitRight = c.high;
+    } else {
+      g_Stage.m_ScrollLimitTopOn = c.lowOn;
+      g_Stage.m_ScrollLimitTop = c.low;
+      g_Stage.m_ScrollLimitBottomOn = c.highOn;
+      g_Stage.m_ScrollLimitBottom = c.high;
+    }
+    g_StageInitial = g_Stage;
+    g_GameScene = &m_Scene;
+    m_Scene.SetStage(0, 1);
+    m_Scene.SetPhase(PHASE_READY);
+    for (int frame = 0; frame < 200 && m_Scene.Phase() == PHASE_READY; ++frame) m_Scene.Update();
+    for (int frame = 0; frame < 5; ++frame) m_Scene.Update();
+    const cScrollAxis& axis = c.axis == SCROLL_AXIS_X ? m_Scene.m_ScrollX : m_Scene.m_ScrollY;
+    EXPECT_EQ(c.camera, axis.m_Position);
+  }
+}
+
 // The stage's frame rate becomes the scene's as it is stored; 0 (or a
 // damaged negative rate) runs without a frame limit.
 TEST_F(GameSceneTest, SetStageRunsTheStageAtItsOwnFrameRate) {

@@ -1,53 +1,90 @@
-// kestrova4-sweep: plays the sample game with one 32-bit word of one data
-// file changed at a time, and reports every run the sanitizers stop and
-// every run that hangs.
+// kestrova4-sweep: plays the sample game with one field, or two neighbouring
+// fields, of one file changed at a time, and reports every run the
+// sanitizers stop, every run that hangs and every load or frame that takes
+// more than a second of processor time.
 //
-// Each data file the player reads (the working folder's data/ copy of the
-// sample, the story slot a game of the sample saves) is played through a key
-// script that reaches it: the title, the world map and a stage, or a stage
-// test-played up to its restart. Every aligned word of the file is set in
-// turn to 0x7fffffff, 0x80000000 and 0xffffffff.
+// The files: every data file the player reads (the working folder's data/
+// copy of the sample), the user files (the story slot and the challenge
+// progress a game of the sample saves, the options, the key configuration, a
+// ranking file and a replay) and System.ini. Each is played through a key
+// script that reaches it: the title, the world map and a stage; the title's
+// continue; the challenge's stage select with its ranking board; a stage
+// test-played up to its restart; or a replay played back.
+//
+// The fields: a first, unchanged run of each key script watches the player's
+// own readers (SetReadWatcher, data/DataRecord.h) and notes, for every file,
+// the offset and width of every value they read (the members of each record,
+// the counts of members, strings and lists, the lengths of strings, the
+// values of lists) and the role of each: which member of which record class
+// it fills. So each field is changed whole, at its own offset and width,
+// whatever the strings before it, and the layout cannot drift from the
+// readers'. The fields of one role (a member in every record of its class in
+// the file, every element of a fixed array, the values of a list) form a
+// group and change together; a value without a role (a version word, what a
+// record reads by hand) is a group of its own. Each group is set in turn to
+// the extremes of its width: signed minimum and maximum, all bits set, zero;
+// for a double not a number, both infinities, the largest finite values of
+// each sign and zero; a value a group already holds is skipped. Then each
+// group and the next in the file (a member and the one after it in its
+// record: a switch and its value, a size and its count, a position and a
+// size) are set together to the same kind of extreme: both signed minima,
+// both maxima, both all bits, both zero. System.ini's fields are the values
+// of its lines, each set to texts of the extreme numbers.
 //
 // Run it whole, under the ASan+UBSan build, with one command:
-//   tools/sweep/run-sweep -j 6
+//   tools/sweep/run-sweep -j 4
 // which builds build-asan's kestrova4-sweep and runs it on build-asan/game;
 // options after the script's own go to the program:
 //   --only A,B      only the files whose path holds one of these texts
 //                   (--only System.dat,stg4/c01)
-//   --stride N      every Nth word only (a quick look; the default is 1)
-//   --first N --count M   words N.. N+M-1 of each file only
+//   --stride N      every Nth group only (a quick look; the default is 1)
+//   --first N --count M   groups N.. N+M-1 of each file only
+//   --no-pairs      single groups only
+//   --cold          no warming run in the workers (see Speed)
+//   --slow S        a load or frame over S seconds of processor time is a
+//                   finding (default 1; the load's limit adds the unchanged
+//                   start-up's time)
 //   --frame-limit S a frame, or the load before the first one, taking more
-//                   than S seconds is a hang (default 20; a frame takes ms)
+//                   than S seconds is a hang and ends the run (default 20)
 //   --out DIR       the work folders and the findings (default /tmp/kestrova-sweep)
-//   --cases FILE    only the runs FILE names ("data/System.dat 484 0x7fffffff"
-//                   a line): tools/sweep/found.txt holds every run that found
-//                   something, the regression table the tests run
-//   --list          print the files, their words and key scripts, run nothing
-// The summary at the end gives the files, words and runs, the time, and each
-// finding once (keyed by its sanitizer report's location, or for a hang the
-// innermost project frame), with the first run that showed it and how many
-// did; findings.txt in the out folder holds their full reports. The exit
+//   --cases FILE    only the runs FILE names: tools/sweep/found.txt holds
+//                   every run that found something, the regression table the
+//                   tests run; a line is the file and its changes, each
+//                   OFFSET WIDTH VALUE (a hex value, or "text" for
+//                   System.ini): data/System.dat 320 4 0x7fffffff
+//   --list          print the files, their fields and key scripts, run nothing
+// The summary at the end gives the files, fields, groups, pairs and runs,
+// the time, and each finding once (keyed by its sanitizer report's location,
+// or for a hang or a slow frame the innermost project frame), with the first
+// runs that showed it and how many did; findings.txt in the out folder holds
+// their full reports. A slow run is run once more before it counts. The exit
 // status is 1 when anything was found.
 //
 // Speed: the program forks one worker per -j, each with its own copy of the
 // game folder; a worker forks a child per run, so a run pays no exec, no
-// dynamic linking and no sanitizer start-up. The worker writes the changed
-// file before the fork and puts back the file and whatever the run wrote
-// (saves, reports) after it. The workers never run the player themselves: a
-// run leaves threads running, and a child forked from such a process could
-// inherit a lock another thread held. A worker waits while its child runs,
-// so -j N keeps about N cores busy.
+// dynamic linking and no sanitizer start-up. Each worker first plays a
+// stage's first frames itself, so the children it forks inherit the caches
+// that only save work (decoded pictures, the file surfaces' pixels, glyphs,
+// the sound font): that run ends with no thread left, which the worker
+// checks, since a child forked beside another thread could inherit a lock it
+// held (a worker that finds one stops, and the sweep says it is incomplete).
+// The worker writes the changed file before the fork and puts back the file
+// and whatever the run wrote (saves, reports) after it. A worker waits while
+// its child runs, so -j N keeps about N cores busy.
 
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
 #include <sys/mman.h>
+#include <sys/resource.h>
+#include <sys/time.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
+#include <time.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <ctime>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -55,12 +92,20 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <set>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "HeadlessRun.h"
+#include "data/DataRecord.h"
+#include "data/OptionData.h"
+#include "data/Progress.h"
+#include "world/KeyConfig.h"
+#include "world/Ranking.h"
+#include "core/AtomicFile.h"
 
 namespace {
 
@@ -73,27 +118,119 @@ double NowSeconds() {
   return static_cast<double>(now.tv_sec) + static_cast<double>(now.tv_nsec) * 1e-9;
 }
 
-// How a data file is reached: the key script, the frames it needs and the
-// stage test-played (empty: the player starts on its title).
+// ---------------------------------------------------------------------------
+// Routes: how a file is reached.
+
 struct sRoute {
-  const char* keys;
+  std::string name;
+  std::string keys;     // the key script in the keys folder
   std::int64_t frames;
-  const char* stage;
+  std::string stage;    // the stage test-played; empty: the player starts on its title
+  std::string replay;   // the replay played back instead (a path in the game folder)
+  std::string recordReplay;  // the run's replay, saved there at its end
 };
 
-constexpr sRoute kStoryRoute{"story.keys", 250, ""};
-constexpr sRoute kContinueRoute{"continue.keys", 250, ""};
-constexpr sRoute kFirstStageRoute{"stage.keys", 130, "data\\stg4\\c01-1.stg4_781"};
+constexpr const char* kStorySlot = "user_data/story/Story01.dat";
+constexpr const char* kChallengeFile = "user_data/challenge/Challenge.dat";
+constexpr const char* kOptionFile = "user_data/Option.dat";
+constexpr const char* kKeyConfigFile = "user_data/KeyConfig.dat";
+constexpr const char* kReplayFile = "user_data/free/sweep.rep4_781";
+constexpr const char* kFirstStage = "c01-1.stg4_781";
+// The name the challenge's first stage keeps its rankings under.
+constexpr const char* kFirstStageRanking = "c01.";
+
+sRoute StoryRoute() { return {"story", "story.keys", 250, "", "", ""}; }
+sRoute ContinueRoute() { return {"continue", "continue.keys", 250, "", "", ""}; }
+sRoute ChallengeRoute() { return {"challenge", "challenge.keys", 250, "", "", ""}; }
+sRoute StageRoute(const std::string& name) { return {"stage " + name, "stage.keys", 130, "data\\stg4\\" + name, "", ""}; }
+sRoute ReplayRoute() { return {"replay", "", 130, "", kReplayFile, ""}; }
+
+// ---------------------------------------------------------------------------
+// Fields, values and changes.
+
+struct sField {
+  std::size_t offset = 0;
+  int width = 0;     // bytes: 1, 2, 4, 8 (a double); for System.ini the value's length
+  std::string role;  // the record member it fills (cReadWatcher); empty: a value of its own
+  bool operator<(const sField& other) const { return std::tie(offset, width) < std::tie(other.offset, other.width); }
+};
+
+// The fields changed together: every field of one role (one member of every
+// record of a class in the file, every element of a fixed array), or one
+// field without a role. Groups are in the order their first fields lie.
+using tGroup = std::vector<sField>;
+
+// One change of a run: `width` bytes at `offset` become `bytes`.
+struct sChange {
+  std::size_t offset = 0;
+  int width = 0;
+  std::string bytes;
+};
+
+// The kinds of extreme, in the order pairs use them.
+constexpr int kExtremeKinds = 4;  // signed minimum, signed maximum, all bits, zero
+
+std::string LittleEndian(std::uint64_t value, int width) {
+  std::string bytes(static_cast<std::size_t>(width), '\0');
+  for (int i = 0; i < width; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
+  return bytes;
+}
+
+// The extremes of an integer of `width` bytes, as kinds.
+std::uint64_t IntegerExtreme(int width, int kind) {
+  const std::uint64_t all = width == 8 ? ~0ull : (1ull << (8 * width)) - 1;
+  const std::uint64_t sign = 1ull << (8 * width - 1);
+  switch (kind) {
+    case 0: return sign;
+    case 1: return sign - 1;
+    case 2: return all;
+    default: return 0;
+  }
+}
+
+// The doubles a field of 8 bytes is set to: not a number, both infinities,
+// the largest finite values and zero.
+constexpr std::uint64_t kDoubleExtremes[] = {0x7ff8000000000000ull, 0x7ff0000000000000ull, 0xfff0000000000000ull,
+                                             0x7fefffffffffffffull, 0xffefffffffffffffull, 0};
+
+// System.ini's values: the extremes of a 32-bit value and numbers past them.
+const char* const kIniExtremes[] = {"-2147483648", "2147483647", "4294967295", "0", "-1", "99999999999999999999"};
+
+// The byte strings a single field is set to.
+std::vector<std::string> SingleValues(const sField& field, bool text) {
+  std::vector<std::string> values;
+  if (text) {
+    for (const char* value : kIniExtremes) values.emplace_back(value);
+  } else if (field.width == 8) {
+    for (std::uint64_t bits : kDoubleExtremes) values.push_back(LittleEndian(bits, 8));
+  } else {
+    for (int kind = 0; kind < kExtremeKinds; ++kind) values.push_back(LittleEndian(IntegerExtreme(field.width, kind), field.width));
+  }
+  return values;
+}
+
+// The value of `kind` for a field of a pair.
+std::string PairValue(const sField& field, bool text, int kind) {
+  if (text) return kIniExtremes[kind];
+  if (field.width == 8) return LittleEndian(kDoubleExtremes[kind == 0 ? 2 : kind == 1 ? 1 : kind == 2 ? 0 : 5], 8);
+  return LittleEndian(IntegerExtreme(field.width, kind), field.width);
+}
+
+// ---------------------------------------------------------------------------
+// Targets and runs.
 
 struct sTarget {
   std::string file;  // relative to the game folder, with '/'
   sRoute route;
-  std::string stage;  // the stage test-played; empty: the player starts on its title
-  std::size_t words = 0;
+  bool text = false;  // System.ini: fields are the values of its lines
+  std::vector<sField> fields;
+  std::vector<tGroup> groups;
 };
 
-constexpr std::uint32_t kValues[] = {0x7fffffffu, 0x80000000u, 0xffffffffu};
-constexpr int kValueCount = 3;
+struct sJob {
+  std::size_t target;
+  std::vector<sChange> changes;  // in file order
+};
 
 struct sOptions {
   std::string game;  // the built game folder (build-asan/game)
@@ -106,16 +243,18 @@ struct sOptions {
   std::size_t stride = 1;
   std::size_t first = 0;
   std::size_t count = SIZE_MAX;
+  bool pairs = true;
+  bool warm = true;
+  double slow = 1.0;
   int frameLimit = 20;
   bool list = false;
 };
 
 // What one run left behind.
 struct sFinding {
-  std::string key;     // where: the sanitizer's location or the hang's frame
+  std::string key;  // where: the sanitizer's location or the hang's frame
   std::string file;
-  std::size_t offset = 0;
-  std::uint32_t value = 0;
+  std::string change;  // the changes, as a --cases line has them
   std::string report;  // the run's report, trimmed
 };
 
@@ -134,45 +273,199 @@ bool WriteFile(const fs::path& path, const std::string& bytes) {
   return static_cast<bool>(out);
 }
 
+std::string Hex(const std::string& bytes) {
+  std::uint64_t value = 0;
+  for (std::size_t i = bytes.size(); i-- > 0;) value = (value << 8) | static_cast<unsigned char>(bytes[i]);
+  char text[24];
+  std::snprintf(text, sizeof text, "0x%0*llx", static_cast<int>(bytes.size() * 2), static_cast<unsigned long long>(value));
+  return text;
+}
+
+std::string Describe(const std::vector<sChange>& changes, bool text) {
+  std::string line;
+  for (const sChange& change : changes) {
+    if (!line.empty()) line += " ";
+    if (line.size() > 4000) {
+      line += "...";
+      break;
+    }
+    line += std::to_string(change.offset) + " " + std::to_string(change.width) + " " +
+            (text ? "\"" + change.bytes + "\"" : Hex(change.bytes));
+  }
+  return line;
+}
+
+// The file's bytes with the run's changes. Changes come in file order and
+// never overlap; a text change may be longer or shorter than the text it
+// replaces.
+std::string Apply(const std::string& original, const std::vector<sChange>& changes) {
+  std::string bytes = original;
+  for (auto it = changes.rbegin(); it != changes.rend(); ++it) {
+    bytes.replace(it->offset, static_cast<std::size_t>(it->width), it->bytes);
+  }
+  return bytes;
+}
+
 // ---------------------------------------------------------------------------
-// The run in the child.
+// The run in the child: the watchdog and the field recorder.
 
 std::atomic<std::int64_t> g_ChildFrame{-1};
 int g_FrameLimit = 20;
+double g_Slow = 1.0;
+// The processor time the unchanged route takes for its load (entry 0) and
+// each frame (entry frame + 1), as a child of the same worker: a load or
+// frame is slow past its own plus g_Slow. Empty: no such time.
+std::vector<double> g_BaselineCpu;
+// This run's times, the baseline of a run of the unchanged route.
+std::vector<double> g_RunCpu;
+double g_LastCpu = 0.0;
+timer_t g_HangTimer{};
 
-void OnHang(int) {
-  char line[96];
-  const int n = std::snprintf(line, sizeof line, "SWEEP-HANG: no progress for %d s at frame %lld\n", g_FrameLimit,
-                              static_cast<long long>(g_ChildFrame.load()));
+// The process's time in its own code, the kernel's left out: the page
+// faults of a forked child and a busy machine's flushes make the kernel's
+// share of every frame vary by more than a second, where a frame's own work
+// does not.
+double ProcessCpuSeconds() {
+  rusage usage{};
+  ::getrusage(RUSAGE_SELF, &usage);
+  return static_cast<double>(usage.ru_utime.tv_sec) + static_cast<double>(usage.ru_utime.tv_usec) * 1e-6;
+}
+
+void Note(const char* format, double value) {
+  char line[128];
+  const int n = std::snprintf(line, sizeof line, format, static_cast<long long>(g_ChildFrame.load()), value);
   if (n > 0) (void)!::write(2, line, static_cast<std::size_t>(n));
-  // Where it hangs; not safe in a signal handler in general, but the run is
+}
+
+// A load or frame that took more processor time than it may: noted with
+// where it was, and the run goes on. Processor time, not the clock's: a busy
+// machine stretches every frame's wall time.
+void OnSlow(int) {
+  Note("SWEEP-SLOW: frame %lld took more than %.1f s of processor time\n", g_Slow);
+  // Where it is; not safe in a signal handler in general, but the run is
   // thrown away either way.
+  __sanitizer_print_stack_trace();
+}
+
+// No frame for the frame limit: a hang, which ends the run.
+void OnHang(int) {
+  Note("SWEEP-HANG: frame %lld made no progress for %.0f s\n", g_FrameLimit);
   __sanitizer_print_stack_trace();
   ::_exit(124);
 }
 
-[[noreturn]] void RunChild(const fs::path& folder, const sRoute& route, const std::string& stage,
-                           const std::string& keys, const fs::path& log) {
+void Arm(timer_t timer, double seconds) {
+  itimerspec when{};
+  when.it_value.tv_sec = static_cast<time_t>(seconds);
+  when.it_value.tv_nsec = static_cast<long>((seconds - static_cast<double>(when.it_value.tv_sec)) * 1e9);
+  ::timer_settime(timer, 0, &when, nullptr);
+}
+
+// Arms the watchdogs of the next frame (or of the load, before the first).
+void ArmWatchdogs(std::int64_t frame) {
+  const std::size_t entry = static_cast<std::size_t>(frame + 1);
+  const double slow = (entry < g_BaselineCpu.size() ? g_BaselineCpu[entry] : 0.0) + g_Slow;
+  itimerval user{};
+  user.it_value.tv_sec = static_cast<time_t>(slow);
+  user.it_value.tv_usec = static_cast<suseconds_t>((slow - static_cast<double>(user.it_value.tv_sec)) * 1e6);
+  ::setitimer(ITIMER_VIRTUAL, &user, nullptr);
+  Arm(g_HangTimer, g_FrameLimit);
+}
+
+// The hang's watchdog signals this thread, the one that runs the frames, so
+// the stack it prints is the frame's; the slow one (the process's user time,
+// ITIMER_VIRTUAL) signals the thread that was running, mostly this one.
+void StartWatchdogs() {
+  ::signal(SIGALRM, OnHang);
+  ::signal(SIGVTALRM, OnSlow);
+  sigevent event{};
+  event.sigev_notify = SIGEV_THREAD_ID;
+  event._sigev_un._tid = static_cast<pid_t>(::syscall(SYS_gettid));
+  event.sigev_signo = SIGALRM;
+  ::timer_create(CLOCK_MONOTONIC, &event, &g_HangTimer);
+  ArmWatchdogs(-1);
+}
+
+std::string ProgramPathToFile(std::string_view path) {
+  std::string file(path);
+  std::replace(file.begin(), file.end(), '\\', '/');
+  std::error_code ec;
+  const fs::path folder = fs::current_path(ec);
+  const std::string prefix = folder.string() + "/";
+  if (file.rfind(prefix, 0) == 0) file = file.substr(prefix.size());
+  if (file.rfind("./", 0) == 0) file = file.substr(2);
+  return file;
+}
+
+// Notes the offset and width of every value the player's readers read, by
+// file. A reader is known by its address and size from the moment its file
+// was announced.
+class cFieldRecorder : public cReadWatcher {
+ public:
+  void OnOpen(const cByteReader& in, std::string_view path) override {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    m_Open[&in] = {ProgramPathToFile(path), in.Size()};
+  }
+  void OnValue(const cByteReader& in, std::size_t offset, int width, std::string_view role) override {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    const auto it = m_Open.find(&in);
+    if (it == m_Open.end() || it->second.second != in.Size()) return;
+    m_Fields[it->second.first].insert({offset, width, std::string(role)});
+  }
+  void Save(const fs::path& path) {
+    std::lock_guard<std::mutex> lock(m_Mutex);
+    std::ofstream out(path);
+    for (const auto& [file, fields] : m_Fields) {
+      for (const sField& field : fields) {
+        out << file << " " << field.offset << " " << field.width << " " << (field.role.empty() ? "-" : field.role)
+            << "\n";
+      }
+    }
+  }
+
+ private:
+  std::mutex m_Mutex;
+  std::map<const cByteReader*, std::pair<std::string, std::size_t>> m_Open;
+  std::map<std::string, std::set<sField>> m_Fields;
+};
+
+[[noreturn]] void RunChild(const fs::path& folder, const sRoute& route, const std::string& keysDir,
+                           const fs::path& log, const fs::path& fieldsOut = {}) {
   const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (fd >= 0) {
     ::dup2(fd, 2);
     ::dup2(fd, 1);
     ::close(fd);
   }
-  ::signal(SIGALRM, OnHang);
-  ::alarm(static_cast<unsigned>(g_FrameLimit));
+  cFieldRecorder recorder;
+  if (!fieldsOut.empty()) SetReadWatcher(&recorder);
+
+  StartWatchdogs();
   runner::sRunOptions options;
   options.dir = folder.string();
-  options.stage = stage;
-  options.keys = keys;
+  options.stage = route.stage;
+  options.keys = route.keys.empty() ? "" : (fs::path(keysDir) / route.keys).string();
+  options.replay = route.replay.empty() ? "" : (folder / route.replay).string();
+  options.recordReplay = route.recordReplay.empty() ? "" : (folder / route.recordReplay).string();
   options.frames = route.frames;
   options.onFrame = [](std::int64_t frame) {
+    // The unchanged route's start-up, for the runs' load limit.
+    const double now = ProcessCpuSeconds();
+    g_RunCpu.push_back(now - g_LastCpu);
+    g_LastCpu = now;
     g_ChildFrame.store(frame);
-    ::alarm(static_cast<unsigned>(g_FrameLimit));
+    ArmWatchdogs(frame);
   };
   std::string error;
   const int result = runner::RunHeadless(options, error);
-  ::alarm(0);
+  ::timer_delete(g_HangTimer);
+  const itimerval off{};
+  ::setitimer(ITIMER_VIRTUAL, &off, nullptr);
+  for (double seconds : g_RunCpu) std::fprintf(stderr, "SWEEP-CPU %.4f\n", seconds);
+  if (!fieldsOut.empty()) {
+    SetReadWatcher(nullptr);
+    recorder.Save(fieldsOut);
+  }
   // A file the player refuses stops the run with its reason: that is the
   // sound behaviour, not a finding.
   std::fprintf(stderr, "SWEEP-END: result %d at frame %lld %s\n", result,
@@ -183,7 +476,8 @@ void OnHang(int) {
 
 // ---------------------------------------------------------------------------
 // A report's key: UBSan's "file:line:col: runtime error: what", ASan's first
-// frame in the project's own code, a hang's innermost project frame.
+// frame in the project's own code, a hang's or a slow frame's innermost
+// project frame.
 
 std::string ShortPath(const std::string& text) {
   for (const char* root : {"/src/", "/tools/", "/tests/"}) {
@@ -196,6 +490,7 @@ std::string ShortPath(const std::string& text) {
 std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from) {
   for (std::size_t i = from; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    if (line.rfind("SWEEP-", 0) == 0) break;
     if (line.find("    #") != 0 || line.find("/src/") == std::string::npos ||
         line.find("libsanitizer") != std::string::npos) {
       continue;
@@ -214,6 +509,7 @@ bool KeyOf(const std::string& log, std::string& key) {
   std::vector<std::string> lines;
   std::istringstream in(log);
   for (std::string line; std::getline(in, line);) lines.push_back(line);
+  std::string slow;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     const std::size_t ub = line.find(": runtime error: ");
@@ -241,8 +537,11 @@ bool KeyOf(const std::string& log, std::string& key) {
       key = FirstProjectFrame(lines, i + 1) + " hang";
       return true;
     }
+    if (line.rfind("SWEEP-SLOW", 0) == 0 && slow.empty()) slow = FirstProjectFrame(lines, i + 1) + " slow";
   }
-  return false;
+  if (slow.empty()) return false;
+  key = slow;
+  return true;
 }
 
 // ---------------------------------------------------------------------------
@@ -282,78 +581,27 @@ void PutBack(const fs::path& root, const fs::path& pristine, const tManifest& ma
   for (const fs::path& path : extra) fs::remove(path);
 }
 
-struct sJob {
-  std::size_t target;
-  std::size_t word;
-  int value;
-};
-
-// The runs a --cases file names, one a line: the file (as the summary names
-// it, data/System.dat), the byte offset and the value in hex; '#' starts a
-// comment. A line naming a file that is not swept or a word past its end is
-// refused.
-bool ReadCases(const std::vector<sTarget>& targets, const std::string& path, std::vector<sJob>& jobs) {
-  std::ifstream in(path);
-  if (!in) {
-    std::fprintf(stderr, "kestrova4-sweep: cannot read %s\n", path.c_str());
-    return false;
-  }
-  int number = 0;
-  for (std::string line; std::getline(in, line);) {
-    ++number;
-    line = line.substr(0, line.find('#'));
-    std::istringstream fields(line);
-    std::string file, value;
-    std::size_t offset = 0;
-    if (!(fields >> file)) continue;
-    fields >> offset >> value;
-    const auto target = std::find_if(targets.begin(), targets.end(), [&](const sTarget& t) { return t.file == file; });
-    const std::uint32_t bits = static_cast<std::uint32_t>(std::strtoul(value.c_str(), nullptr, 16));
-    const auto known = std::find(std::begin(kValues), std::end(kValues), bits);
-    if (target == targets.end() || offset % 4 != 0 || offset / 4 >= target->words || known == std::end(kValues)) {
-      std::fprintf(stderr, "kestrova4-sweep: %s line %d: no such file, word or value\n", path.c_str(), number);
-      return false;
-    }
-    jobs.push_back({static_cast<std::size_t>(target - targets.begin()), offset / 4,
-                    static_cast<int>(known - std::begin(kValues))});
-  }
-  return true;
-}
-
-std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const sOptions& options) {
-  std::vector<sJob> jobs;
-  for (std::size_t t = 0; t < targets.size(); ++t) {
-    const std::size_t end = options.count == SIZE_MAX ? targets[t].words
-                                                      : std::min(targets[t].words, options.first + options.count);
-    for (std::size_t w = options.first; w < end; w += options.stride) {
-      for (int v = 0; v < kValueCount; ++v) jobs.push_back({t, w, v});
-    }
-  }
-  return jobs;
-}
-
-std::string Hex(std::uint32_t value) {
-  char text[16];
-  std::snprintf(text, sizeof text, "0x%08x", value);
-  return text;
-}
-
-// One run; true with the finding when the sanitizers or the watchdog stopped it.
-bool RunOne(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
-            const sOptions& options, sFinding& finding) {
-  std::string bytes = original;
-  const std::uint32_t value = kValues[job.value];
-  std::memcpy(&bytes[job.word * 4], &value, 4);
+// A run: the changed file in place, the player in a child, the file put back.
+// The run's log is left in `log`.
+int PlayChanged(const fs::path& folder, const sTarget& target, const std::string& original,
+                const std::vector<sChange>& changes, const sOptions& options, const fs::path& log) {
   const fs::path file = folder / target.file;
-  WriteFile(file, bytes);
-  const fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
-  const std::string keys = (fs::path(options.keysDir) / target.route.keys).string();
+  WriteFile(file, Apply(original, changes));
   std::fflush(nullptr);
   const pid_t child = ::fork();
-  if (child == 0) RunChild(folder, target.route, target.stage, keys, log);
+  if (child == 0) RunChild(folder, target.route, options.keysDir, log);
   int status = 0;
   ::waitpid(child, &status, 0);
   WriteFile(file, original);
+  return status;
+}
+
+// One run; true with the finding when the sanitizers or the watchdog stopped
+// it, or a frame was slow.
+bool RunOne(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
+            const sOptions& options, sFinding& finding) {
+  const fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
+  const int status = PlayChanged(folder, target, original, job.changes, options, log);
   std::string text;
   ReadFile(log, text);
   std::string key;
@@ -366,10 +614,75 @@ bool RunOne(const fs::path& folder, const sTarget& target, const std::string& or
   if (!found) return false;
   finding.key = key;
   finding.file = target.file;
-  finding.offset = job.word * 4;
-  finding.value = value;
+  finding.change = Describe(job.changes, target.text);
   finding.report = text.substr(0, 6000);
   return true;
+}
+
+// The processor time of the unchanged route's load and frames in a child of
+// this worker, the baseline its runs are measured against.
+std::vector<double> Baseline(const fs::path& folder, const sTarget& target, const std::string& original,
+                             const sOptions& options) {
+  const fs::path log = folder.parent_path() / (folder.filename().string() + ".base.log");
+  g_BaselineCpu.clear();
+  PlayChanged(folder, target, original, {}, options, log);
+  std::vector<double> times;
+  std::string text;
+  ReadFile(log, text);
+  for (std::size_t at = text.find("SWEEP-CPU "); at != std::string::npos; at = text.find("SWEEP-CPU ", at + 1)) {
+    times.push_back(std::atof(text.c_str() + at + 10));
+  }
+  return times;
+}
+
+bool IsSlowOnly(const sFinding& finding) {
+  return finding.key.size() > 5 && finding.key.compare(finding.key.size() - 5, 5, " slow") == 0;
+}
+
+// The sound font is loaded once in a process, by its first MIDI tune, and
+// kept: a change that turns the music to MIDI pays it where the unchanged
+// route, whose music is Ogg, never does. That first time is not the
+// change's; warming it in the worker would leave the synthesiser's threads
+// behind.
+bool IsSoundFontLoad(const sFinding& finding) {
+  return IsSlowOnly(finding) && finding.report.find("fluid_synth_sfload") != std::string::npos;
+}
+
+int CountThreads() {
+  int threads = 0;
+  for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++threads;
+  return threads;
+}
+
+// The caches a run only speeds up with (decoded pictures, the file surfaces'
+// pixels, the glyphs, the sound font) filled by one unchanged run in the
+// worker itself, so that every child it forks starts with them. Only when
+// that run leaves no thread behind: a child forked beside another thread
+// could inherit a lock it held. False when it does not.
+bool WarmCaches(const fs::path& folder) {
+  const fs::path log = folder.parent_path() / (folder.filename().string() + ".warm.log");
+  const int fd = ::open(log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  const int savedErr = ::dup(2);
+  const int savedOut = ::dup(1);
+  if (fd >= 0) {
+    ::dup2(fd, 2);
+    ::dup2(fd, 1);
+    ::close(fd);
+  }
+  runner::sRunOptions run;
+  run.dir = folder.string();
+  // A test play leaves no thread behind once it ends; the title's music
+  // would.
+  run.stage = StageRoute(kFirstStage).stage;
+  run.frames = 2;
+  std::string error;
+  runner::RunHeadless(run, error);
+  std::fflush(nullptr);
+  ::dup2(savedErr, 2);
+  ::dup2(savedOut, 1);
+  ::close(savedErr);
+  ::close(savedOut);
+  return CountThreads() == 1;
 }
 
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, sShared* shared,
@@ -377,18 +690,33 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
   const fs::path folder = fs::path(options.out) / ("w" + std::to_string(index));
   fs::remove_all(folder);
   fs::copy(base, folder, fs::copy_options::recursive);
+  if (options.warm) {
+    if (!WarmCaches(folder)) {
+      std::fprintf(stderr, "kestrova4-sweep: the warming run left threads behind; worker %d stops\n", index);
+      return;
+    }
+    PutBack(folder, base, TakeManifest(base));
+  }
   const tManifest manifest = TakeManifest(folder);
   std::vector<std::string> originals(targets.size());
   for (std::size_t t = 0; t < targets.size(); ++t) ReadFile(base / targets[t].file, originals[t]);
   std::FILE* results = std::fopen((fs::path(options.out) / ("w" + std::to_string(index) + ".found")).c_str(), "wb");
+  std::map<std::string, std::vector<double>> baselines;
   for (;;) {
     const std::uint64_t next = shared->next.fetch_add(1);
     if (next >= jobs.size()) break;
     const sJob& job = jobs[next];
+    const sRoute& route = targets[job.target].route;
+    if (baselines.count(route.name) == 0) {
+      baselines[route.name] = Baseline(folder, targets[job.target], originals[job.target], options);
+      PutBack(folder, base, manifest);
+    }
+    g_BaselineCpu = baselines[route.name];
     sFinding finding;
-    if (RunOne(folder, targets[job.target], originals[job.target], job, options, finding)) {
-      std::fprintf(results, "KEY %s\nFILE %s\nOFFSET %zu\nVALUE %s\nREPORT\n%s\nEND\n", finding.key.c_str(),
-                   finding.file.c_str(), finding.offset, Hex(finding.value).c_str(), finding.report.c_str());
+    if (RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
+        !IsSoundFontLoad(finding)) {
+      std::fprintf(results, "KEY %s\nFILE %s\nCHANGE %s\nREPORT\n%s\nEND\n", finding.key.c_str(),
+                   finding.file.c_str(), finding.change.c_str(), finding.report.c_str());
       std::fflush(results);
     }
     PutBack(folder, base, manifest);
@@ -398,14 +726,31 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
 }
 
 // ---------------------------------------------------------------------------
-// The base folder: the built game with data/ made by a first start and a
-// story slot saved by a game played up to the map menu's save.
+// The base folder: the built game with data/ made by a first start, a story
+// slot saved by a game played up to the map menu's save, and the other user
+// files a player leaves: the options, the key configuration, the challenge's
+// progress, a ranking file and a replay.
 
-bool PlayInChild(const fs::path& folder, const std::string& keys, std::int64_t frames, const fs::path& log) {
+bool PlayInChild(const fs::path& folder, const sRoute& route, const std::string& keysDir, const fs::path& log,
+                 const fs::path& fieldsOut = {}) {
+  std::fflush(nullptr);
+  const pid_t child = ::fork();
+  if (child == 0) RunChild(folder, route, keysDir, log, fieldsOut);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+}
+
+// Runs `write` in a child inside `folder`: the player's own writers, kept out
+// of the sweep's process.
+template <class Write>
+bool WriteInChild(const fs::path& folder, Write write) {
   std::fflush(nullptr);
   const pid_t child = ::fork();
   if (child == 0) {
-    RunChild(folder, sRoute{"", frames, ""}, "", keys, log);
+    std::error_code ec;
+    fs::current_path(folder, ec);
+    ::_exit(!ec && write() ? 0 : 1);
   }
   int status = 0;
   ::waitpid(child, &status, 0);
@@ -422,10 +767,35 @@ bool Chosen(const std::string& file, const std::string& only) {
   return false;
 }
 
-constexpr const char* kStorySlot = "user_data/story/Story01.dat";
-
 // The sample's whole game has saved its story slot by this frame.
 constexpr std::int64_t kSaveFrames = 2075;
+
+// The user files the sample's game does not write on its way: written with
+// the player's own writers (the options and keys as a first start leaves
+// them, a ranking board holding a few entries; the challenge's progress is a
+// story slot's record), and a replay recorded from a test play of the first
+// stage.
+bool WriteUserFiles(const fs::path& base, const sOptions& options, const fs::path& log) {
+  const bool written = WriteInChild(base, [] {
+    cOptionData settings;
+    cKeyConfig keys;
+    DefaultKeyConfig(keys);
+    const auto bytes = KeyConfigBytes(keys);
+    cRankFile ranking;
+    for (int board = 0; board < 5; ++board) {
+      for (int entry = 0; entry < 3; ++entry) ranking.m_Boards[board].Insert("sweep", 1000 * (entry + 1) + board);
+    }
+    return (fs::exists(kOptionFile) || settings.Save("user_data\\Option.dat")) &&
+           WriteFileAtomic("user_data\\KeyConfig.dat", std::vector<std::uint8_t>(bytes.begin(), bytes.end())) &&
+           SaveRanking(ranking, PLAY_MODE_CHALLENGE, kFirstStageRanking, 0, 0, 0);
+  });
+  if (!written) return false;
+  fs::create_directories((base / kChallengeFile).parent_path());
+  fs::copy_file(base / kStorySlot, base / kChallengeFile, fs::copy_options::overwrite_existing);
+  sRoute record = StageRoute(kFirstStage);
+  record.recordReplay = kReplayFile;
+  return PlayInChild(base, record, options.keysDir, log) && fs::exists(base / kReplayFile);
+}
 
 bool MakeBase(const sOptions& options, fs::path& base) {
   base = fs::path(options.out) / "base";
@@ -439,48 +809,246 @@ bool MakeBase(const sOptions& options, fs::path& base) {
   const fs::path log = fs::path(options.out) / "base.log";
   // The first start copies default/ to data/ (its question answered yes);
   // the sample's whole game, up to just after the map menu's save, writes
-  // the first story slot when it is swept.
-  if (!PlayInChild(base, "", 2, log)) return false;
-  if (!Chosen(kStorySlot, options.only)) return true;
-  if (!PlayInChild(base, options.saveKeys, kSaveFrames, log)) return false;
+  // the first story slot and, leaving the options, the options file.
+  if (!PlayInChild(base, {"start", "", 2, "", "", ""}, "", log)) return false;
+  bool user = false;
+  for (const char* file : {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kReplayFile, "rkg"}) {
+    user = user || Chosen(file, options.only);
+  }
+  if (!user) return true;
+  const sRoute save{"save", fs::path(options.saveKeys).filename().string(), kSaveFrames, "", "", ""};
+  if (!PlayInChild(base, save, fs::path(options.saveKeys).parent_path().string(), log)) return false;
   if (!fs::exists(base / kStorySlot)) {
     std::fprintf(stderr, "kestrova4-sweep: the sample game saved no story slot\n");
+    return false;
+  }
+  if (!WriteUserFiles(base, options, log)) {
+    std::fprintf(stderr, "kestrova4-sweep: the user files could not be written\n");
     return false;
   }
   for (const char* left : {"Report_Game.txt", "EC_Game.txt"}) fs::remove(base / left);
   return true;
 }
 
-
-std::vector<sTarget> Targets(const fs::path& base, const sOptions& options) {
+// The files and the route each is swept on.
+std::vector<sTarget> ChooseTargets(const fs::path& base, const sOptions& options) {
   std::vector<sTarget> targets;
   auto add = [&](const std::string& file, const sRoute& route) {
-    if (!Chosen(file, options.only)) return;
-    sTarget target{file, route, route.stage, fs::file_size(base / file) / 4};
-    targets.push_back(target);
+    if (Chosen(file, options.only) && fs::exists(base / file)) targets.push_back({file, route, false, {}, {}});
   };
-  add("data/System.dat", kStoryRoute);
-  add("data/WorldMap.dat", kStoryRoute);
-  add("data/CommonPalette.cplt4", kFirstStageRoute);
+  add("data/System.dat", StoryRoute());
+  add("data/WorldMap.dat", StoryRoute());
+  add(kOptionFile, StoryRoute());
+  add(kKeyConfigFile, StoryRoute());
+  if (Chosen("System.ini", options.only)) targets.push_back({"System.ini", StoryRoute(), true, {}, {}});
+  add("data/CommonPalette.cplt4", StageRoute(kFirstStage));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(base / "data" / "database")) {
     if (entry.is_regular_file()) names.push_back("data/database/" + entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) add(name, kFirstStageRoute);
-  add(kStorySlot, kContinueRoute);
+  for (const std::string& name : names) add(name, StageRoute(kFirstStage));
+  add(kStorySlot, ContinueRoute());
+  add(kChallengeFile, ChallengeRoute());
+  std::error_code ec;
+  for (const auto& entry : fs::directory_iterator(base / "user_data" / "challenge", ec)) {
+    const std::string name = entry.path().filename().string();
+    if (name.size() > 3 && name.compare(name.size() - 3, 3, "rkg") == 0) add("user_data/challenge/" + name, ChallengeRoute());
+  }
+  add(kReplayFile, ReplayRoute());
   names.clear();
   for (const auto& entry : fs::directory_iterator(base / "data" / "stg4")) {
     if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
   }
   std::sort(names.begin(), names.end());
-  for (const std::string& name : names) {
-    const std::size_t before = targets.size();
-    add("data/stg4/" + name, kFirstStageRoute);
-    if (targets.size() == before) continue;
-    targets.back().stage = "data\\stg4\\" + name;
-  }
+  for (const std::string& name : names) add("data/stg4/" + name, StageRoute(name));
   return targets;
+}
+
+// The values of System.ini's lines: "key=value", the value up to a blank, a
+// tab, '/' or the line's end, as the player reads it.
+std::vector<sField> IniFields(const std::string& text) {
+  std::vector<sField> fields;
+  std::size_t line = 0;
+  while (line < text.size()) {
+    const std::size_t end = std::min(text.find('\n', line), text.size());
+    const std::size_t equals = text.find('=', line);
+    if (equals < end) {
+      std::size_t stop = equals + 1;
+      while (stop < end && std::strchr(" \t/\r", text[stop]) == nullptr) ++stop;
+      fields.push_back({equals + 1, static_cast<int>(stop - equals - 1), ""});
+    }
+    line = end + 1;
+  }
+  return fields;
+}
+
+// The fields in groups: one per role, one per field without a role.
+std::vector<tGroup> Groups(const std::vector<sField>& fields) {
+  std::vector<tGroup> groups;
+  std::map<std::string, std::size_t> byRole;
+  for (const sField& field : fields) {
+    if (field.role.empty()) {
+      groups.push_back({field});
+      continue;
+    }
+    const auto [it, fresh] = byRole.try_emplace(field.role, groups.size());
+    if (fresh) groups.emplace_back();
+    groups[it->second].push_back(field);
+  }
+  return groups;
+}
+
+// The fields of each target as its route's readers read them: one unchanged
+// run of each route with the read watcher.
+bool FindFields(const fs::path& base, std::vector<sTarget>& targets, const sOptions& options) {
+  std::map<std::string, std::map<std::string, std::vector<sField>>> byRoute;
+  for (sTarget& target : targets) {
+    if (byRoute.count(target.route.name) == 0) {
+      const fs::path fields = fs::path(options.out) / "fields.txt";
+      fs::remove(fields);
+      const fs::path log = fs::path(options.out) / "fields.log";
+      if (!PlayInChild(base, target.route, options.keysDir, log, fields)) {
+        std::fprintf(stderr, "kestrova4-sweep: the route %s did not play through; see %s\n", target.route.name.c_str(),
+                     log.c_str());
+        return false;
+      }
+      auto& files = byRoute[target.route.name];
+      std::ifstream in(fields);
+      std::string file;
+      sField field;
+      while (in >> file >> field.offset >> field.width >> field.role) {
+        if (field.role == "-") field.role.clear();
+        files[file].push_back(field);
+      }
+    }
+    if (target.text) {
+      std::string text;
+      ReadFile(base / target.file, text);
+      target.fields = IniFields(text);
+      continue;
+    }
+    target.fields = byRoute[target.route.name][target.file];
+    if (target.fields.empty()) {
+      std::fprintf(stderr, "kestrova4-sweep: the route %s reads nothing of %s\n", target.route.name.c_str(),
+                   target.file.c_str());
+      return false;
+    }
+  }
+  for (sTarget& target : targets) target.groups = Groups(target.fields);
+  return true;
+}
+
+// ---------------------------------------------------------------------------
+// Jobs.
+
+// The changes that set every field of `group` to `value`, unless every one
+// already holds it.
+bool SetGroup(const tGroup& group, const std::string& original, const std::string& value,
+              std::vector<sChange>& changes) {
+  bool changed = false;
+  for (const sField& field : group) {
+    changed = changed || original.compare(field.offset, static_cast<std::size_t>(field.width), value) != 0;
+    changes.push_back({field.offset, field.width, value});
+  }
+  return changed;
+}
+
+void SortChanges(std::vector<sChange>& changes) {
+  std::sort(changes.begin(), changes.end(), [](const sChange& a, const sChange& b) { return a.offset < b.offset; });
+}
+
+// Single runs: each group at each extreme of its width. Pair runs: each
+// group with the next in the file (a member with the one after it in its
+// record, a value with the next value), both at the same kind of extreme.
+// Every single run comes before the first pair run.
+std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
+                           const sOptions& options, std::size_t& fields, std::size_t& singles, std::size_t& pairs) {
+  std::vector<sJob> jobs;
+  std::vector<sJob> pairJobs;
+  fields = singles = pairs = 0;
+  for (std::size_t t = 0; t < targets.size(); ++t) {
+    const sTarget& target = targets[t];
+    const std::string& original = originals[t];
+    const std::size_t count = target.groups.size();
+    const std::size_t end = options.count == SIZE_MAX ? count : std::min(count, options.first + options.count);
+    for (std::size_t g = options.first; g < end; g += options.stride) {
+      const tGroup& group = target.groups[g];
+      fields += group.size();
+      ++singles;
+      for (const std::string& value : SingleValues(group.front(), target.text)) {
+        sJob job{t, {}};
+        if (SetGroup(group, original, value, job.changes)) jobs.push_back(std::move(job));
+      }
+      if (!options.pairs || g + 1 >= count) continue;
+      const tGroup& next = target.groups[g + 1];
+      ++pairs;
+      for (int kind = 0; kind < kExtremeKinds; ++kind) {
+        sJob job{t, {}};
+        // A pair with a group already at its value is one of the single runs.
+        if (!SetGroup(group, original, PairValue(group.front(), target.text, kind), job.changes) ||
+            !SetGroup(next, original, PairValue(next.front(), target.text, kind), job.changes)) {
+          continue;
+        }
+        SortChanges(job.changes);
+        pairJobs.push_back(std::move(job));
+      }
+    }
+  }
+  jobs.insert(jobs.end(), std::make_move_iterator(pairJobs.begin()), std::make_move_iterator(pairJobs.end()));
+  return jobs;
+}
+
+// The runs a --cases file names, one a line: the file (as the summary names
+// it, data/System.dat) and its changes in file order, each the byte offset,
+// the width and the value in hex (or in double quotes, the text of a
+// System.ini value); '#' starts a comment. A line naming a file that is not swept or a
+// change past its end is refused.
+bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
+               const std::string& path, std::vector<sJob>& jobs) {
+  std::ifstream in(path);
+  if (!in) {
+    std::fprintf(stderr, "kestrova4-sweep: cannot read %s\n", path.c_str());
+    return false;
+  }
+  int number = 0;
+  for (std::string line; std::getline(in, line);) {
+    ++number;
+    const std::size_t hash = line.find('#');
+    if (hash != std::string::npos && line.find('"') > hash) line.resize(hash);
+    std::istringstream fields(line);
+    std::string file;
+    if (!(fields >> file)) continue;
+    const auto target = std::find_if(targets.begin(), targets.end(), [&](const sTarget& t) { return t.file == file; });
+    bool good = target != targets.end();
+    sJob job{good ? static_cast<std::size_t>(target - targets.begin()) : 0, {}};
+    std::size_t offset = 0;
+    int width = 0;
+    while (good && fields >> offset >> width) {
+      std::string value;
+      fields >> std::ws;
+      if (fields.peek() == '"') {
+        fields.get();
+        std::getline(fields, value, '"');
+      } else {
+        std::string hex;
+        fields >> hex;
+        good = width >= 1 && width <= 8;
+        if (good) value = LittleEndian(std::strtoull(hex.c_str(), nullptr, 16), width);
+      }
+      const std::size_t size = originals[job.target].size();
+      good = good && offset + static_cast<std::size_t>(width) <= size &&
+             (job.changes.empty() || offset >= job.changes.back().offset + static_cast<std::size_t>(job.changes.back().width));
+      job.changes.push_back({offset, width, value});
+    }
+    if (!good || job.changes.empty()) {
+      std::fprintf(stderr, "kestrova4-sweep: %s line %d: no such file, or a change that does not fit\n", path.c_str(),
+                   number);
+      return false;
+    }
+    jobs.push_back(job);
+  }
+  return true;
 }
 
 bool ParseOptions(int argc, char** argv, sOptions& options) {
@@ -488,6 +1056,14 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     const std::string name = argv[i];
     if (name == "--list") {
       options.list = true;
+      continue;
+    }
+    if (name == "--no-pairs") {
+      options.pairs = false;
+      continue;
+    }
+    if (name == "--cold") {
+      options.warm = false;
       continue;
     }
     if (i + 1 >= argc) return false;
@@ -502,6 +1078,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (name == "--stride") options.stride = std::max(1, std::atoi(value.c_str()));
     else if (name == "--first") options.first = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--count") options.count = std::strtoull(value.c_str(), nullptr, 10);
+    else if (name == "--slow") options.slow = std::max(0.1, std::atof(value.c_str()));
     else if (name == "--frame-limit") options.frameLimit = std::max(1, std::atoi(value.c_str()));
     else return false;
   }
@@ -524,41 +1101,55 @@ std::vector<sFinding> ReadFindings(const fs::path& path) {
       }
     } else if (line.rfind("KEY ", 0) == 0) finding.key = line.substr(4);
     else if (line.rfind("FILE ", 0) == 0) finding.file = line.substr(5);
-    else if (line.rfind("OFFSET ", 0) == 0) finding.offset = std::strtoull(line.c_str() + 7, nullptr, 10);
-    else if (line.rfind("VALUE ", 0) == 0) finding.value = static_cast<std::uint32_t>(std::strtoul(line.c_str() + 6, nullptr, 16));
+    else if (line.rfind("CHANGE ", 0) == 0) finding.change = line.substr(7);
     else if (line == "REPORT") report = true;
   }
   return findings;
 }
 
-int Summarise(const std::vector<sTarget>& targets, std::size_t runs, std::size_t done, double seconds,
+// A slow run counts only when it is slow again, measured against the
+// unchanged route run beside it: a first time paid once (a cache, a page
+// the fork shares) is not the change's.
+bool SlowAgain(const sFinding& finding, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
+               const fs::path& base, const sOptions& options) {
+  for (const sJob& job : jobs) {
+    const sTarget& target = targets[job.target];
+    if (target.file != finding.file || Describe(job.changes, target.text) != finding.change) continue;
+    const fs::path folder = fs::path(options.out) / "w0";
+    std::string original;
+    ReadFile(base / target.file, original);
+    g_BaselineCpu = Baseline(folder, target, original, options);
+    sFinding again;
+    return RunOne(folder, target, original, job, options, again);
+  }
+  return false;
+}
+
+int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, std::size_t fields,
+              std::size_t singles, std::size_t pairs, std::size_t done, double seconds, const fs::path& base,
               const sOptions& options) {
   std::vector<sFinding> all;
   for (int w = 0; w < options.jobs; ++w) {
-    std::vector<sFinding> found = ReadFindings(fs::path(options.out) / ("w" + std::to_string(w) + ".found"));
-    all.insert(all.end(), found.begin(), found.end());
+    for (const sFinding& found : ReadFindings(fs::path(options.out) / ("w" + std::to_string(w) + ".found"))) {
+      if (IsSlowOnly(found) && !SlowAgain(found, targets, jobs, base, options)) continue;
+      all.push_back(found);
+    }
   }
   std::sort(all.begin(), all.end(), [](const sFinding& a, const sFinding& b) {
-    return std::tie(a.key, a.file, a.offset, a.value) < std::tie(b.key, b.file, b.offset, b.value);
+    return std::tie(a.key, a.file, a.change) < std::tie(b.key, b.file, b.change);
   });
-  // The words changed: all of each file, or the share --first, --count and
-  // --stride chose.
-  const std::size_t words = runs / kValueCount;
   std::ofstream full(fs::path(options.out) / "findings.txt");
   std::printf("\n=== kestrova4-sweep summary ===\n");
-  std::printf("files %zu, words %zu, runs %zu, -j %d, %.0f s (%.1f runs/s)\n", targets.size(), words, runs,
-              options.jobs, seconds, seconds > 0 ? runs / seconds : 0.0);
+  std::printf("files %zu, fields %zu in %zu groups, pairs %zu, runs %zu, -j %d, %.0f s (%.1f runs/s)\n",
+              targets.size(), fields, singles, pairs, jobs.size(), options.jobs, seconds,
+              seconds > 0 ? done / seconds : 0.0);
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t j = i;
     std::string where;
     while (j < all.size() && all[j].key == all[i].key) {
-      full << "=== " << all[j].key << "\n" << all[j].file << " @" << all[j].offset << " = " << Hex(all[j].value)
-           << "\n" << all[j].report << "\n";
-      if (where.size() < 400) {
-        where += " " + all[j].file.substr(all[j].file.rfind('/') + 1) + "@" + std::to_string(all[j].offset) + "=" +
-                 Hex(all[j].value);
-      }
+      full << "=== " << all[j].key << "\n" << all[j].file << " " << all[j].change << "\n" << all[j].report << "\n";
+      if (where.size() < 400) where += "\n    " + all[j].file + " " + all[j].change;
       ++j;
     }
     ++distinct;
@@ -567,8 +1158,8 @@ int Summarise(const std::vector<sTarget>& targets, std::size_t runs, std::size_t
   }
   std::printf("%zu distinct finding(s) in %zu run(s); reports in %s\n", distinct, all.size(),
               (fs::path(options.out) / "findings.txt").c_str());
-  if (done != runs) std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped)\n", done, runs);
-  return all.empty() && done == runs ? 0 : 1;
+  if (done != jobs.size()) std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped)\n", done, jobs.size());
+  return all.empty() && done == jobs.size() ? 0 : 1;
 }
 
 }  // namespace
@@ -579,7 +1170,8 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: kestrova4-sweep --game DIR --keys-dir DIR --save-keys FILE [-j N] [--only TEXT] [--stride N]\n"
-               "                       [--first N] [--count M] [--cases FILE] [--frame-limit S] [--out DIR] [--list]\n"
+               "                       [--first N] [--count M] [--no-pairs] [--cold] [--cases FILE] [--slow S]\n"
+               "                       [--frame-limit S] [--out DIR] [--list]\n"
                "(see the comment at the top of tools/sweep/DataSweep.cpp)\n",
                stderr);
     return 2;
@@ -589,6 +1181,7 @@ int main(int argc, char** argv) {
   options.saveKeys = fs::absolute(options.saveKeys).string();
   options.out = fs::absolute(options.out).string();
   g_FrameLimit = options.frameLimit;
+  g_Slow = options.slow;
   fs::create_directories(options.out);
   fs::path base;
   if (!MakeBase(options, base)) {
@@ -596,18 +1189,24 @@ int main(int argc, char** argv) {
                  options.out.c_str());
     return 2;
   }
-  const std::vector<sTarget> targets = Targets(base, options);
+  std::vector<sTarget> targets = ChooseTargets(base, options);
+  if (!FindFields(base, targets, options)) return 2;
+  std::vector<std::string> originals(targets.size());
+  for (std::size_t t = 0; t < targets.size(); ++t) ReadFile(base / targets[t].file, originals[t]);
   std::vector<sJob> jobs;
+  std::size_t fields = 0;
+  std::size_t singles = 0;
+  std::size_t pairs = 0;
   if (options.cases.empty()) {
-    jobs = MakeJobs(targets, options);
-  } else if (!ReadCases(targets, options.cases, jobs)) {
+    jobs = MakeJobs(targets, originals, options, fields, singles, pairs);
+  } else if (!ReadCases(targets, originals, options.cases, jobs)) {
     return 2;
   }
   for (const sTarget& target : targets) {
-    std::printf("%-34s %6zu words  %s %s %lld frames\n", target.file.c_str(), target.words, target.route.keys,
-                target.stage.c_str(), static_cast<long long>(target.route.frames));
+    std::printf("%-38s %6zu fields %5zu groups  %s %lld frames\n", target.file.c_str(), target.fields.size(),
+                target.groups.size(), target.route.name.c_str(), static_cast<long long>(target.route.frames));
   }
-  std::printf("%zu runs\n", jobs.size());
+  std::printf("%zu fields in %zu groups, %zu pairs of groups, %zu runs\n", fields, singles, pairs, jobs.size());
   if (options.list) return 0;
 
   auto* shared = static_cast<sShared*>(
@@ -645,5 +1244,5 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = NowSeconds() - start;
-  return Summarise(targets, jobs.size(), shared->done.load(), seconds, options);
+  return Summarise(targets, jobs, fields, singles, pairs, shared->done.load(), seconds, base, options);
 }
