@@ -82,18 +82,38 @@ void PumpPlatform() {
 // The report of this run, begun anew: its version line and the system's
 // description. False when it cannot be created; the start then ends, saying
 // why on standard error, since it ends silently otherwise.
-bool BeginReport() {
+std::string ReportPath() {
   std::string reportPath = "Report_Game.txt";
   ToFullPath(reportPath);
+  return reportPath;
+}
+
+void SayTheReportCannotBegin(const std::string& reportPath, const std::string& reportError) {
+  std::fprintf(stderr, "kestrova4: cannot create the report file %s (%s); not starting\n",
+               plat::Cp932ToUtf8(reportPath).c_str(), reportError.c_str());
+}
+
+bool BeginReport() {
+  const std::string reportPath = ReportPath();
   std::string reportError;
   if (!ReportInit(reportPath, &reportError)) {
-    std::fprintf(stderr, "kestrova4: cannot create the report file %s (%s); not starting\n",
-                 plat::Cp932ToUtf8(reportPath).c_str(), reportError.c_str());
+    SayTheReportCannotBegin(reportPath, reportError);
     return false;
   }
   ReportPrintf("App : ver %s", "781");
   ReportSystemInfo();
   return true;
+}
+
+// A second start that could not begin its report would close the running
+// player and then not start: it ends before it asks, leaving the report
+// (the running player's) as it is.
+bool ReportCanBeTakenOver() {
+  const std::string reportPath = ReportPath();
+  std::string reportError;
+  if (ReportCanBegin(reportPath, &reportError)) return true;
+  SayTheReportCannotBegin(reportPath, reportError);
+  return false;
 }
 
 // The title the running player's window bears, for the window that asks
@@ -332,7 +352,7 @@ int WinMain(const plat::sCommandLine& commandLine) {
   const bool anotherRuns = !lock.TryAcquire() && lock.HeldByOther();
   // Without its report the player cannot tell anyone what goes wrong later,
   // so it does not start.
-  if (!anotherRuns && !BeginReport()) return 0;
+  if (anotherRuns ? !ReportCanBeTakenOver() : !BeginReport()) return 0;
   if (!anotherRuns && !lock.IsHeld()) {
     // No lock file can be made here (a read-only folder): nothing to guard.
     ReportPrintf("single instance: the lock file cannot be created (%s); no guard for this run",

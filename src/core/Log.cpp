@@ -157,6 +157,14 @@ bool ReportInit(std::string_view path, std::string* error) {
   return true;
 }
 
+bool ReportCanBegin(std::string_view path, std::string* error) {
+  std::FILE* file =
+      plat::OpenRegularFileStream(plat::NativePath(path), plat::eOpenRegular::ReadWriteCreate, error);
+  if (file == nullptr) return false;
+  std::fclose(file);
+  return true;
+}
+
 bool ReportPrintf(const char* format, ...) {
   va_list args;
   va_start(args, format);

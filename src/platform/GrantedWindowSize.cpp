@@ -28,10 +28,11 @@ struct sXlib {
   decltype(&XInternAtom) internAtom = nullptr;
   decltype(&XGetWindowProperty) getWindowProperty = nullptr;
   decltype(&XFree) free = nullptr;
+  decltype(&XQueryTree) queryTree = nullptr;
 
   bool Complete() const {
     return sync && flush && getGeometry && translateCoordinates && sendEvent && internAtom && getWindowProperty &&
-           free;
+           free && queryTree;
   }
 };
 
@@ -52,6 +53,7 @@ const sXlib* Xlib() {
     take(xlib.internAtom, "XInternAtom");
     take(xlib.getWindowProperty, "XGetWindowProperty");
     take(xlib.free, "XFree");
+    take(xlib.queryTree, "XQueryTree");
   });
   return xlib.Complete() ? &xlib : nullptr;
 }
@@ -85,22 +87,49 @@ void ReportConfiguration(const sXlib& xlib, Display* display, ::Window window, i
   xlib.sendEvent(display, window, False, StructureNotifyMask, &event);
 }
 
-// True when a window manager runs on the display: one that follows the
-// desktop's conventions names its check window on the root window. Such a
-// manager carries a switch out and reports the size it gave, in its own time.
-bool AWindowManagerRuns(const sXlib& xlib, Display* display) {
-  const Atom check = xlib.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
-  if (check == None) return false;
+// The window a window's _NET_SUPPORTING_WM_CHECK property names, or 0.
+::Window CheckWindowNamedBy(const sXlib& xlib, Display* display, ::Window window, Atom check) {
   Atom type = None;
   int format = 0;
   unsigned long count = 0;
   unsigned long after = 0;
   unsigned char* value = nullptr;
-  const int status = xlib.getWindowProperty(display, DefaultRootWindow(display), check, 0, 1, False, XA_WINDOW,
-                                            &type, &format, &count, &after, &value);
-  const bool named = status == Success && type == XA_WINDOW && format == 32 && count == 1;
+  const int status =
+      xlib.getWindowProperty(display, window, check, 0, 1, False, XA_WINDOW, &type, &format, &count, &after, &value);
+  ::Window named = 0;
+  if (status == Success && type == XA_WINDOW && format == 32 && count == 1 && value != nullptr) {
+    named = *reinterpret_cast<const ::Window*>(value);  // format 32 comes as longs
+  }
   if (value != nullptr) xlib.free(value);
   return named;
+}
+
+bool IsChildOfRoot(const sXlib& xlib, Display* display, ::Window window) {
+  ::Window root = 0;
+  ::Window parent = 0;
+  ::Window* children = nullptr;
+  unsigned count = 0;
+  if (xlib.queryTree(display, DefaultRootWindow(display), &root, &parent, &children, &count) == 0) return false;
+  bool found = false;
+  for (unsigned i = 0; i < count && !found; ++i) found = children[i] == window;
+  if (children != nullptr) xlib.free(children);
+  return found;
+}
+
+// True when a window manager runs on the display: one that follows the
+// desktop's conventions names a check window of its own on the root window,
+// and the check window names itself. Such a manager carries a switch out and
+// reports the size it gave, in its own time. A manager that died leaves the
+// root's property behind while another client keeps the server from
+// resetting, naming a window that is gone; the named window is looked for
+// among the root's children before it is asked anything, since asking a
+// window that is gone is an error that ends the process.
+bool AWindowManagerRuns(const sXlib& xlib, Display* display) {
+  const Atom check = xlib.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
+  if (check == None) return false;
+  const ::Window named = CheckWindowNamedBy(xlib, display, DefaultRootWindow(display), check);
+  if (named == 0 || !IsChildOfRoot(xlib, display, named)) return false;
+  return CheckWindowNamedBy(xlib, display, named, check) == named;
 }
 
 }  // namespace

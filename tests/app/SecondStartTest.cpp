@@ -10,6 +10,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <filesystem>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -166,6 +167,25 @@ TEST_F(SecondStartTest, AStartThatEndsLeavesTheRunningPlayerAndItsReportWhole) {
     plat::ClearDialogScript();
     plat::SetDialogScriptOnly(true);
   }
+}
+
+// A start that could not begin its report once the running player had
+// closed would leave nobody running: it ends before it asks.
+TEST_F(SecondStartTest, AStartThatCouldNotBeginItsReportEndsBeforeItAsks) {
+  StartHolder();
+  std::filesystem::remove("Report_Game.txt");
+  std::filesystem::create_directory("Report_Game.txt");  // no report can be made under this name
+  plat::PushDialogInput(sDialogInput::KeyPress(plat::VK_RETURN));  // Yes, were it asked
+
+  testing::internal::CaptureStderr();
+  EXPECT_EQ(0, WinMain(plat::sCommandLine{}));
+  const std::string said = testing::internal::GetCapturedStderr();
+
+  EXPECT_TRUE(plat::HasDialogInput()) << "nothing was asked";
+  EXPECT_TRUE(HolderRuns()) << "the running player was left alone";
+  EXPECT_NE(std::string::npos, said.find("cannot create the report file")) << said;
+  EXPECT_TRUE(std::filesystem::is_directory("Report_Game.txt"));
+  plat::ClearDialogScript();
 }
 
 // The running player writes its last lines as it closes; the start that

@@ -344,41 +344,43 @@ TEST_F(StageClearTest, EnterRankingAsksTheNameByModeAndSavesOnce) {
 // confirmed a name, so nothing is entered. The ranking file on disk (one
 // earlier result) stays as it was, byte for byte, and no entry sound or
 // ranking board follows.
-TEST_F(StageClearTest, ACloseAtTheNameDialogEntersNothing) {
-  for (const eNameDialog how : {eNameDialog::kClosedByThePlayer, eNameDialog::kPlayerClosing}) {
-    SetUp();
-    EnterGameFolder();
-    cStageClearHooks hooks = StageClearHooks();
-    hooks.m_pCloseRequested = [](const cGameScene& scene) { return scene.CloseRequested(); };
-    SetStageClearHooks(hooks);
-    g_NameDialog = how;
-    g_OptionData.m_nRankMode = 0;
-    g_Progress.m_strPlayerName = "old";
-    g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
-    cRankFile earlier;
-    earlier.m_Boards[0].Insert("prv", 5);
-    ASSERT_TRUE(SaveRanking(earlier, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
-    const std::filesystem::path file = "user_data/story/one.rkg";
-    const std::string before = ReadAll(file);
-    ASSERT_FALSE(before.empty());
-    g_RankFile = earlier;
-    g_Progress.m_nLives = kInfiniteLives;
-    g_Progress.m_nStageScore = 10;
-    ClearStage(m_Scene);
-    ASSERT_EQ(m_Scene.m_StageClear.m_bRankingQualifies, 1);
+class StageClearCloseTest : public StageClearTest, public testing::WithParamInterface<eNameDialog> {};
 
-    EnterRanking(m_Scene);
-    MSG quit;
-    while (plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
-    }
-    EXPECT_EQ(g_NameDialogs, 1) << static_cast<int>(how);
-    EXPECT_TRUE(ReadAll(file) == before) << "the ranking file changed; " << static_cast<int>(how);
-    EXPECT_EQ(g_RankFile.m_Boards[0].m_Entries[1].m_bUsed, 0) << static_cast<int>(how);
-    EXPECT_EQ(Count(g_Sounds, 16), 0) << static_cast<int>(how);
-    EXPECT_EQ(g_RankingLoops, 0) << static_cast<int>(how);
-    TearDown();
+TEST_P(StageClearCloseTest, ACloseAtTheNameDialogEntersNothing) {
+  const eNameDialog how = GetParam();
+  EnterGameFolder();
+  cStageClearHooks hooks = StageClearHooks();
+  hooks.m_pCloseRequested = [](const cGameScene& scene) { return scene.CloseRequested(); };
+  SetStageClearHooks(hooks);
+  g_NameDialog = how;
+  g_OptionData.m_nRankMode = 0;
+  g_Progress.m_strPlayerName = "old";
+  g_Progress.SetStageName("data\\stg4\\one.stg4", 0, 0, 0);
+  cRankFile earlier;
+  earlier.m_Boards[0].Insert("prv", 5);
+  ASSERT_TRUE(SaveRanking(earlier, PLAY_MODE_STORY, g_Progress.m_strStageName, 0, 0, 0));
+  const std::filesystem::path file = "user_data/story/one.rkg";
+  const std::string before = ReadAll(file);
+  ASSERT_FALSE(before.empty());
+  g_RankFile = earlier;
+  g_Progress.m_nLives = kInfiniteLives;
+  g_Progress.m_nStageScore = 10;
+  ClearStage(m_Scene);
+  ASSERT_EQ(m_Scene.m_StageClear.m_bRankingQualifies, 1);
+
+  EnterRanking(m_Scene);
+  MSG quit;
+  while (plat::PeekMessage(&quit, nullptr, WM_QUIT, WM_QUIT, PM_REMOVE)) {
   }
+  EXPECT_EQ(g_NameDialogs, 1) << static_cast<int>(how);
+  EXPECT_TRUE(ReadAll(file) == before) << "the ranking file changed; " << static_cast<int>(how);
+  EXPECT_EQ(g_RankFile.m_Boards[0].m_Entries[1].m_bUsed, 0) << static_cast<int>(how);
+  EXPECT_EQ(Count(g_Sounds, 16), 0) << static_cast<int>(how);
+  EXPECT_EQ(g_RankingLoops, 0) << static_cast<int>(how);
 }
+
+INSTANTIATE_TEST_SUITE_P(ClosedByThePlayerOrThePlayerClosing, StageClearCloseTest,
+                         testing::Values(eNameDialog::kClosedByThePlayer, eNameDialog::kPlayerClosing));
 
 // A test play keeps rankings whatever the system data says of free play: the
 // stage start loads the board the clear then ranks against and the entry
