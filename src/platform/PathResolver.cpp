@@ -301,8 +301,9 @@ int FirstExistingFile(const std::vector<std::string>& candidates) {
   // Named as NativePath names the folders it walks, so that both find the same kept listing.
   const fs::path listed = folder.empty() ? fs::path(".") : fs::path(".") / folder;
   const sSearch search = SearchedListing(listed, 0, {});
-  if (search.stopped) return -1;
-  if (search.listing == nullptr) return oneByOne();
+  // Once an allowance has stopped, no look-up reads a folder, and a name
+  // there as written is still found: each is asked as FileExists asks it.
+  if (search.stopped || search.listing == nullptr) return oneByOne();
   const cFolderListing& listing = *search.listing;
   std::error_code ec;
   for (std::size_t i = 0; i < candidates.size(); ++i) {

@@ -423,6 +423,56 @@ TEST_F(PathResolverTest, AHeldListingAnswersUnderAnAllowanceUnasked) {
   EXPECT_TRUE(refusing.Stopped());
 }
 
+// Under an allowance that refuses every folder, stopped by an earlier
+// look-up or by the reading of the candidates' own folder, the first of
+// several candidates answers as FileExists does for each in turn under
+// such an allowance: a name there as written is found without reading a
+// folder, one in another case is missing. Once stopped, no folder is read.
+TEST_F(PathResolverTest, FirstExistingFileUnderAStoppedAllowanceAnswersAsFileExistsInTurn) {
+  MakeFile("bmp/Title.bmp");
+  MakeFile("other/Back.bmp");
+  struct sCase {
+    std::vector<std::string> candidates;
+    int first;
+  };
+  const sCase cases[] = {
+      {{"bmp\\Title.bmp"}, 0},
+      {{"bmp\\TITLE.BMP"}, -1},
+      {{"bmp\\Missing.bmp", "bmp\\Title.bmp"}, 1},
+      {{"bmp\\TITLE.BMP", "bmp\\Title.bmp"}, 1},
+      {{"bmp\\Missing.bmp", "bmp\\title.bmp"}, -1},
+  };
+  const auto refusing = [](const plat::sFolderSearches&) { return false; };
+  for (const bool stoppedBefore : {true, false}) {
+    SCOPED_TRACE(stoppedBefore ? "stopped by an earlier look-up" : "stopped by the candidates' folder");
+    for (const sCase& c : cases) {
+      SCOPED_TRACE(c.candidates.front());
+      int oneByOne = -1;
+      {
+        const plat::cLookUpAllowance allowance(refusing);
+        if (stoppedBefore) EXPECT_FALSE(plat::FileExists("OTHER\\back.bmp"));
+        for (std::size_t i = 0; i < c.candidates.size() && oneByOne < 0; ++i) {
+          if (plat::FileExists(c.candidates[i])) oneByOne = static_cast<int>(i);
+        }
+      }
+      EXPECT_EQ(oneByOne, c.first);
+      const plat::cLookUpAllowance allowance(refusing);
+      if (stoppedBefore) {
+        EXPECT_FALSE(plat::FileExists("OTHER\\back.bmp"));
+        ASSERT_TRUE(allowance.Stopped());
+      }
+      const plat::sFolderSearches before = plat::FolderSearchesOfThisThread();
+      EXPECT_EQ(plat::FirstExistingFile(c.candidates), c.first);
+      const plat::sFolderSearches after = plat::FolderSearchesOfThisThread();
+      // The candidates' folder is counted once if this look-up stopped on
+      // it, with no names; not at all if the allowance had stopped before.
+      EXPECT_EQ(after.folders - before.folders, stoppedBefore ? 0u : 1u);
+      EXPECT_EQ(after.entries - before.entries, 0u);
+      EXPECT_TRUE(allowance.Stopped());
+    }
+  }
+}
+
 // A game folder whose paths go through links: names are matched through
 // them as through folders, a link's ".." goes to the parent of its target,
 // and a path meets at most 40 links, as the system resolves it.
