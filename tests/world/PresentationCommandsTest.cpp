@@ -1942,7 +1942,8 @@ TEST(PickupWorkWhereOpeningWithoutLinksIsRefused, LooksFilesUpAtTheSamePrices) {
       "PickupWorkTest.LookUpsThroughLinksWithLongTargetsPayForTheTargets:"
       "PickupWorkTest.EveryTuneRequestPaysForTheMainThreadsSearch:"
       "PickupWorkTest.ACutFrameLooksForNoFileItWillNotShow:"
-      "PickupWorkTest.APictureInABigFolderIsShownOrCutsTheFrame";
+      "PickupWorkTest.APictureInABigFolderIsShownOrCutsTheFrame:"
+      "PickupWorkTest.ATuneNamedInAnotherCaseRunsAtItsPriceOrCutsTheFrame";
   char* const arguments[] = {program, filter, nullptr};
   const pid_t child = ::fork();
   ASSERT_GE(child, 0);
@@ -2152,6 +2153,63 @@ TEST_F(PickupWorkTest, APictureInABigFolderIsShownOrCutsTheFrame) {
         EXPECT_EQ(after.entries - before.entries, c.readings * entries);
       } else {
         EXPECT_GT(after.entries - before.entries, c.readings * entries);
+      }
+    }
+  }
+}
+
+// A tune named in another case is looked for in its folder under what is
+// left of the frame's units, before its kind, and so its fixed part, is
+// known: a MIDI tune's is kMidiCharge, an Ogg tune's kMusicCharge. With
+// units for its price its request is made; with a unit fewer it is not,
+// and the frame's nested work is cut, said once, with no box. In a small
+// folder the rest of the price (the look-ups and the file) is less than
+// the difference of the two fixed parts, so a look-up bounded as if every
+// tune paid the dearer one would cut a MIDI tune the frame pays for. In a
+// big folder the reading costs more than twice that difference, and each
+// tune still runs at exactly its price.
+TEST_F(PickupWorkTest, ATuneNamedInAnotherCaseRunsAtItsPriceOrCutsTheFrame) {
+  struct sTune {
+    const char* name;
+    const char* file;   // in bgm
+    const char* named;  // in the music database
+    int64_t fixed;
+  };
+  const sTune tunes[] = {
+      {"a MIDI tune", "Town.mid", "bgm\\TOWN.mid", kMidiCharge},
+      {"an Ogg tune", "Field.ogg", "bgm\\FIELD.ogg", kMusicCharge},
+  };
+  constexpr int64_t kFixedPartsApart = kMusicCharge - kMidiCharge;
+  for (const sTune& tune : tunes) {
+    for (const int others : {0, 2000}) {
+      SCOPED_TRACE(std::string(tune.name) + " in a folder of " + std::to_string(others + 1) + " files");
+      std::filesystem::remove_all("bgm");
+      AddTune(1, tune.file, 1 << 10);
+      AddFiles("bgm/Other", others);
+      g_Database.m_Bgms[1].m_strFile = tune.named;
+      NewStage({});
+      // Priced as in a pickup, which holds no listing before it.
+      const int price = [&] {
+        const plat::cFolderListingsHeld held;
+        return ItemCommandCharge(Music(1));
+      }();
+      if (others == 0) {
+        EXPECT_LT(price - tune.fixed, kFixedPartsApart);
+      } else {
+        EXPECT_GT(price - tune.fixed, 2 * kFixedPartsApart);
+      }
+      for (const int unitsLeft : {price, price - 1}) {
+        SCOPED_TRACE(unitsLeft == price ? "units for its price" : "a unit fewer");
+        cErrorBoxLog boxes;
+        NewStage({{{Get(2)}}, {{Music(1)}}});
+        // The frame about to be played has spent all but the units left.
+        m_Counting.m_NestedItemWork.m_nFrame = m_Counting.m_nFrameCounter + 1;
+        m_Counting.m_NestedItemWork.m_nSpent = kItemWorkPerFrame - unitsLeft;
+        PickUpInAFrame(1);
+        const int requests = unitsLeft == price ? 1 : 0;
+        EXPECT_EQ(static_cast<int>(m_Sounds.Music().size()), requests);
+        EXPECT_TRUE(boxes.Texts().empty());
+        EXPECT_EQ(LinesWith(Reported(), "no further item"), 1 - requests);
       }
     }
   }
