@@ -8,9 +8,11 @@
 // run. Figures are per picture.
 //
 //   palettes  Sample: the sample game's; Spread: a 6 x 6 x 6 colour cube and
-//             a grey ramp; Grey: 256 greys; Dark: the spread palette faded
-//             to a tenth; Hues: a ring of 256 hues around the grey axis,
-//             every entry about as near to each grey (the matcher's worst)
+//             a grey ramp; Grey: 256 greys (with Noise the matcher's
+//             slowest: as slow as Hues anew, the slowest of all warm);
+//             Dark: the spread palette faded to a tenth; Hues: a ring of
+//             256 hues around the grey axis, every entry about as near to
+//             each grey (a cell near the axis keeps up to all 256)
 //   pictures  Photo: colours that drift from pixel to pixel; Noise: a
 //             colour of its own at every pixel; Flat: one colour;
 //             GreyGrain: greys with grain of +-8 in each component

@@ -6,7 +6,7 @@
 // its first entry of that colour, and a colour takes the colour key's entry
 // (and is not drawn) only where no other entry is nearer.
 //
-// Looking at all 256 entries costs about 300 ns a colour, 85 to 160 ms for a
+// Looking at all 256 entries costs about 300 ns a colour, 85 to 175 ms for a
 // picture of the screen's size. So the colour cube is cut into boxes,
 // halving each side from the whole cube down to cells of 4 x 4 x 4 colours,
 // and each box keeps only the entries that can be nearest to some colour
@@ -25,16 +25,20 @@
 // answered again at once (runs of one colour).
 //
 // A picture of the screen's size (bench/PaletteMatchBench.cpp, processor
-// time over three runs at a load of 26 to 30 on 8 cores: the ratios are
-// what hold), on the sample game's palette: colour noise 13 to 20 ms with
-// the palette just changed and 3 to 5.5 ms again, a photograph 3 to 3.7 ms,
-// where looking at every entry takes 85 to 160 ms and the matcher at 6 bits
-// a component this one replaced took 67 to 103 ms and 0.65 to 1.2 ms for
-// noise and 1.8 to 2.3 ms for the photograph. On a ring of hues: noise 33
-// to 50 ms and 8 to 14 ms again, a photograph 2 to 4 ms, and the worst,
-// greys with grain near the ring's axis, 20 to 29 ms anew and 3.5 to 6 ms
-// again. The matcher holds 1.4 MB (the cells' words and the boxes), 2.3 MB
-// after 16 screens of noise on the ring of hues and 4.1 MB on 256 greys.
+// time over three runs at a load of 12 to 16 on 8 cores: the ratios are
+// what hold), on the sample game's palette: colour noise 15 to 22 ms with
+// the palette just changed and 3.4 to 5.5 ms again, a photograph 3.2 to
+// 4.6 ms, where looking at every entry takes 86 to 173 ms and the matcher
+// at 6 bits a component this one replaced took 71 to 103 ms and 0.7 to
+// 1.5 ms for noise and 1.9 to 2.6 ms for the photograph. On a ring of
+// hues: noise 35 to 60 ms and 8.7 to 14 ms again, a photograph 4.2 to
+// 5.9 ms, and greys with grain near the ring's axis 22 to 30 ms anew and
+// 3.7 to 6.1 ms again. The slowest is noise on 256 greys: 38 to 72 ms anew,
+// about as slow as on the ring of hues, and 15 to 19 ms again, the most of
+// any palette and picture (side by side in one run, five times each: 44
+// and 19 ms, against 40 and 10 ms on the ring of hues). The matcher holds
+// 1.4 MB (the cells' words and the boxes), 2.3 MB after 16 screens of noise
+// on the ring of hues and 4.1 MB on 256 greys.
 //
 // Not safe to share between threads; each thread has its own (OfThisThread),
 // kept from copy to copy so that what it worked out serves every picture

@@ -12,7 +12,8 @@
 // Bounded to a number of folders, to kMaxEntries names and to kMaxNameBytes
 // of their bytes in all, the least recently used dropped first: links can
 // make one big folder many paths, each kept apart. A folder of more is not
-// kept at all, and is read whole each time it is searched.
+// kept at all, and is read again each time it is searched: whole, or under a
+// bound (ListingWhile) only as far as the bound allows.
 // Safe to use from several threads; a listing handed out never changes.
 
 #include <cstddef>
