@@ -450,7 +450,9 @@ TEST_F(PathResolverTest, FirstExistingFileUnderAStoppedAllowanceAnswersAsFileExi
       int oneByOne = -1;
       {
         const plat::cLookUpAllowance allowance(refusing);
-        if (stoppedBefore) EXPECT_FALSE(plat::FileExists("OTHER\\back.bmp"));
+        if (stoppedBefore) {
+          EXPECT_FALSE(plat::FileExists("OTHER\\back.bmp"));
+        }
         for (std::size_t i = 0; i < c.candidates.size() && oneByOne < 0; ++i) {
           if (plat::FileExists(c.candidates[i])) oneByOne = static_cast<int>(i);
         }
