@@ -1,6 +1,7 @@
 #include "data/DefaultTreeCopy.h"
 
 #include <cstddef>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <optional>
@@ -93,7 +94,7 @@ class cLinkedTreeWalk {
   // overflow the stack long before the copy failed.
   static constexpr std::size_t kDeepestNesting = 2048;
 
-  explicit cLinkedTreeWalk(cTreePlaces places) : m_Places(std::move(places)) {}
+  cLinkedTreeWalk(cTreePlaces places, cTreeWalkCost& cost) : m_Places(std::move(places)), m_Cost(cost) {}
 
   // Calls `visit` with each entry of the canonical folder `folder` while it
   // returns true. Meanwhile the folder counts as open: a link back to it loops.
@@ -137,10 +138,12 @@ class cLinkedTreeWalk {
   }
 
   const cTreePlaces& Places() const { return m_Places; }
+  cTreeWalkCost& Cost() const { return m_Cost; }
 
  private:
   bool FollowLink(const fs::path& link, fs::path& target, fs::file_status& status) const {
     std::error_code ec;
+    m_Cost.nLinkLookups += static_cast<std::uint64_t>(std::distance(link.begin(), link.end()));
     target = fs::canonical(link, ec);
     if (ec) {
       ReportCopyFailure(link, ec.message());
@@ -165,12 +168,14 @@ class cLinkedTreeWalk {
   bool LeadsIntoTheCopy(const fs::path& folder) const {
     if (IsWithin(m_Places.scratch, folder) || IsWithin(folder, m_Places.scratch)) return true;
     for (const fs::path& open : m_OpenFolders) {
+      ++m_Cost.nLoopComparisons;
       if (IsWithin(open, folder)) return true;
     }
     return false;
   }
 
   cTreePlaces m_Places;
+  cTreeWalkCost& m_Cost;
   std::vector<fs::path> m_OpenFolders;  // canonical, outermost first
 };
 
@@ -181,7 +186,8 @@ class cLinkedTreeWalk {
 // is whole, so a kept measure never hides a loop.
 class cTreeMeasure : cLinkedTreeWalk {
  public:
-  cTreeMeasure(cTreePlaces places, const cTreeSize& most) : cLinkedTreeWalk(std::move(places)), m_Most(most) {}
+  cTreeMeasure(cTreePlaces places, const cTreeSize& most, cTreeWalkCost& cost)
+      : cLinkedTreeWalk(std::move(places), cost), m_Most(most) {}
 
   std::optional<cTreeSize> Measure() { return MeasureFolder(Places().source); }
 
@@ -200,6 +206,7 @@ class cTreeMeasure : cLinkedTreeWalk {
     });
     if (!measured) return std::nullopt;
     m_Measured.emplace(folder.string(), size);
+    Cost().nMeasureKeyBytes += folder.string().size();
     return size;
   }
 
@@ -230,7 +237,8 @@ class cTreeMeasure : cLinkedTreeWalk {
 // Copies entry by entry, counting what it writes against its budget.
 class cTreeCopy : cLinkedTreeWalk {
  public:
-  cTreeCopy(cTreePlaces places, const cTreeSize& budget) : cLinkedTreeWalk(std::move(places)), m_Budget(budget) {}
+  cTreeCopy(cTreePlaces places, const cTreeSize& budget, cTreeWalkCost& cost)
+      : cLinkedTreeWalk(std::move(places), cost), m_Budget(budget) {}
 
   bool Copy(const fs::path& scratch) { return CopyFolder(Places().source, scratch); }
 
@@ -276,9 +284,10 @@ class cTreeCopy : cLinkedTreeWalk {
 
 // Copies into the scratch folder and renames it into place. Nothing is left
 // behind on failure.
-bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const cTreeSize& budget) {
+bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const cTreeSize& budget,
+                        cTreeWalkCost& cost) {
   const fs::path scratch = ScratchOf(target);
-  bool copied = cTreeCopy(places, budget).Copy(scratch);
+  bool copied = cTreeCopy(places, budget, cost).Copy(scratch);
   std::error_code ec;
   if (copied) {
     fs::rename(scratch, target, ec);
@@ -292,13 +301,19 @@ bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const
 }  // namespace
 
 bool CopyDefaultTree(const fs::path& source, const fs::path& target, const cTreeSize& most) {
+  cTreeWalkCost uncounted;
+  return CopyDefaultTree(source, target, most, uncounted);
+}
+
+bool CopyDefaultTree(const fs::path& source, const fs::path& target, const cTreeSize& most, cTreeWalkCost& cost) {
   const std::optional<cTreePlaces> places = PrepareCopy(source, target);
   if (!places) return false;
-  const std::optional<cTreeSize> measured = cTreeMeasure(*places, most).Measure();
-  return measured && CopyThroughScratch(*places, target, *measured);
+  const std::optional<cTreeSize> measured = cTreeMeasure(*places, most, cost).Measure();
+  return measured && CopyThroughScratch(*places, target, *measured, cost);
 }
 
 bool CopyTreeWithin(const fs::path& source, const fs::path& target, const cTreeSize& budget) {
+  cTreeWalkCost uncounted;
   const std::optional<cTreePlaces> places = PrepareCopy(source, target);
-  return places && CopyThroughScratch(*places, target, budget);
+  return places && CopyThroughScratch(*places, target, budget, uncounted);
 }
