@@ -1,5 +1,6 @@
 #include "data/DefaultTreeCopy.h"
 
+#include <algorithm>
 #include <cstddef>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "core/Log.h"
+#include "platform/FileIdentity.h"
 
 namespace fs = std::filesystem;
 
@@ -81,6 +83,70 @@ std::optional<cTreePlaces> PrepareCopy(const fs::path& source, const fs::path& t
   return places;
 }
 
+// The most links one path may lead through, as the system counts them.
+constexpr int kMostLinksInAPath = 40;
+
+// Queues the names of the link's text so that its first is taken next (the
+// queue is taken from its back), before what was queued already. A text from
+// the root starts again at the root; one that ends in "/" leads to a folder
+// only, as one that ends in "/." does.
+std::error_code QueueLinkText(const fs::path& link, fs::path& reached, std::vector<std::string>& queue, int& links,
+                              std::uint64_t& lookups) {
+  if (++links > kMostLinksInAPath) return std::make_error_code(std::errc::too_many_symbolic_link_levels);
+  std::error_code ec;
+  ++lookups;
+  const std::string text = fs::read_symlink(link, ec).native();
+  if (ec) return ec;
+  if (text.empty()) return std::make_error_code(std::errc::no_such_file_or_directory);
+  if (text.front() == '/') reached = "/";
+  if (text.back() == '/') queue.emplace_back(".");
+  for (std::size_t end = text.size(); end > 0;) {
+    const std::size_t slash = text.rfind('/', end - 1);
+    const std::size_t start = slash == std::string::npos ? 0 : slash + 1;
+    if (end > start) queue.emplace_back(text, start, end - start);
+    end = slash == std::string::npos ? 0 : slash;
+  }
+  return {};
+}
+
+// Where a link in a canonical folder leads (canonical, never a link), with
+// its status, found as the system finds it: "." stays, ".." goes to the
+// parent of the folder reached (of a link's target, not of the link itself),
+// a link met on the way is replaced by its text, and a name after anything
+// but a folder leads nowhere. Each name is looked up once below the folder
+// reached so far. The system, given the link's whole path, would look up
+// every folder above the link again, and again for each further link: this
+// way following a link costs a look-up for each name of its text (and of the
+// links it leads through), however deep the link lies.
+std::error_code ResolveLink(const fs::path& link, fs::path& reached, fs::file_status& status, std::uint64_t& lookups) {
+  reached = link.parent_path();
+  status = fs::file_status(fs::file_type::directory);
+  std::vector<std::string> queue;
+  int links = 0;
+  std::error_code ec = QueueLinkText(link, reached, queue, links, lookups);
+  while (!ec && !queue.empty()) {
+    const std::string name = std::move(queue.back());
+    queue.pop_back();
+    if (!fs::is_directory(status)) return std::make_error_code(std::errc::not_a_directory);
+    if (name == ".") continue;
+    if (name == "..") {
+      reached = reached.parent_path();
+      continue;
+    }
+    fs::path next = reached / name;
+    ++lookups;
+    status = fs::symlink_status(next, ec);
+    if (ec) break;
+    if (!fs::is_symlink(status)) {
+      reached = std::move(next);
+      continue;
+    }
+    status = fs::file_status(fs::file_type::directory);
+    ec = QueueLinkText(next, reached, queue, links, lookups);
+  }
+  return ec;
+}
+
 // The rules both the measure and the copy walk by: which entries may be
 // copied, and from where. Every refusal has a report line.
 class cLinkedTreeWalk {
@@ -93,28 +159,24 @@ class cLinkedTreeWalk {
   // overflow the stack long before the copy failed.
   static constexpr std::size_t kDeepestNesting = 2048;
 
-  explicit cLinkedTreeWalk(cTreePlaces places) : m_Places(std::move(places)) {}
+  cLinkedTreeWalk(cTreePlaces places, cTreeWalkCost& cost) : m_Places(std::move(places)), m_Cost(cost) {}
 
   // Calls `visit` with each entry of the canonical folder `folder` while it
   // returns true. Meanwhile the folder counts as open: a link back to it loops.
   // False when a visit failed or the folder could not be read.
   template <class tVisit>
   bool VisitFolder(const fs::path& folder, tVisit visit) {
-    if (m_OpenFolders.size() >= kDeepestNesting) {
+    if (m_OpenInPrevious.size() >= kDeepestNesting) {
       ReportCopyFailure(folder, "folders nested more than " + std::to_string(kDeepestNesting) +
                                     " deep through links, deeper than a path can name");
       return false;
     }
-    m_OpenFolders.push_back(folder);
-    bool visited = true;
-    std::error_code ec;
-    fs::directory_iterator it(folder, ec);
-    for (; visited && !ec && it != fs::directory_iterator(); it.increment(ec)) visited = visit(it->path());
-    if (visited && ec) {
-      ReportCopyFailure(folder, ec.message());
-      visited = false;
-    }
-    m_OpenFolders.pop_back();
+    std::vector<fs::path> names;
+    if (!ReadNames(folder, names)) return false;
+    Open(folder);
+    const bool visited =
+        std::all_of(names.begin(), names.end(), [&](const fs::path& name) { return visit(folder / name); });
+    Close();
     return visited;
   }
 
@@ -137,22 +199,51 @@ class cLinkedTreeWalk {
   }
 
   const cTreePlaces& Places() const { return m_Places; }
+  cTreeWalkCost& Cost() const { return m_Cost; }
 
  private:
-  bool FollowLink(const fs::path& link, fs::path& target, fs::file_status& status) const {
+  // The names in the folder, read whole and the folder closed again before
+  // any is visited: a walk nested thousands deep holds no folder open, where
+  // one held open at each level would need more descriptors than a process
+  // may usually have.
+  static bool ReadNames(const fs::path& folder, std::vector<fs::path>& names) {
     std::error_code ec;
-    target = fs::canonical(link, ec);
+    for (fs::directory_iterator it(folder, ec); !ec && it != fs::directory_iterator(); it.increment(ec)) {
+      names.push_back(it->path().filename());
+    }
+    if (ec) ReportCopyFailure(folder, ec.message());
+    return !ec;
+  }
+
+  // The open folders make runs: a folder opened directly inside the one
+  // opened before it continues that one's run, any other starts a run.
+  void Open(const fs::path& folder) {
+    const bool inPrevious = !m_RunEnds.empty() && folder.parent_path().native() == m_RunEnds.back().native();
+    if (inPrevious) {
+      m_RunEnds.back() = folder;
+    } else {
+      m_RunEnds.push_back(folder);
+    }
+    m_OpenInPrevious.push_back(inPrevious);
+  }
+
+  void Close() {
+    if (m_OpenInPrevious.back()) {
+      m_RunEnds.back() = m_RunEnds.back().parent_path();
+    } else {
+      m_RunEnds.pop_back();
+    }
+    m_OpenInPrevious.pop_back();
+  }
+
+  bool FollowLink(const fs::path& link, fs::path& target, fs::file_status& status) const {
+    const std::error_code ec = ResolveLink(link, target, status, m_Cost.nLinkLookups);
     if (ec) {
       ReportCopyFailure(link, ec.message());
       return false;
     }
     if (!IsWithin(target, m_Places.gameFolder) && !IsWithin(target, m_Places.source)) {
       ReportCopyFailure(link, "a link leading out of the game folder, to " + target.string());
-      return false;
-    }
-    status = fs::status(target, ec);
-    if (ec) {
-      ReportCopyFailure(link, ec.message());
       return false;
     }
     if (fs::is_directory(status) && LeadsIntoTheCopy(target)) {
@@ -162,32 +253,45 @@ class cLinkedTreeWalk {
     return true;
   }
 
+  // Each open folder of a run holds the next, so a folder that holds any of
+  // them holds the run's last: only the last of each run is compared, and a
+  // link costs no more for lying deep in plain folders.
   bool LeadsIntoTheCopy(const fs::path& folder) const {
     if (IsWithin(m_Places.scratch, folder) || IsWithin(folder, m_Places.scratch)) return true;
-    for (const fs::path& open : m_OpenFolders) {
-      if (IsWithin(open, folder)) return true;
-    }
-    return false;
+    return std::any_of(m_RunEnds.begin(), m_RunEnds.end(), [&](const fs::path& runEnd) {
+      ++m_Cost.nLoopComparisons;
+      return IsWithin(runEnd, folder);
+    });
   }
 
   cTreePlaces m_Places;
-  std::vector<fs::path> m_OpenFolders;  // canonical, outermost first
+  cTreeWalkCost& m_Cost;
+  std::vector<bool> m_OpenInPrevious;  // of each open folder, outermost first
+  std::vector<fs::path> m_RunEnds;     // the last open folder of each run, canonical, outermost first
 };
 
-// What a copy would write. Each folder is measured once, by its canonical
-// path, and every further link to it adds the measure kept, so measuring costs
-// the distinct folders and the links, not the tree they multiply into. Only
-// whole measures are kept, and a loop is refused before its folder's measure
-// is whole, so a kept measure never hides a loop.
+// What a copy would write. Each folder is measured once, and kept by its
+// identity (a few bytes, where its path would take as many as its depth);
+// every further link to it adds the measure kept, so measuring costs the
+// distinct folders and the links, not the tree they multiply into. Only whole
+// measures are kept, and a loop is refused before its folder's measure is
+// whole, so a kept measure never hides a loop.
 class cTreeMeasure : cLinkedTreeWalk {
  public:
-  cTreeMeasure(cTreePlaces places, const cTreeSize& most) : cLinkedTreeWalk(std::move(places)), m_Most(most) {}
+  cTreeMeasure(cTreePlaces places, const cTreeSize& most, cTreeWalkCost& cost)
+      : cLinkedTreeWalk(std::move(places), cost), m_Most(most) {}
 
   std::optional<cTreeSize> Measure() { return MeasureFolder(Places().source); }
 
  private:
   std::optional<cTreeSize> MeasureFolder(const fs::path& folder) {
-    const auto kept = m_Measured.find(folder.string());
+    plat::sFileIdentity identity;
+    std::error_code ec;
+    if (!plat::IdentifyNativeFile(folder.native(), identity, ec)) {
+      ReportCopyFailure(folder, ec.message());
+      return std::nullopt;
+    }
+    const auto kept = m_Measured.find(identity);
     if (kept != m_Measured.end()) return kept->second;
     cTreeSize size;
     const bool measured = VisitFolder(folder, [&](const fs::path& entry) {
@@ -199,7 +303,8 @@ class cTreeMeasure : cLinkedTreeWalk {
       return !passed;
     });
     if (!measured) return std::nullopt;
-    m_Measured.emplace(folder.string(), size);
+    m_Measured.emplace(identity, size);
+    Cost().nMeasureKeyBytes += sizeof identity;
     return size;
   }
 
@@ -224,13 +329,14 @@ class cTreeMeasure : cLinkedTreeWalk {
   }
 
   cTreeSize m_Most;
-  std::map<std::string, cTreeSize> m_Measured;  // by canonical folder
+  std::map<plat::sFileIdentity, cTreeSize> m_Measured;
 };
 
 // Copies entry by entry, counting what it writes against its budget.
 class cTreeCopy : cLinkedTreeWalk {
  public:
-  cTreeCopy(cTreePlaces places, const cTreeSize& budget) : cLinkedTreeWalk(std::move(places)), m_Budget(budget) {}
+  cTreeCopy(cTreePlaces places, const cTreeSize& budget, cTreeWalkCost& cost)
+      : cLinkedTreeWalk(std::move(places), cost), m_Budget(budget) {}
 
   bool Copy(const fs::path& scratch) { return CopyFolder(Places().source, scratch); }
 
@@ -276,9 +382,10 @@ class cTreeCopy : cLinkedTreeWalk {
 
 // Copies into the scratch folder and renames it into place. Nothing is left
 // behind on failure.
-bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const cTreeSize& budget) {
+bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const cTreeSize& budget,
+                        cTreeWalkCost& cost) {
   const fs::path scratch = ScratchOf(target);
-  bool copied = cTreeCopy(places, budget).Copy(scratch);
+  bool copied = cTreeCopy(places, budget, cost).Copy(scratch);
   std::error_code ec;
   if (copied) {
     fs::rename(scratch, target, ec);
@@ -292,13 +399,19 @@ bool CopyThroughScratch(const cTreePlaces& places, const fs::path& target, const
 }  // namespace
 
 bool CopyDefaultTree(const fs::path& source, const fs::path& target, const cTreeSize& most) {
+  cTreeWalkCost uncounted;
+  return CopyDefaultTree(source, target, most, uncounted);
+}
+
+bool CopyDefaultTree(const fs::path& source, const fs::path& target, const cTreeSize& most, cTreeWalkCost& cost) {
   const std::optional<cTreePlaces> places = PrepareCopy(source, target);
   if (!places) return false;
-  const std::optional<cTreeSize> measured = cTreeMeasure(*places, most).Measure();
-  return measured && CopyThroughScratch(*places, target, *measured);
+  const std::optional<cTreeSize> measured = cTreeMeasure(*places, most, cost).Measure();
+  return measured && CopyThroughScratch(*places, target, *measured, cost);
 }
 
 bool CopyTreeWithin(const fs::path& source, const fs::path& target, const cTreeSize& budget) {
+  cTreeWalkCost uncounted;
   const std::optional<cTreePlaces> places = PrepareCopy(source, target);
-  return places && CopyThroughScratch(*places, target, budget);
+  return places && CopyThroughScratch(*places, target, budget, uncounted);
 }

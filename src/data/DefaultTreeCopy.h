@@ -39,11 +39,24 @@ struct cTreeSize {
 // links, never the multiplied tree).
 inline constexpr std::uint64_t kMostDefaultEntries = 1'000'000;
 
+// What a copy's walks did, counted so that a test can check what they cost
+// without timing them: the names looked up and the open folders compared
+// while links were followed, and the bytes the measure keeps its folders'
+// measures under.
+struct cTreeWalkCost {
+  std::uint64_t nLinkLookups = 0;
+  std::uint64_t nLoopComparisons = 0;
+  std::uint64_t nMeasureKeyBytes = 0;
+};
+
 // Copies the folder `source` to `target` (which must not exist yet), links
 // followed as above. When the copy would write more than `most` (entries or
 // bytes) it is refused, with a report line, before anything is written.
 bool CopyDefaultTree(const std::filesystem::path& source, const std::filesystem::path& target,
                      const cTreeSize& most);
+// The same, adding what its walks did to `cost`.
+bool CopyDefaultTree(const std::filesystem::path& source, const std::filesystem::path& target,
+                     const cTreeSize& most, cTreeWalkCost& cost);
 
 // The copy alone, without measuring first: it writes at most `budget` and fails
 // as a whole as soon as the tree needs more. CopyDefaultTree gives it what it

@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "FileLimitSupport.h"
 #include "data/DefaultTreeCopy.h"
 #include "data/RecordTestSupport.h"
 #include "platform/MessageBox.h"
@@ -238,6 +239,121 @@ TEST_F(DefaultData, LinksAreFollowedOnlyWithinTheGameFolder) {
     }
   }
   EXPECT_EQ(recordtest::ReadFileText("data/stg4/ext"), recordtest::ReadFileText("default/System.dat"));
+}
+
+// A link's text leads where the system would lead it, whatever the link's own
+// path: "." stays, ".." goes to the parent of the folder reached (of a link's
+// target, not of the link), a text that starts with "/" starts again at the
+// root, a trailing "/" or a name after a file asks for a folder, and a name
+// may itself be a link, up to 40 links in all (the link in default\ counts).
+// What it leads to is copied as when the link names it directly; where the
+// system would lead nowhere, the copy is refused with its reason.
+TEST_F(DefaultData, ALinksTextLeadsWhereTheSystemWouldLeadIt) {
+  const std::string gameFolder = fs::current_path().string();
+  const struct {
+    std::string text;    // of the link default/stg4/ext
+    const char* copyOf;  // what data/stg4/ext holds, from the game folder; nullptr: refused
+    std::string reported = "";  // the reason the report line gives
+    const char* naming = "default/stg4/ext";  // the link the report line names
+  } cases[] = {
+      {"../../shared/", "shared"},
+      {".//..//../shared/./sub/", "shared/sub"},
+      {"../../hop/..", "shared"},
+      {"../../hop/x.dat", "shared/sub/x.dat"},
+      {gameFolder + "/shared/sub", "shared/sub"},
+      {"../../../" + fs::current_path().filename().string() + "/shared", "shared"},
+      {"../../c2", "shared"},
+      {"../../c1", nullptr, "Too many levels of symbolic links"},
+      {"../../shared/common.dat/", nullptr, "Not a directory"},
+      {"../../shared/common.dat/..", nullptr, "Not a directory"},
+      {"../../nowhere/x", nullptr, "No such file or directory"},
+      {"../../..", nullptr, "leading out of the game folder, to " + fs::current_path().parent_path().string()},
+      {".", nullptr, "loops"},
+      {"../../loop", nullptr, "loops", "loop/back"},
+  };
+  MakeSharedFolder();
+  fs::create_symlink("shared/sub", "hop");
+  fs::create_directory("loop");
+  fs::create_symlink("../default/stg4", "loop/back");
+  // c1 to c40, each a link to the next, and the last to shared\: from c2 on,
+  // 39 links, with ext 40.
+  for (int link = 1; link <= 40; ++link) {
+    fs::create_symlink(link == 40 ? "shared" : "c" + std::to_string(link + 1), "c" + std::to_string(link));
+  }
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.text);
+    RemoveForNextCase({"default", "data"});
+    MakeDefaultTree();
+    fs::create_symlink(c.text, "default/stg4/ext");
+
+    const bool copied = CreateDefaultData(nullptr);
+    EXPECT_EQ(c.copyOf != nullptr, copied) << recordtest::ReportText();
+    if (copied && fs::is_directory(c.copyOf)) {
+      EXPECT_EQ(Listing("data/stg4/ext"), Listing(c.copyOf));
+    } else if (copied) {
+      EXPECT_EQ(recordtest::ReadFileText("data/stg4/ext"), recordtest::ReadFileText(c.copyOf));
+    } else {
+      EXPECT_FALSE(fs::exists("data"));
+      const std::string report = recordtest::ReportText();
+      EXPECT_NE(report.find(c.reported + " : " + (fs::current_path() / c.naming).string()),
+                std::string::npos)
+          << report;
+    }
+  }
+}
+
+// What following a link and keeping a folder's measure cost must not grow
+// with how deep the folder lies: 500 folders, nested one in another or side
+// by side, the innermost (or the first) holding s\ with a file and a link to
+// s\ through its own folder. The copy is the same either way but for where
+// the folders lie, and so is the work of its walks.
+TEST_F(DefaultData, AFolderNestedDeepCostsTheWalkNoMoreThanOneAtTheTop) {
+  constexpr int kFolders = 500;
+  std::vector<cTreeWalkCost> costs;
+  for (const bool nested : {false, true}) {
+    SCOPED_TRACE(nested ? "nested" : "side by side");
+    RemoveForNextCase({"default", "data"});
+    fs::path inner = "d";
+    for (int folder = 1; folder < kFolders; ++folder) {
+      if (nested) {
+        inner /= "d";
+      } else {
+        fs::create_directories("default/e" + std::to_string(folder));
+      }
+    }
+    fs::create_directories("default" / inner / "s");
+    recordtest::WriteFileBytes("default" / inner / "s/file.dat", {'s'});
+    fs::create_symlink("../d/s", "default" / inner / "ln");
+
+    cTreeWalkCost cost;
+    const bool copied = CopyDefaultTree(fs::absolute("default"), fs::absolute("data"), {UINT64_MAX, UINT64_MAX}, cost);
+    EXPECT_TRUE(copied) << recordtest::ReportText();
+    EXPECT_FALSE(fs::is_symlink("data" / inner / "ln"));
+    EXPECT_EQ(recordtest::ReadFileText("data" / inner / "ln/file.dat"), "s");
+    costs.push_back(cost);
+  }
+  EXPECT_GT(costs[0].nLinkLookups, 0u);
+  EXPECT_GT(costs[0].nMeasureKeyBytes, 0u);
+  EXPECT_EQ(costs[1].nLinkLookups, costs[0].nLinkLookups) << "names looked up to follow the link";
+  EXPECT_EQ(costs[1].nLoopComparisons, costs[0].nLoopComparisons) << "open folders the link is compared with";
+  EXPECT_EQ(costs[1].nMeasureKeyBytes, costs[0].nMeasureKeyBytes) << "bytes the folders' measures are kept under";
+}
+
+// A chain of single links a thousand deep copies with only a few descriptors
+// to spare: no folder is held open while the folders inside it are copied.
+TEST_F(DefaultData, ADeepChainCopiesWithoutADescriptorForEachLevel) {
+  constexpr int kDepth = 1000;
+  MakeDefaultTree();
+  MakeLinkChain(1, kDepth);
+  bool copied = false;
+  {
+    const recordtest::cDescriptorLimit limit(16);
+    copied = CreateDefaultData(nullptr);
+  }
+  EXPECT_TRUE(copied) << recordtest::ReportText();
+  fs::path leaf = "data";
+  for (int level = 0; level < kDepth; ++level) leaf /= "l0";
+  EXPECT_TRUE(fs::is_regular_file(leaf / "leaf.dat"));
 }
 
 // Links may lead to one shared folder in the game folder any number of times;
