@@ -1,15 +1,16 @@
-// kestrova4-sweep: plays the sample game with one field, or two neighbouring
-// fields, of one file changed at a time, and reports every run the
-// sanitizers stop, every run that hangs and every load or frame that takes
-// more than a second of processor time.
+// kestrova4-sweep: plays the sample game with one field, a group of fields
+// or a pair of fields of one file changed at a time, and reports every run
+// the sanitizers stop, every run that hangs and every load or frame that
+// takes more than a second of processor time.
 //
 // The files: every data file the player reads (the working folder's data/
 // copy of the sample), the user files (the story slot and the challenge
-// progress a game of the sample saves, the options, the key configuration, a
-// ranking file and a replay) and System.ini. Each is played through a key
-// script that reaches it: the title, the world map and a stage; the title's
-// continue; the challenge's stage select with its ranking board; a stage
-// test-played up to its restart; or a replay played back.
+// progress a game of the sample saves, the options, the key configuration,
+// the window's placement, a ranking file and a replay) and System.ini. Each
+// is played through a key script that reaches it: the title, the world map
+// and a stage; the title's continue; the challenge's stage select with its
+// ranking board; a stage test-played up to its restart; or a replay played
+// back.
 //
 // The fields: a first, unchanged run of each key script watches the player's
 // own readers (SetReadWatcher, data/DataRecord.h) and notes, for every file,
@@ -18,18 +19,33 @@
 // values of lists) and the role of each: which member of which record class
 // it fills. So each field is changed whole, at its own offset and width,
 // whatever the strings before it, and the layout cannot drift from the
-// readers'. The fields of one role (a member in every record of its class in
-// the file, every element of a fixed array, the values of a list) form a
-// group and change together; a value without a role (a version word, what a
-// record reads by hand) is a group of its own. Each group is set in turn to
-// the extremes of its width: signed minimum and maximum, all bits set, zero;
-// for a double not a number, both infinities, the largest finite values of
-// each sign and zero; a value a group already holds is skipped. Then each
-// group and the next in the file (a member and the one after it in its
-// record: a switch and its value, a size and its count, a position and a
-// size) are set together to the same kind of extreme: both signed minima,
-// both maxima, both all bits, both zero. System.ini's fields are the values
-// of its lines, each set to texts of the extreme numbers.
+// readers'.
+//
+// Single runs change a unit to each extreme of its width: signed minimum
+// and maximum, all bits set, zero; for a double not a number, both
+// infinities, the largest finite values of each sign and zero; a value a
+// unit already holds is skipped. The units: every field of the first record
+// of each class and of the first list of each list type, alone (each element
+// of an array its own); every value without a role (a version word, what a
+// record reads by hand), alone; and the fields of one role (a member in
+// every record of its class in the file, every element of an array, the
+// values of every list of a type), as a group that changes together, since
+// the other records share the first's layout.
+//
+// Pair runs change two members of one record together: each member of the
+// first record of a class with each of the 8 after it (--window), so that a
+// switch reaches its value, a size its count, a position its size. Each
+// pair takes both signed minima, both maxima, the minimum with the maximum
+// and the other way round (a difference of the two at its full range), and
+// 1 with either end (a switch on, as code testing == 1 sees it, with its
+// value at an extreme). What takes four members, two switches side by side
+// and their two values side by side (both limits of an axis on, and both at
+// one end), is reached by pairs of blocks: each two neighbouring members
+// with each two that start within the window after them, both blocks at one
+// end or the first at 1 and the second at an end. A class's pairs are made
+// in the first file holding it only (RecordsToPair says why). System.ini's
+// fields are the values of its lines, one record, each set to texts of the
+// extreme numbers.
 //
 // Run it whole, under the ASan+UBSan build, with one command:
 //   tools/sweep/run-sweep -j 4
@@ -37,28 +53,43 @@
 // options after the script's own go to the program:
 //   --only A,B      only the files whose path holds one of these texts
 //                   (--only System.dat,stg4/c01)
-//   --stride N      every Nth group only (a quick look; the default is 1)
-//   --first N --count M   groups N.. N+M-1 of each file only
-//   --no-pairs      single groups only
+//   --stride N      every Nth unit only (a quick look; the default is 1)
+//   --first N --count M   units N.. N+M-1 of each file only (--list shows
+//                   how many a file has), with the pairs made from them
+//   --no-pairs      single runs only
+//   --window N      a member pairs with the N after it (default 8)
 //   --cold          no warming run in the workers (see Speed)
 //   --slow S        a load or frame over S seconds of processor time is a
-//                   finding (default 1; the load's limit adds the unchanged
-//                   start-up's time)
+//                   finding (default 1): each limit adds the time the
+//                   unchanged run took for the same load or frame
 //   --frame-limit S a frame, or the load before the first one, taking more
 //                   than S seconds is a hang and ends the run (default 20)
 //   --out DIR       the work folders and the findings (default /tmp/kestrova-sweep)
+//   --resume        go on with the sweep an earlier sitting left in --out:
+//                   its finished runs are skipped and its findings kept
+//                   (see Sittings); without it the out folder's records
+//                   are cleared
 //   --cases FILE    only the runs FILE names: tools/sweep/found.txt holds
 //                   every run that found something, the regression table the
 //                   tests run; a line is the file and its changes, each
 //                   OFFSET WIDTH VALUE (a hex value, or "text" for
 //                   System.ini): data/System.dat 320 4 0x7fffffff
 //   --list          print the files, their fields and key scripts, run nothing
-// The summary at the end gives the files, fields, groups, pairs and runs,
-// the time, and each finding once (keyed by its sanitizer report's location,
-// or for a hang or a slow frame the innermost project frame), with the first
-// runs that showed it and how many did; findings.txt in the out folder holds
-// their full reports. A slow run is run once more before it counts. The exit
-// status is 1 when anything was found.
+// The summary at the end gives the files, fields, groups, fields alone,
+// pairs and runs, the time, and each finding once (keyed by its sanitizer
+// report's location, or for a hang or a slow frame the innermost project
+// frame), with the first runs that showed it and how many did; findings.txt
+// in the out folder holds their full reports. A slow run is run once more
+// before it counts. The exit status is 1 when anything was found or runs
+// are left.
+//
+// Sittings: a whole sweep takes longer than one sitting. Each worker notes
+// every run it finishes, with its finding, in its record file in the out
+// folder (w0.runs...) as the run ends; sweep.fingerprint there names the
+// sweep (the runs in order, the limits, this program's bytes). --resume with
+// the same out folder and the same fingerprint runs only what no sitting
+// finished, and the summary covers them all; another fingerprint is
+// refused.
 //
 // Speed: the program forks one worker per -j, each with its own copy of the
 // game folder; a worker forks a child per run, so a run pays no exec, no
@@ -84,6 +115,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cctype>
 #include <atomic>
 #include <cstdint>
 #include <cstdio>
@@ -94,12 +126,14 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "HeadlessRun.h"
+#include "app/WindowData.h"
 #include "data/DataRecord.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
@@ -134,6 +168,7 @@ constexpr const char* kStorySlot = "user_data/story/Story01.dat";
 constexpr const char* kChallengeFile = "user_data/challenge/Challenge.dat";
 constexpr const char* kOptionFile = "user_data/Option.dat";
 constexpr const char* kKeyConfigFile = "user_data/KeyConfig.dat";
+constexpr const char* kWindowFile = "user_data/Window.dat";
 constexpr const char* kReplayFile = "user_data/free/sweep.rep4_781";
 constexpr const char* kFirstStage = "c01-1.stg4_781";
 // The name the challenge's first stage keeps its rankings under.
@@ -156,9 +191,16 @@ struct sField {
 };
 
 // The fields changed together: every field of one role (one member of every
-// record of a class in the file, every element of a fixed array), or one
-// field without a role. Groups are in the order their first fields lie.
+// record of a class in the file, every element of a fixed array, the values
+// of every list of one type), or one field alone.
 using tGroup = std::vector<sField>;
+
+// Two fields of one record changed together, or two blocks of two
+// neighbouring fields each (a block's fields take the same value).
+struct sPair {
+  tGroup first;
+  tGroup second;
+};
 
 // One change of a run: `width` bytes at `offset` become `bytes`.
 struct sChange {
@@ -167,8 +209,27 @@ struct sChange {
   std::string bytes;
 };
 
-// The kinds of extreme, in the order pairs use them.
-constexpr int kExtremeKinds = 4;  // signed minimum, signed maximum, all bits, zero
+// The values a field is set to, by kind.
+enum eExtreme { kSignedMin, kSignedMax, kAllBits, kZero, kOne };
+
+// A single group takes each of these; a pair takes the kinds of kPairKinds,
+// a pair of blocks those of kBlockPairKinds.
+constexpr eExtreme kSingleKinds[] = {kSignedMin, kSignedMax, kAllBits, kZero};
+
+// The kinds of a pair's two fields: both at one end, at opposite ends (a
+// difference of the two, end less start, at its full range), and the first
+// at 1 with the second at either end (a switch on, as code testing == 1 sees
+// it, with its value at an extreme).
+constexpr std::pair<eExtreme, eExtreme> kPairKinds[] = {{kSignedMin, kSignedMin}, {kSignedMax, kSignedMax},
+                                                        {kSignedMin, kSignedMax}, {kSignedMax, kSignedMin},
+                                                        {kOne, kSignedMin},       {kOne, kSignedMax}};
+
+// A pair of blocks reaches what takes four fields, two switches and two
+// values side by side (an axis's two limits, each switched on, both at one
+// end): both blocks at one end, or the first on with the second at an end.
+// The ends apart are the pairs' of single fields.
+constexpr std::pair<eExtreme, eExtreme> kBlockPairKinds[] = {
+    {kSignedMin, kSignedMin}, {kSignedMax, kSignedMax}, {kOne, kSignedMin}, {kOne, kSignedMax}};
 
 std::string LittleEndian(std::uint64_t value, int width) {
   std::string bytes(static_cast<std::size_t>(width), '\0');
@@ -176,27 +237,62 @@ std::string LittleEndian(std::uint64_t value, int width) {
   return bytes;
 }
 
-// The extremes of an integer of `width` bytes, as kinds.
-std::uint64_t IntegerExtreme(int width, int kind) {
+// The value of `kind` for an integer of `width` bytes.
+std::uint64_t IntegerExtreme(int width, eExtreme kind) {
   const std::uint64_t all = width == 8 ? ~0ull : (1ull << (8 * width)) - 1;
   const std::uint64_t sign = 1ull << (8 * width - 1);
   switch (kind) {
-    case 0: return sign;
-    case 1: return sign - 1;
-    case 2: return all;
+    case kSignedMin: return sign;
+    case kSignedMax: return sign - 1;
+    case kAllBits: return all;
+    case kOne: return 1;
     default: return 0;
   }
 }
 
 // The doubles a field of 8 bytes is set to: not a number, both infinities,
 // the largest finite values and zero.
-constexpr std::uint64_t kDoubleExtremes[] = {0x7ff8000000000000ull, 0x7ff0000000000000ull, 0xfff0000000000000ull,
+constexpr std::uint64_t kNotANumber = 0x7ff8000000000000ull;
+constexpr std::uint64_t kPlusInfinity = 0x7ff0000000000000ull;
+constexpr std::uint64_t kMinusInfinity = 0xfff0000000000000ull;
+constexpr std::uint64_t kDoubleOne = 0x3ff0000000000000ull;
+constexpr std::uint64_t kDoubleExtremes[] = {kNotANumber, kPlusInfinity, kMinusInfinity,
                                              0x7fefffffffffffffull, 0xffefffffffffffffull, 0};
+
+// A double's value of `kind`: the ends are the infinities, all bits not a
+// number.
+std::uint64_t DoubleExtreme(eExtreme kind) {
+  switch (kind) {
+    case kSignedMin: return kMinusInfinity;
+    case kSignedMax: return kPlusInfinity;
+    case kAllBits: return kNotANumber;
+    case kOne: return kDoubleOne;
+    default: return 0;
+  }
+}
 
 // System.ini's values: the extremes of a 32-bit value and numbers past them.
 const char* const kIniExtremes[] = {"-2147483648", "2147483647", "4294967295", "0", "-1", "99999999999999999999"};
 
-// The byte strings a single field is set to.
+// A System.ini value's text of `kind`.
+const char* IniExtreme(eExtreme kind) {
+  switch (kind) {
+    case kSignedMin: return kIniExtremes[0];
+    case kSignedMax: return kIniExtremes[1];
+    case kAllBits: return kIniExtremes[2];
+    case kOne: return "1";
+    default: return kIniExtremes[3];
+  }
+}
+
+// The bytes of `kind` for `field`.
+std::string ExtremeValue(const sField& field, bool text, eExtreme kind) {
+  if (text) return IniExtreme(kind);
+  if (field.width == 8) return LittleEndian(DoubleExtreme(kind), 8);
+  return LittleEndian(IntegerExtreme(field.width, kind), field.width);
+}
+
+// The byte strings a single group is set to.
 std::vector<std::string> SingleValues(const sField& field, bool text) {
   std::vector<std::string> values;
   if (text) {
@@ -204,16 +300,9 @@ std::vector<std::string> SingleValues(const sField& field, bool text) {
   } else if (field.width == 8) {
     for (std::uint64_t bits : kDoubleExtremes) values.push_back(LittleEndian(bits, 8));
   } else {
-    for (int kind = 0; kind < kExtremeKinds; ++kind) values.push_back(LittleEndian(IntegerExtreme(field.width, kind), field.width));
+    for (eExtreme kind : kSingleKinds) values.push_back(ExtremeValue(field, false, kind));
   }
   return values;
-}
-
-// The value of `kind` for a field of a pair.
-std::string PairValue(const sField& field, bool text, int kind) {
-  if (text) return kIniExtremes[kind];
-  if (field.width == 8) return LittleEndian(kDoubleExtremes[kind == 0 ? 2 : kind == 1 ? 1 : kind == 2 ? 0 : 5], 8);
-  return LittleEndian(IntegerExtreme(field.width, kind), field.width);
 }
 
 // ---------------------------------------------------------------------------
@@ -224,7 +313,11 @@ struct sTarget {
   sRoute route;
   bool text = false;  // System.ini: fields are the values of its lines
   std::vector<sField> fields;
-  std::vector<tGroup> groups;
+  // What single runs change, in the order their first fields lie: the role
+  // groups and the fields alone (a group of one).
+  std::vector<tGroup> units;
+  // The pairs, each with the unit it is made with (its first field alone).
+  std::vector<std::pair<std::size_t, sPair>> pairs;
 };
 
 struct sJob {
@@ -244,6 +337,8 @@ struct sOptions {
   std::size_t first = 0;
   std::size_t count = SIZE_MAX;
   bool pairs = true;
+  std::size_t window = 8;  // a field pairs with this many after it in its record
+  bool resume = false;
   bool warm = true;
   double slow = 1.0;
   int frameLimit = 20;
@@ -321,10 +416,12 @@ std::vector<double> g_RunCpu;
 double g_LastCpu = 0.0;
 timer_t g_HangTimer{};
 
-// The process's time in its own code, the kernel's left out: the page
-// faults of a forked child and a busy machine's flushes make the kernel's
-// share of every frame vary by more than a second, where a frame's own work
-// does not.
+// The process's user time, the kernel's left out: a busy machine's flushes
+// and writes make the kernel's share of a frame vary by more than a second,
+// where a frame's own work does not. The user time still holds the cost of
+// a forked child's first touches of its pages (those faults land mostly in
+// user time here), which is why each limit adds the time an unchanged run,
+// forked the same way, took for the same load or frame.
 double ProcessCpuSeconds() {
   rusage usage{};
   ::getrusage(RUSAGE_SELF, &usage);
@@ -685,8 +782,39 @@ bool WarmCaches(const fs::path& folder) {
   return CountThreads() == 1;
 }
 
-void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, sShared* shared,
-          const fs::path& base, const sOptions& options) {
+// Worker N's record of its runs in the out folder.
+fs::path RecordFile(const sOptions& options, int worker) {
+  return fs::path(options.out) / ("w" + std::to_string(worker) + ".runs");
+}
+
+// The record files in the out folder, of any sitting's workers.
+std::vector<fs::path> RecordFiles(const sOptions& options) {
+  std::vector<fs::path> files;
+  for (const auto& entry : fs::directory_iterator(options.out)) {
+    const std::string name = entry.path().filename().string();
+    if (entry.is_regular_file() && name.size() > 6 && name[0] == 'w' && name.compare(name.size() - 5, 5, ".runs") == 0) {
+      files.push_back(entry.path());
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+// Each finished run is noted in the worker's record file as it ends, after
+// its finding if it had one ("RUN index", the finding, "END"): "DONE index".
+// A finding counts only once its run is done, so a sweep stopped at any
+// point leaves records a later sitting can trust (--resume).
+void Record(std::FILE* records, std::size_t run, const sFinding* finding) {
+  if (finding != nullptr) {
+    std::fprintf(records, "RUN %zu\nKEY %s\nFILE %s\nCHANGE %s\nREPORT\n%s\nEND\n", run, finding->key.c_str(),
+                 finding->file.c_str(), finding->change.c_str(), finding->report.c_str());
+  }
+  std::fprintf(records, "DONE %zu\n", run);
+  std::fflush(records);
+}
+
+void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
+          const std::vector<std::size_t>& pending, sShared* shared, const fs::path& base, const sOptions& options) {
   const fs::path folder = fs::path(options.out) / ("w" + std::to_string(index));
   fs::remove_all(folder);
   fs::copy(base, folder, fs::copy_options::recursive);
@@ -700,12 +828,15 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
   const tManifest manifest = TakeManifest(folder);
   std::vector<std::string> originals(targets.size());
   for (std::size_t t = 0; t < targets.size(); ++t) ReadFile(base / targets[t].file, originals[t]);
-  std::FILE* results = std::fopen((fs::path(options.out) / ("w" + std::to_string(index) + ".found")).c_str(), "wb");
+  std::FILE* records = std::fopen(RecordFile(options, index).c_str(), "ab");
+  // What an earlier sitting stopped in the middle of writing ends here.
+  std::fputs("\nSITTING\n", records);
   std::map<std::string, std::vector<double>> baselines;
   for (;;) {
     const std::uint64_t next = shared->next.fetch_add(1);
-    if (next >= jobs.size()) break;
-    const sJob& job = jobs[next];
+    if (next >= pending.size()) break;
+    const std::size_t run = pending[next];
+    const sJob& job = jobs[run];
     const sRoute& route = targets[job.target].route;
     if (baselines.count(route.name) == 0) {
       baselines[route.name] = Baseline(folder, targets[job.target], originals[job.target], options);
@@ -713,16 +844,13 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
     }
     g_BaselineCpu = baselines[route.name];
     sFinding finding;
-    if (RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
-        !IsSoundFontLoad(finding)) {
-      std::fprintf(results, "KEY %s\nFILE %s\nCHANGE %s\nREPORT\n%s\nEND\n", finding.key.c_str(),
-                   finding.file.c_str(), finding.change.c_str(), finding.report.c_str());
-      std::fflush(results);
-    }
+    const bool found = RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
+                       !IsSoundFontLoad(finding);
+    Record(records, run, found ? &finding : nullptr);
     PutBack(folder, base, manifest);
     shared->done.fetch_add(1);
   }
-  std::fclose(results);
+  std::fclose(records);
 }
 
 // ---------------------------------------------------------------------------
@@ -770,10 +898,18 @@ bool Chosen(const std::string& file, const std::string& only) {
 // The sample's whole game has saved its story slot by this frame.
 constexpr std::int64_t kSaveFrames = 2075;
 
+// Where a windowed run's close leaves its window: the screen's size, placed
+// off the desktop's corner and not maximised.
+constexpr int kWindowX = 160;
+constexpr int kWindowY = 120;
+constexpr int kScreenWidth = 640;
+constexpr int kScreenHeight = 480;
+
 // The user files the sample's game does not write on its way: written with
 // the player's own writers (the options and keys as a first start leaves
-// them, a ranking board holding a few entries; the challenge's progress is a
-// story slot's record), and a replay recorded from a test play of the first
+// them, the window's placement as a windowed run's close leaves it, a
+// ranking board holding a few entries; the challenge's progress is a story
+// slot's record), and a replay recorded from a test play of the first
 // stage.
 bool WriteUserFiles(const fs::path& base, const sOptions& options, const fs::path& log) {
   const bool written = WriteInChild(base, [] {
@@ -785,8 +921,11 @@ bool WriteUserFiles(const fs::path& base, const sOptions& options, const fs::pat
     for (int board = 0; board < 5; ++board) {
       for (int entry = 0; entry < 3; ++entry) ranking.m_Boards[board].Insert("sweep", 1000 * (entry + 1) + board);
     }
+    cWindowData placement;
+    placement.Set(kWindowX, kWindowY, kScreenWidth, kScreenHeight, 0);
     return (fs::exists(kOptionFile) || settings.Save("user_data\\Option.dat")) &&
            WriteFileAtomic("user_data\\KeyConfig.dat", std::vector<std::uint8_t>(bytes.begin(), bytes.end())) &&
+           placement.SaveFile("user_data\\Window.dat") &&
            SaveRanking(ranking, PLAY_MODE_CHALLENGE, kFirstStageRanking, 0, 0, 0);
   });
   if (!written) return false;
@@ -812,7 +951,7 @@ bool MakeBase(const sOptions& options, fs::path& base) {
   // the first story slot and, leaving the options, the options file.
   if (!PlayInChild(base, {"start", "", 2, "", "", ""}, "", log)) return false;
   bool user = false;
-  for (const char* file : {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kReplayFile, "rkg"}) {
+  for (const char* file : {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kWindowFile, kReplayFile, "rkg"}) {
     user = user || Chosen(file, options.only);
   }
   if (!user) return true;
@@ -834,13 +973,14 @@ bool MakeBase(const sOptions& options, fs::path& base) {
 std::vector<sTarget> ChooseTargets(const fs::path& base, const sOptions& options) {
   std::vector<sTarget> targets;
   auto add = [&](const std::string& file, const sRoute& route) {
-    if (Chosen(file, options.only) && fs::exists(base / file)) targets.push_back({file, route, false, {}, {}});
+    if (Chosen(file, options.only) && fs::exists(base / file)) targets.push_back({file, route, false, {}, {}, {}});
   };
   add("data/System.dat", StoryRoute());
   add("data/WorldMap.dat", StoryRoute());
   add(kOptionFile, StoryRoute());
   add(kKeyConfigFile, StoryRoute());
-  if (Chosen("System.ini", options.only)) targets.push_back({"System.ini", StoryRoute(), true, {}, {}});
+  add(kWindowFile, StoryRoute());
+  if (Chosen("System.ini", options.only)) targets.push_back({"System.ini", StoryRoute(), true, {}, {}, {}});
   add("data/CommonPalette.cplt4", StageRoute(kFirstStage));
   std::vector<std::string> names;
   for (const auto& entry : fs::directory_iterator(base / "data" / "database")) {
@@ -848,6 +988,14 @@ std::vector<sTarget> ChooseTargets(const fs::path& base, const sOptions& options
   }
   std::sort(names.begin(), names.end());
   for (const std::string& name : names) add(name, StageRoute(kFirstStage));
+  // The stages before the user files: the first stage's records are the
+  // ones paired (RecordsToPair), not the replay's copy of them.
+  names.clear();
+  for (const auto& entry : fs::directory_iterator(base / "data" / "stg4")) {
+    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
+  }
+  std::sort(names.begin(), names.end());
+  for (const std::string& name : names) add("data/stg4/" + name, StageRoute(name));
   add(kStorySlot, ContinueRoute());
   add(kChallengeFile, ChallengeRoute());
   std::error_code ec;
@@ -856,12 +1004,6 @@ std::vector<sTarget> ChooseTargets(const fs::path& base, const sOptions& options
     if (name.size() > 3 && name.compare(name.size() - 3, 3, "rkg") == 0) add("user_data/challenge/" + name, ChallengeRoute());
   }
   add(kReplayFile, ReplayRoute());
-  names.clear();
-  for (const auto& entry : fs::directory_iterator(base / "data" / "stg4")) {
-    if (entry.is_regular_file()) names.push_back(entry.path().filename().string());
-  }
-  std::sort(names.begin(), names.end());
-  for (const std::string& name : names) add("data/stg4/" + name, StageRoute(name));
   return targets;
 }
 
@@ -883,20 +1025,123 @@ std::vector<sField> IniFields(const std::string& text) {
   return fields;
 }
 
-// The fields in groups: one per role, one per field without a role.
-std::vector<tGroup> Groups(const std::vector<sField>& fields) {
-  std::vector<tGroup> groups;
-  std::map<std::string, std::size_t> byRole;
+// A role's type and part (cReadWatcher): "12cCharaEffectm1" is member 1 of
+// a record of class 12cCharaEffect, "11cSafeVectorIhEv0" a value of a list of
+// that type. Empty and '\0' for a field without a role.
+std::pair<std::string, char> RoleParts(const std::string& role) {
+  std::size_t end = role.size();
+  while (end > 0 && std::isdigit(static_cast<unsigned char>(role[end - 1])) != 0) --end;
+  if (end == 0) return {"", '\0'};
+  return {role.substr(0, end - 1), role[end - 1]};
+}
+
+// Where the second record of each class, or the second list of each list
+// type, begins: a record starts with its member count (part n), a list of
+// values with its count (part l). A type met once has no second.
+std::map<std::string, std::size_t> SecondStarts(const std::vector<sField>& fields) {
+  std::map<std::string, std::vector<std::size_t>> records;
+  std::map<std::string, std::vector<std::size_t>> lists;
   for (const sField& field : fields) {
-    if (field.role.empty()) {
-      groups.push_back({field});
-      continue;
-    }
-    const auto [it, fresh] = byRole.try_emplace(field.role, groups.size());
-    if (fresh) groups.emplace_back();
-    groups[it->second].push_back(field);
+    const auto [type, part] = RoleParts(field.role);
+    if (part == 'n') records[type].push_back(field.offset);
+    if (part == 'l') lists[type].push_back(field.offset);
   }
-  return groups;
+  std::map<std::string, std::size_t> second;
+  for (auto& [type, starts] : lists) second[type] = starts.size() > 1 ? starts[1] : SIZE_MAX;
+  for (auto& [type, starts] : records) second[type] = starts.size() > 1 ? starts[1] : SIZE_MAX;
+  return second;
+}
+
+// The fields of the first record of each class and of the first list of
+// each list type: the ones changed alone as well as with their role.
+std::vector<bool> FirstOfTheirKind(const std::vector<sField>& fields) {
+  const std::map<std::string, std::size_t> second = SecondStarts(fields);
+  std::vector<bool> first(fields.size(), false);
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto it = second.find(RoleParts(fields[i].role).first);
+    first[i] = it != second.end() && fields[i].offset < it->second;
+  }
+  return first;
+}
+
+// The units of the single runs: one group per role holding several fields
+// (a member in every record of its class, every element of an array, the
+// values of every list of a type) and each field alone that has no role,
+// is its role's only one, or lies in the first record of its class or the
+// first list of its type. Those share the layout of the rest, so the
+// others' fields change together, by role. In the order their first fields
+// lie, a group before a field alone at the same place.
+std::vector<tGroup> Units(const std::vector<sField>& fields) {
+  std::map<std::string, tGroup> byRole;
+  for (const sField& field : fields) {
+    if (!field.role.empty()) byRole[field.role].push_back(field);
+  }
+  const std::vector<bool> first = FirstOfTheirKind(fields);
+  std::vector<tGroup> units;
+  for (const auto& [role, group] : byRole) {
+    if (group.size() > 1) units.push_back(group);
+  }
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].role.empty() || first[i] || byRole[fields[i].role].size() == 1) units.push_back({fields[i]});
+  }
+  std::stable_sort(units.begin(), units.end(), [](const tGroup& a, const tGroup& b) {
+    return a.front().offset < b.front().offset;
+  });
+  return units;
+}
+
+// The fields a pair may join, by record class: the members of the first
+// record of each class in file order; System.ini's values are one record.
+std::map<std::string, std::vector<sField>> FirstRecords(const std::vector<sField>& fields, bool text) {
+  if (text) return {{"System.ini", fields}};
+  const std::vector<bool> first = FirstOfTheirKind(fields);
+  std::map<std::string, std::vector<sField>> byClass;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    const auto [type, part] = RoleParts(fields[i].role);
+    if (first[i] && part == 'm') byClass[type].push_back(fields[i]);
+  }
+  return byClass;
+}
+
+// The first records whose class no earlier file has paired: a class's pairs
+// are made once, in the first file that holds it. Another file's first
+// record of the class has the same layout, and a pair sets both its fields,
+// so it would add only its other fields' values, at the cost of a stage's
+// thousands of pair runs in every stage file and in the replay.
+std::vector<std::vector<sField>> RecordsToPair(const std::vector<sField>& fields, bool text,
+                                               std::set<std::string>& paired) {
+  std::vector<std::vector<sField>> records;
+  for (auto& [type, members] : FirstRecords(fields, text)) {
+    if (paired.insert(type).second) records.push_back(std::move(members));
+  }
+  return records;
+}
+
+// Each field of a first record with each of the `window` fields after it in
+// the record (a switch and its value, a size and its count, a position and
+// a size lie within a few members), and each block of two neighbouring
+// fields with each block that starts within the window after it and does
+// not overlap it; each with the unit of its first field alone.
+std::vector<std::pair<std::size_t, sPair>> Pairs(const std::vector<tGroup>& units,
+                                                 const std::vector<std::vector<sField>>& records,
+                                                 std::size_t window) {
+  std::map<std::size_t, std::size_t> unitAt;
+  for (std::size_t u = 0; u < units.size(); ++u) {
+    if (units[u].size() == 1) unitAt[units[u].front().offset] = u;
+  }
+  std::vector<std::pair<std::size_t, sPair>> pairs;
+  for (const std::vector<sField>& record : records) {
+    for (std::size_t i = 0; i < record.size(); ++i) {
+      const std::size_t unit = unitAt.at(record[i].offset);
+      for (std::size_t j = i + 1; j < record.size() && j <= i + window; ++j) {
+        pairs.push_back({unit, {{record[i]}, {record[j]}}});
+      }
+      for (std::size_t j = i + 2; j + 1 < record.size() && j <= i + window; ++j) {
+        pairs.push_back({unit, {{record[i], record[i + 1]}, {record[j], record[j + 1]}}});
+      }
+    }
+  }
+  return pairs;
 }
 
 // The fields of each target as its route's readers read them: one unchanged
@@ -935,7 +1180,11 @@ bool FindFields(const fs::path& base, std::vector<sTarget>& targets, const sOpti
       return false;
     }
   }
-  for (sTarget& target : targets) target.groups = Groups(target.fields);
+  std::set<std::string> paired;
+  for (sTarget& target : targets) {
+    target.units = Units(target.fields);
+    target.pairs = Pairs(target.units, RecordsToPair(target.fields, target.text, paired), options.window);
+  }
   return true;
 }
 
@@ -958,41 +1207,71 @@ void SortChanges(std::vector<sChange>& changes) {
   std::sort(changes.begin(), changes.end(), [](const sChange& a, const sChange& b) { return a.offset < b.offset; });
 }
 
-// Single runs: each group at each extreme of its width. Pair runs: each
-// group with the next in the file (a member with the one after it in its
-// record, a value with the next value), both at the same kind of extreme.
-// Every single run comes before the first pair run.
+// What a sweep's runs cover.
+struct sCounts {
+  std::size_t fields = 0;   // in the chosen groups and fields alone
+  std::size_t groups = 0;   // of several fields
+  std::size_t singles = 0;  // fields alone
+  std::size_t pairs = 0;
+};
+
+// The units of a target that --first, --count and --stride choose.
+std::vector<bool> ChosenUnits(std::size_t count, const sOptions& options) {
+  std::vector<bool> chosen(count, false);
+  const std::size_t end = options.count == SIZE_MAX ? count : std::min(count, options.first + options.count);
+  for (std::size_t u = options.first; u < end; u += options.stride) chosen[u] = true;
+  return chosen;
+}
+
+// A run for each extreme of the unit's width that changes it.
+void AddSingleRuns(std::size_t t, const sTarget& target, const std::string& original, const tGroup& unit,
+                   std::vector<sJob>& jobs) {
+  for (const std::string& value : SingleValues(unit.front(), target.text)) {
+    sJob job{t, {}};
+    if (SetGroup(unit, original, value, job.changes)) jobs.push_back(std::move(job));
+  }
+}
+
+// A run for each kind of pair; a pair with a side already at its value is
+// one of the single runs.
+void AddPairRuns(std::size_t t, const sTarget& target, const std::string& original, const sPair& pair,
+                 std::vector<sJob>& jobs) {
+  using tKinds = std::span<const std::pair<eExtreme, eExtreme>>;
+  const tKinds kinds = pair.first.size() > 1 ? tKinds(kBlockPairKinds) : tKinds(kPairKinds);
+  for (const auto& [firstKind, secondKind] : kinds) {
+    sJob job{t, {}};
+    if (!SetGroup(pair.first, original, ExtremeValue(pair.first.front(), target.text, firstKind), job.changes) ||
+        !SetGroup(pair.second, original, ExtremeValue(pair.second.front(), target.text, secondKind), job.changes)) {
+      continue;
+    }
+    SortChanges(job.changes);
+    jobs.push_back(std::move(job));
+  }
+}
+
+// Single runs: each unit at each extreme of its width. Pair runs: the pairs
+// made with the chosen units, at each kind of kPairKinds. Every single run
+// comes before the first pair run.
 std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
-                           const sOptions& options, std::size_t& fields, std::size_t& singles, std::size_t& pairs) {
+                           const sOptions& options, sCounts& counts) {
   std::vector<sJob> jobs;
   std::vector<sJob> pairJobs;
-  fields = singles = pairs = 0;
+  counts = sCounts{};
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const sTarget& target = targets[t];
-    const std::string& original = originals[t];
-    const std::size_t count = target.groups.size();
-    const std::size_t end = options.count == SIZE_MAX ? count : std::min(count, options.first + options.count);
-    for (std::size_t g = options.first; g < end; g += options.stride) {
-      const tGroup& group = target.groups[g];
-      fields += group.size();
-      ++singles;
-      for (const std::string& value : SingleValues(group.front(), target.text)) {
-        sJob job{t, {}};
-        if (SetGroup(group, original, value, job.changes)) jobs.push_back(std::move(job));
-      }
-      if (!options.pairs || g + 1 >= count) continue;
-      const tGroup& next = target.groups[g + 1];
-      ++pairs;
-      for (int kind = 0; kind < kExtremeKinds; ++kind) {
-        sJob job{t, {}};
-        // A pair with a group already at its value is one of the single runs.
-        if (!SetGroup(group, original, PairValue(group.front(), target.text, kind), job.changes) ||
-            !SetGroup(next, original, PairValue(next.front(), target.text, kind), job.changes)) {
-          continue;
-        }
-        SortChanges(job.changes);
-        pairJobs.push_back(std::move(job));
-      }
+    const std::vector<bool> chosen = ChosenUnits(target.units.size(), options);
+    for (std::size_t u = 0; u < target.units.size(); ++u) {
+      if (!chosen[u]) continue;
+      const tGroup& unit = target.units[u];
+      counts.fields += unit.size();
+      ++(unit.size() == 1 ? counts.singles : counts.groups);
+      AddSingleRuns(t, target, originals[t], unit, jobs);
+    }
+    if (!options.pairs) continue;
+    for (const auto& [unit, pair] : target.pairs) {
+      if (!chosen[unit]) continue;
+      ++counts.pairs;
+      AddPairRuns(t, target, originals[t], pair, pairJobs);
     }
   }
   jobs.insert(jobs.end(), std::make_move_iterator(pairJobs.begin()), std::make_move_iterator(pairJobs.end()));
@@ -1066,6 +1345,10 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
       options.warm = false;
       continue;
     }
+    if (name == "--resume") {
+      options.resume = true;
+      continue;
+    }
     if (i + 1 >= argc) return false;
     const std::string value = argv[++i];
     if (name == "--game") options.game = value;
@@ -1078,6 +1361,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (name == "--stride") options.stride = std::max(1, std::atoi(value.c_str()));
     else if (name == "--first") options.first = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--count") options.count = std::strtoull(value.c_str(), nullptr, 10);
+    else if (name == "--window") options.window = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--slow") options.slow = std::max(0.1, std::atof(value.c_str()));
     else if (name == "--frame-limit") options.frameLimit = std::max(1, std::atoi(value.c_str()));
     else return false;
@@ -1085,26 +1369,47 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
   return !options.game.empty() && !options.keysDir.empty() && !options.saveKeys.empty();
 }
 
-std::vector<sFinding> ReadFindings(const fs::path& path) {
-  std::vector<sFinding> findings;
+// What the record files in the out folder hold: the runs done, and the
+// finding of each that had one.
+struct sRecords {
+  std::set<std::size_t> done;
+  std::map<std::size_t, sFinding> findings;
+};
+
+void ReadRecordFile(const fs::path& path, sRecords& records) {
   std::ifstream in(path);
+  std::map<std::size_t, sFinding> found;
+  std::size_t run = 0;
   sFinding finding;
   bool report = false;
   for (std::string line; std::getline(in, line);) {
+    if (line == "SITTING") report = false;
     if (report) {
       if (line == "END") {
-        findings.push_back(finding);
+        found[run] = finding;
         finding = sFinding{};
         report = false;
       } else {
         finding.report += line + "\n";
       }
-    } else if (line.rfind("KEY ", 0) == 0) finding.key = line.substr(4);
+    } else if (line.rfind("DONE ", 0) == 0) records.done.insert(std::strtoull(line.c_str() + 5, nullptr, 10));
+    else if (line.rfind("RUN ", 0) == 0) run = std::strtoull(line.c_str() + 4, nullptr, 10);
+    else if (line.rfind("KEY ", 0) == 0) finding.key = line.substr(4);
     else if (line.rfind("FILE ", 0) == 0) finding.file = line.substr(5);
     else if (line.rfind("CHANGE ", 0) == 0) finding.change = line.substr(7);
     else if (line == "REPORT") report = true;
+    else if (line == "SITTING") finding = sFinding{};
   }
-  return findings;
+  for (auto& [index, kept] : found) {
+    if (records.done.count(index) != 0) records.findings[index] = std::move(kept);
+  }
+}
+
+// Every worker's records, of this sitting and the earlier ones.
+sRecords ReadRecords(const sOptions& options) {
+  sRecords records;
+  for (const fs::path& path : RecordFiles(options)) ReadRecordFile(path, records);
+  return records;
 }
 
 // A slow run counts only when it is slow again, measured against the
@@ -1125,24 +1430,33 @@ bool SlowAgain(const sFinding& finding, const std::vector<sTarget>& targets, con
   return false;
 }
 
-int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, std::size_t fields,
-              std::size_t singles, std::size_t pairs, std::size_t done, double seconds, const fs::path& base,
-              const sOptions& options) {
+// The findings of every run done, a slow one only when it is slow again.
+std::vector<sFinding> ConfirmedFindings(const sRecords& records, const std::vector<sTarget>& targets,
+                                        const std::vector<sJob>& jobs, const fs::path& base, const sOptions& options) {
   std::vector<sFinding> all;
-  for (int w = 0; w < options.jobs; ++w) {
-    for (const sFinding& found : ReadFindings(fs::path(options.out) / ("w" + std::to_string(w) + ".found"))) {
-      if (IsSlowOnly(found) && !SlowAgain(found, targets, jobs, base, options)) continue;
-      all.push_back(found);
-    }
+  for (const auto& [run, found] : records.findings) {
+    if (IsSlowOnly(found) && !SlowAgain(found, targets, jobs, base, options)) continue;
+    all.push_back(found);
   }
   std::sort(all.begin(), all.end(), [](const sFinding& a, const sFinding& b) {
     return std::tie(a.key, a.file, a.change) < std::tie(b.key, b.file, b.change);
   });
+  return all;
+}
+
+// The summary of the whole sweep, this sitting's runs and the earlier
+// sittings' alike; `made` are this sitting's.
+int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sCounts& counts,
+              std::size_t made, double seconds, const fs::path& base, const sOptions& options) {
+  const sRecords records = ReadRecords(options);
+  const std::vector<sFinding> all = ConfirmedFindings(records, targets, jobs, base, options);
+  const std::size_t done = records.done.size();
   std::ofstream full(fs::path(options.out) / "findings.txt");
   std::printf("\n=== kestrova4-sweep summary ===\n");
-  std::printf("files %zu, fields %zu in %zu groups, pairs %zu, runs %zu, -j %d, %.0f s (%.1f runs/s)\n",
-              targets.size(), fields, singles, pairs, jobs.size(), options.jobs, seconds,
-              seconds > 0 ? done / seconds : 0.0);
+  std::printf("files %zu, fields %zu in %zu groups and %zu alone, pairs %zu, runs %zu (%zu done before this sitting), "
+              "-j %d, %.0f s (%.1f runs/s)\n",
+              targets.size(), counts.fields, counts.groups, counts.singles, counts.pairs, jobs.size(),
+              done - std::min(done, made), options.jobs, seconds, seconds > 0 ? made / seconds : 0.0);
   std::size_t distinct = 0;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t j = i;
@@ -1158,8 +1472,71 @@ int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs
   }
   std::printf("%zu distinct finding(s) in %zu run(s); reports in %s\n", distinct, all.size(),
               (fs::path(options.out) / "findings.txt").c_str());
-  if (done != jobs.size()) std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped)\n", done, jobs.size());
+  if (done != jobs.size()) {
+    std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped; --resume goes on)\n", done, jobs.size());
+  }
   return all.empty() && done == jobs.size() ? 0 : 1;
+}
+
+// ---------------------------------------------------------------------------
+// Sittings: a sweep that --resume goes on with must be the same sweep, the
+// same runs by the same player.
+
+std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
+  for (const char byte : bytes) {
+    hash ^= static_cast<unsigned char>(byte);
+    hash *= 0x100000001b3ull;
+  }
+  return hash;
+}
+
+constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
+
+// The sweep's identity: the runs in their order, with the limits they are
+// judged by, and this program with the player built into it.
+std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options) {
+  std::uint64_t runs = Fnv1a(kFnvStart, std::to_string(options.slow) + " " + std::to_string(options.frameLimit));
+  for (const sJob& job : jobs) {
+    const sTarget& target = targets[job.target];
+    runs = Fnv1a(runs, target.file + " " + Describe(job.changes, target.text) + "\n");
+  }
+  std::string program;
+  ReadFile("/proc/self/exe", program);
+  char text[64];
+  std::snprintf(text, sizeof text, "runs %016llx\nplayer %016llx\n", static_cast<unsigned long long>(runs),
+                static_cast<unsigned long long>(Fnv1a(kFnvStart, program)));
+  return text;
+}
+
+// Readies the out folder's records: kept with --resume when the earlier
+// sitting's fingerprint is this sweep's, else cleared. False, with the
+// reason, when --resume finds another sweep's records there.
+bool PrepareRecords(const std::string& fingerprint, const sOptions& options) {
+  const fs::path path = fs::path(options.out) / "sweep.fingerprint";
+  std::string earlier;
+  if (options.resume && ReadFile(path, earlier)) {
+    if (earlier == fingerprint) return true;
+    std::fprintf(stderr,
+                 "kestrova4-sweep: %s holds the runs of another sweep (another job list or another build):\n"
+                 "%swhere this one is\n%srun without --resume, or with another --out, to start afresh\n",
+                 options.out.c_str(), earlier.c_str(), fingerprint.c_str());
+    return false;
+  }
+  for (const fs::path& file : RecordFiles(options)) fs::remove(file);
+  const fs::path fresh = path.string() + ".new";
+  if (!WriteFile(fresh, fingerprint)) return false;
+  fs::rename(fresh, path);
+  return true;
+}
+
+// The runs no sitting has finished yet, in their order.
+std::vector<std::size_t> PendingRuns(std::size_t count, const sOptions& options) {
+  const sRecords records = ReadRecords(options);
+  std::vector<std::size_t> pending;
+  for (std::size_t run = 0; run < count; ++run) {
+    if (records.done.count(run) == 0) pending.push_back(run);
+  }
+  return pending;
 }
 
 }  // namespace
@@ -1170,8 +1547,8 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: kestrova4-sweep --game DIR --keys-dir DIR --save-keys FILE [-j N] [--only TEXT] [--stride N]\n"
-               "                       [--first N] [--count M] [--no-pairs] [--cold] [--cases FILE] [--slow S]\n"
-               "                       [--frame-limit S] [--out DIR] [--list]\n"
+               "                       [--first N] [--count M] [--no-pairs] [--window N] [--cold] [--cases FILE]\n"
+               "                       [--slow S] [--frame-limit S] [--out DIR] [--resume] [--list]\n"
                "(see the comment at the top of tools/sweep/DataSweep.cpp)\n",
                stderr);
     return 2;
@@ -1194,20 +1571,25 @@ int main(int argc, char** argv) {
   std::vector<std::string> originals(targets.size());
   for (std::size_t t = 0; t < targets.size(); ++t) ReadFile(base / targets[t].file, originals[t]);
   std::vector<sJob> jobs;
-  std::size_t fields = 0;
-  std::size_t singles = 0;
-  std::size_t pairs = 0;
+  sCounts counts;
   if (options.cases.empty()) {
-    jobs = MakeJobs(targets, originals, options, fields, singles, pairs);
+    jobs = MakeJobs(targets, originals, options, counts);
   } else if (!ReadCases(targets, originals, options.cases, jobs)) {
     return 2;
   }
   for (const sTarget& target : targets) {
-    std::printf("%-38s %6zu fields %5zu groups  %s %lld frames\n", target.file.c_str(), target.fields.size(),
-                target.groups.size(), target.route.name.c_str(), static_cast<long long>(target.route.frames));
+    std::printf("%-38s %6zu fields %5zu units %6zu pairs  %s %lld frames\n", target.file.c_str(),
+                target.fields.size(), target.units.size(), target.pairs.size(), target.route.name.c_str(),
+                static_cast<long long>(target.route.frames));
   }
-  std::printf("%zu fields in %zu groups, %zu pairs of groups, %zu runs\n", fields, singles, pairs, jobs.size());
+  std::printf("%zu fields in %zu groups and %zu alone, %zu pairs, %zu runs\n", counts.fields, counts.groups,
+              counts.singles, counts.pairs, jobs.size());
   if (options.list) return 0;
+  if (!PrepareRecords(Fingerprint(targets, jobs, options), options)) return 2;
+  const std::vector<std::size_t> pending = PendingRuns(jobs.size(), options);
+  if (pending.size() < jobs.size()) {
+    std::printf("%zu of %zu runs done by earlier sittings\n", jobs.size() - pending.size(), jobs.size());
+  }
 
   auto* shared = static_cast<sShared*>(
       ::mmap(nullptr, sizeof(sShared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0));
@@ -1218,7 +1600,7 @@ int main(int argc, char** argv) {
   for (int w = 0; w < options.jobs; ++w) {
     const pid_t pid = ::fork();
     if (pid == 0) {
-      Work(w, targets, jobs, shared, base, options);
+      Work(w, targets, jobs, pending, shared, base, options);
       std::fflush(nullptr);
       ::_exit(0);
     }
@@ -1238,11 +1620,11 @@ int main(int argc, char** argv) {
     if (now - lastNote > 30) {
       lastNote = now;
       const double seconds = now - start;
-      const std::uint64_t done = shared->done.load();
+      const std::uint64_t done = shared->done.load() + (jobs.size() - pending.size());
       std::fprintf(stderr, "kestrova4-sweep: %llu of %zu runs, %.0f s\n", static_cast<unsigned long long>(done),
                    jobs.size(), seconds);
     }
   }
   const double seconds = NowSeconds() - start;
-  return Summarise(targets, jobs, fields, singles, pairs, shared->done.load(), seconds, base, options);
+  return Summarise(targets, jobs, counts, shared->done.load(), seconds, base, options);
 }
