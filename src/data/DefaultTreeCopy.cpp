@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstddef>
+#include <functional>
 #include <limits>
 #include <map>
 #include <optional>
@@ -271,11 +272,13 @@ class cLinkedTreeWalk {
 };
 
 // What a copy would write. Each folder is measured once, and kept by its
-// identity (a few bytes, where its path would take as many as its depth);
-// every further link to it adds the measure kept, so measuring costs the
-// distinct folders and the links, not the tree they multiply into. Only whole
-// measures are kept, and a loop is refused before its folder's measure is
-// whole, so a kept measure never hides a loop.
+// identity with a hash of its path (a few bytes, where its path would take as
+// many as its depth); every further link to it adds the measure kept, so
+// measuring costs the distinct folders and the links, not the tree they
+// multiply into. The path's hash tells apart one folder mounted at two
+// places, whose links lead from where each lies. Only whole measures are
+// kept, and a loop is refused before its folder's measure is whole, so a kept
+// measure never hides a loop.
 class cTreeMeasure : cLinkedTreeWalk {
  public:
   cTreeMeasure(cTreePlaces places, const cTreeSize& most, cTreeWalkCost& cost)
@@ -291,7 +294,8 @@ class cTreeMeasure : cLinkedTreeWalk {
       ReportCopyFailure(folder, ec.message());
       return std::nullopt;
     }
-    const auto kept = m_Measured.find(identity);
+    const tMeasureKey key{identity, std::hash<std::string>{}(folder.native())};
+    const auto kept = m_Measured.find(key);
     if (kept != m_Measured.end()) return kept->second;
     cTreeSize size;
     const bool measured = VisitFolder(folder, [&](const fs::path& entry) {
@@ -303,8 +307,8 @@ class cTreeMeasure : cLinkedTreeWalk {
       return !passed;
     });
     if (!measured) return std::nullopt;
-    m_Measured.emplace(identity, size);
-    Cost().nMeasureKeyBytes += sizeof identity;
+    m_Measured.emplace(key, size);
+    Cost().nMeasureKeyBytes += sizeof key;
     return size;
   }
 
@@ -329,7 +333,8 @@ class cTreeMeasure : cLinkedTreeWalk {
   }
 
   cTreeSize m_Most;
-  std::map<plat::sFileIdentity, cTreeSize> m_Measured;
+  using tMeasureKey = std::pair<plat::sFileIdentity, std::size_t>;
+  std::map<tMeasureKey, cTreeSize> m_Measured;
 };
 
 // Copies entry by entry, counting what it writes against its budget.

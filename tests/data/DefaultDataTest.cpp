@@ -4,6 +4,10 @@
 #include "data/DefaultData.h"
 
 #include <gtest/gtest.h>
+#include <sched.h>
+#include <sys/mount.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdint>
@@ -354,6 +358,39 @@ TEST_F(DefaultData, ADeepChainCopiesWithoutADescriptorForEachLevel) {
   fs::path leaf = "data";
   for (int level = 0; level < kDepth; ++level) leaf /= "l0";
   EXPECT_TRUE(fs::is_regular_file(leaf / "leaf.dat"));
+}
+
+// One folder mounted at two places in default\ (a bind mount) is two
+// folders to the copy, as to the system: a link inside it leads from where
+// each lies, so each copies what its own link leads to. Run in a child with a
+// mount namespace of its own; skipped where the system gives none.
+TEST_F(DefaultData, AFolderMountedAtTwoPlacesCopiesWhatEachPlacesLinksLeadTo) {
+  constexpr int kNoMountNamespace = 125;
+  MakeDefaultTree();
+  fs::create_directories("other");
+  fs::create_directories("default/m1");
+  fs::create_directories("default/sub/m2");
+  fs::create_symlink("../f", "other/r");
+  recordtest::WriteFileBytes("default/f", std::vector<std::uint8_t>(10, 'a'));
+  recordtest::WriteFileBytes("default/sub/f", std::vector<std::uint8_t>(1000, 'b'));
+  const pid_t child = ::fork();
+  ASSERT_GE(child, 0);
+  if (child == 0) {
+    if (::unshare(CLONE_NEWNS) != 0 || ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0 ||
+        ::mount("other", "default/m1", nullptr, MS_BIND, nullptr) != 0 ||
+        ::mount("other", "default/sub/m2", nullptr, MS_BIND, nullptr) != 0) {
+      ::_exit(kNoMountNamespace);
+    }
+    if (!CreateDefaultData(nullptr)) ::_exit(1);
+    const bool eachItsOwn = fs::file_size("data/m1/r") == 10 && fs::file_size("data/sub/m2/r") == 1000;
+    ::_exit(eachItsOwn ? 0 : 2);
+  }
+  int status = 0;
+  ASSERT_EQ(::waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  if (WEXITSTATUS(status) == kNoMountNamespace) GTEST_SKIP() << "no mount namespace of its own here";
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "1: refused, 2: a place copied what the other's link leads to\n"
+                                    << recordtest::ReportText();
 }
 
 // Links may lead to one shared folder in the game folder any number of times;
