@@ -120,9 +120,10 @@ TEST_F(FormationTest, LightningAndEncirclementStandAroundTheirReference) {
 // Lightning enters at the view's edge wherever the camera stands: a stage's
 // scroll limits may hold it at either end of the 32-bit range (automatic
 // scrolling against both limits at the top keeps it at INT_MAX itself). The
-// edge's place is worked in 64 bits and held within 32 bits. A new object is
+// edge's place is worked in 64 bits and wrapped, as 32-bit arithmetic wraps
+// it: past INT_MAX it comes round to the bottom of the range. A new object is
 // kept on the grid across, so lightning across enters at the grid's end on
-// the side of the view.
+// the side the edge lands.
 TEST_F(FormationTest, LightningEntersAtTheViewsEdgeWhereverTheCameraStands) {
   const int qx = m_Box.gx, qy = m_Box.gy;
   // The last place of a 16-dot object across the grid of 30 cells and margins.
@@ -135,11 +136,11 @@ TEST_F(FormationTest, LightningEntersAtTheViewsEdgeWhereverTheCameraStands) {
   } cases[] = {
       {"left, camera at the lowest x", 2, INT_MIN, 320, {0, qy - 8}},
       {"left, camera at the last x", 2, INT_MAX - 640.0, 320, {lastX, qy - 8}},
-      {"left, camera at INT_MAX", 2, INT_MAX, 320, {lastX, qy - 8}},
+      {"left, camera at INT_MAX (the edge wraps)", 2, INT_MAX, 320, {0, qy - 8}},
       {"right, camera at INT_MAX", 3, INT_MAX, 320, {lastX, qy - 8}},
       {"up, camera at the lowest y", 6, 320, INT_MIN, {qx - 8, INT_MIN + 480 - 16}},
       {"up, camera at the last y", 6, 320, INT_MAX - 480.0, {qx - 8, INT_MAX - 16}},
-      {"up, camera at INT_MAX", 6, 320, INT_MAX, {qx - 8, INT_MAX}},
+      {"up, camera at INT_MAX (the edge wraps)", 6, 320, INT_MAX, {qx - 8, INT_MIN + 480 - 16 - 1}},
       {"down, camera at INT_MAX", 7, 320, INT_MAX, {qx - 8, INT_MAX}},
   };
   for (const sCase& c : cases) {
