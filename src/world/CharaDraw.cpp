@@ -457,12 +457,15 @@ void DrawHeroLight(cHero& hero, DDSURFACEDATA* target) {
   DDSURFACEDATA* darkness = TableSurface(SURF_DARKNESS);
   if (!darkness->HasSurface()) return;
   const int r = hero.m_nLightRadius;
-  int sx = darkness->nWidth / 2 - hero.m_GfxW / 2 - hero.m_ScrLeft;
-  if (shape == 2 || shape == 4) sx += hero.FacingSign() * (hero.m_GfxW / 2 - r);
-  int sy = darkness->nHeight / 2 - hero.m_GfxH / 2 - hero.m_ScrTop;
-  sx = std::clamp(sx, 0, std::max(0, darkness->nWidth - 640));
-  sy = std::clamp(sy, 0, std::max(0, darkness->nHeight - 480));
-  DDBlt(target, 0, 0, 640, 480, darkness, sx, sy, 1);
+  // A camera held at an end of the 32-bit range puts the hero's screen
+  // position near the other end: the corner is found in 64 bits, then
+  // clamped onto the darkness.
+  int64_t sx = int64_t{darkness->nWidth / 2} - hero.m_GfxW / 2 - hero.m_ScrLeft;
+  if (shape == 2 || shape == 4) sx += hero.FacingSign() * (int64_t{hero.m_GfxW / 2} - r);
+  const int64_t sy = int64_t{darkness->nHeight / 2} - hero.m_GfxH / 2 - hero.m_ScrTop;
+  const int left = static_cast<int>(std::clamp<int64_t>(sx, 0, std::max(0, darkness->nWidth - 640)));
+  const int top = static_cast<int>(std::clamp<int64_t>(sy, 0, std::max(0, darkness->nHeight - 480)));
+  DDBlt(target, 0, 0, 640, 480, darkness, left, top, 1);
 }
 
 void DrawItemIcon(cChara& chara, DDSURFACEDATA* target) {

@@ -187,7 +187,9 @@ void PlaceAround(FormationStep& step, const cShooterBox& box) {
 // The lightning line: objects enter from the view's edge behind the
 // direction of travel, lined up on the reference. The reference's centre can
 // lie anywhere in the 32-bit range (a stage header's box sizes place it): the
-// places are worked in 64 bits and wrapped.
+// places are worked in 64 bits and wrapped, the view's far edge too: a
+// camera held at the top of the range (scroll limits at the top) puts it at
+// the bottom, as 32-bit arithmetic does.
 void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) {
   const int I = g_System.m_bGaplessLightning != 0 ? 0 : Param(edShot, 0) * 16;
   const int rows = LightningRows(edShot);
@@ -200,7 +202,7 @@ void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) 
   switch (step.m_DirCode) {
     case DIR_CODE_LEFT:
     case DIR_CODE_RIGHT:
-      step.m_X = step.m_DirCode == DIR_CODE_LEFT ? camX + kScreenWidth - w : camX;
+      step.m_X = step.m_DirCode == DIR_CODE_LEFT ? WrapToI32(int64_t{camX} + kScreenWidth - w) : camX;
       step.m_Y = WrapToI32(int64_t{qy} - h / 2);
       step.m_StepX = step.m_DirCode == DIR_CODE_LEFT ? -w - I : I + w;
       step.m_RowStepY = S;
@@ -208,7 +210,7 @@ void PlaceLightning(FormationStep& step, const cEdShot& edShot, int qx, int qy) 
     case DIR_CODE_UP:
     case DIR_CODE_DOWN:
       step.m_X = WrapToI32(int64_t{qx} - w / 2);
-      step.m_Y = step.m_DirCode == DIR_CODE_UP ? camY + kScreenHeight - h : camY;
+      step.m_Y = step.m_DirCode == DIR_CODE_UP ? WrapToI32(int64_t{camY} + kScreenHeight - h) : camY;
       step.m_StepY = step.m_DirCode == DIR_CODE_UP ? -h - I : I + h;
       step.m_RowStepX = S;
       break;

@@ -48,14 +48,37 @@ int Time(const cScrEffectPlayer& p) { return p.Param(1); }
 // 32-bit limits it leaves the range, which gives the x86 INT_MIN.
 int Value(const cScrEffectPlayer& p) { return TruncToI32(p.m_Current); }
 
+// How far off the screen a centre is held. A stage's scroll limits may put
+// the camera at either end of the 32-bit range while the hero stays in the
+// stage, 2^31 dots away. Held here, a centre stays off the screen on its own
+// side, where every effect draws as at the true distance, and a screen size
+// added to it or taken from it stays within 32 bits.
+constexpr std::int64_t kFarOffScreen = std::int64_t{1} << 30;
+
+// Where a box's centre lies on the screen along one axis: its distance from
+// the camera truncated, plus half the box. A distance that is not a number
+// (a broken position) lands far left or up, where the x86 conversion put it.
+int ScreenCentre(double position, double camera, int boxSize) {
+  const double distance = position - camera;
+  if (std::isnan(distance)) return static_cast<int>(-kFarOffScreen);
+  // Beyond 2^32 every distance is held to the same place.
+  const auto whole = static_cast<std::int64_t>(std::clamp(distance, -0x1p32, 0x1p32));
+  return static_cast<int>(std::clamp(whole + boxSize / 2, -kFarOffScreen, kFarOffScreen));
+}
+
 // The centre of player character 0 on the screen.
 void HeroCentre(const cGameScene& scene, int& x, int& y) {
   x = 320;
   y = 240;
   const cHero* hero = StageHero();
   if (hero == nullptr) return;
-  x = static_cast<int>(hero->m_X - scene.m_ScrollX.m_Position) + hero->m_BoxW / 2;
-  y = static_cast<int>(hero->m_Y - scene.m_ScrollY.m_Position) + hero->m_BoxH / 2;
+  x = ScreenCentre(hero->m_X, scene.m_ScrollX.m_Position, hero->m_BoxW);
+  y = ScreenCentre(hero->m_Y, scene.m_ScrollY.m_Position, hero->m_BoxH);
+}
+
+// The larger of a centre's distances to the two edges of a screen `size` long.
+int FartherEdge(int centre, int size) {
+  return ClampToI32(std::max<std::int64_t>(centre, std::int64_t{size} - centre));
 }
 
 int Advance(cScrEffectPlayer& p, int frozen, int from, int to) {
@@ -179,8 +202,8 @@ int ScrEffectCircle(cGameScene& scene, int frozen) {
   DDSURFACEDATA* work = TakeFrame();
   {
     cOpaque opaque;
-    DDCircleWindow(&BackBuffer, bx, by, std::max(bx, 640 - bx), std::max(by, 480 - by), Value(p), p.Param(4), work, bx,
-                   by, 0);
+    DDCircleWindow(&BackBuffer, bx, by, FartherEdge(bx, 640), FartherEdge(by, 480), Value(p), p.Param(4), work, bx, by,
+                   0);
   }
   return Advance(p, frozen, p.Param(2), p.Param(3));
 }
@@ -195,7 +218,8 @@ int ScrEffectZoom(cGameScene& scene, int frozen) {
       const int w = static_cast<int>(640 / s), h = static_cast<int>(480 / s);
       int cx, cy;
       HeroCentre(scene, cx, cy);
-      const int left = std::clamp(cx - w / 2, 0, 640 - w), top = std::clamp(cy - h / 2, 0, 480 - h);
+      const int left = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{cx} - w / 2, 0, 640 - w));
+      const int top = static_cast<int>(std::clamp<std::int64_t>(std::int64_t{cy} - h / 2, 0, 480 - h));
       if (w > 0 && h > 0) DDBltEx(&BackBuffer, 0, 0, 640, 480, work, left, top, w, h, 1);
     } else {
       const int w = static_cast<int>(640 * s), h = static_cast<int>(480 * s);

@@ -1,8 +1,8 @@
 // Character drawing on both roads: the database images a special-bitmap
 // character and a sword draw from, facing either way; the HP gauge's trail;
-// the hero's area marks; a right-facing cell through the chara effects; the
-// zoom, lens and 8-bit blur of the chara effects; and the invincibility flash
-// around the drawers that read the source cell.
+// the hero's area marks and light; a right-facing cell through the chara
+// effects; the zoom, lens and 8-bit blur of the chara effects; and the
+// invincibility flash around the drawers that read the source cell.
 
 #include <gtest/gtest.h>
 
@@ -112,6 +112,13 @@ class CharaDrawFixture : public worldtest::cWorldFixture {
     chara.m_OnScreen = 1;
     chara.UpdateRect();
     return chara;
+  }
+
+  // A palette whose entry i is the colour (i, 1, 2): every entry its own.
+  static void MakeNumberedPalette() {
+    for (int i = 0; i < 256; ++i)
+      g_Palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 1, 2, 0};
+    g_PaletteWork = g_Palette;
   }
 
   void ClearScreen(std::uint32_t rgb) {
@@ -367,9 +374,7 @@ TEST_F(GaugeTest, TheTrailShrinksToNothingWhileTheTimerComesDownTo60) {
 TEST_F(CharaDrawFixture, EachAreaMarkIsDrawnOnItsRectangle) {
   drawtest::cTestLayer layer(eRoad::DirectDraw, 640, 480);
   ASSERT_TRUE(layer.Started());
-  for (int i = 0; i < 256; ++i)
-    g_Palette[static_cast<std::size_t>(i)] = {static_cast<std::uint8_t>(i), 1, 2, 0};
-  g_PaletteWork = g_Palette;
+  MakeNumberedPalette();
   g_Stage.m_HeroBlockBox = {16, 24};
   g_Stage.m_HeroBlockBoxBottom = 1;
   g_Stage.m_HeroCharaBox = {20, 20};
@@ -407,6 +412,60 @@ TEST_F(CharaDrawFixture, EachAreaMarkIsDrawnOnItsRectangle) {
     for (const auto& [x, y] : {std::pair{r.x, r.y}, {r.x + r.w - 1, r.y + r.h - 1}})
       EXPECT_EQ(PalNumToRGB(static_cast<std::uint32_t>(r.colour)), drawtest::Rgb(drawtest::PixelAt(BackBuffer, x, y)))
           << "corner (" << x << ", " << y << ")";
+  }
+}
+
+// ---- the hero's light ----
+
+// The darkness is laid over the screen with its hole on the hero's graphic.
+// A stage's scroll limits may hold the camera at either end of the 32-bit
+// range while the hero stays in the stage: its screen position then lies
+// near the far end of the range, and the hole, like the hero, far off the
+// screen, which is dark all over.
+TEST_F(CharaDrawFixture, TheLightFollowsTheHeroWhereverTheCameraStands) {
+  drawtest::cTestLayer layer(eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeNumberedPalette();
+  // The hole is cut in the colour key, so the frame shows through it.
+  g_System.m_bTransparent = 1;
+  g_System.m_nTransparentRed = drawtest::kKeyRed;
+  g_System.m_nTransparentGreen = drawtest::kKeyGreen;
+  g_System.m_nTransparentBlue = drawtest::kKeyBlue;
+  cGameScene& scene = MakeScene(40, 30, 1, 320, 320);
+  cCharaData data;
+  data.m_nOperator = CHARA_BY_PLAYER;
+  data.m_nLightShape = 1;  // a circle around the hero
+  data.m_nSight = 40;      // the widest light: 640 dots
+  cHero hero;
+  hero.InitForStage(1, data, 0, 0, nullptr);
+  ASSERT_EQ(hero.m_nLightRadius, 640);
+  ASSERT_TRUE(PrepareLightSurfaces(hero.m_nLightRadius, 1));
+  // The graphic's top left 16 dots into the stage on both axes.
+  hero.m_X = 320 + 16 + hero.m_DrawOffX;
+  hero.m_Y = 320 + 16 + hero.m_DrawOffY;
+  const std::uint32_t frame = 0x00A0B0C0, dark = PalNumToRGB(16);
+  struct sCase {
+    const char* what;
+    double cameraX, cameraY;
+    bool lit;  // the hole around the graphic's centre (32, 32) on the screen
+  } cases[] = {
+      {"camera on the stage's corner", 320, 320, true},
+      {"camera at the lowest x", INT_MIN, 320, false},
+      {"camera at the lowest y", 320, INT_MIN, false},
+      {"camera at the last x", INT_MAX - 640.0, 320, false},
+      {"camera at the last y", 320, INT_MAX - 480.0, false},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene.m_ScrollX.m_Position = c.cameraX;
+    scene.m_ScrollY.m_Position = c.cameraY;
+    hero.UpdateScreenRect();
+    ClearScreen(frame);
+    DrawHeroLight(hero, &BackBuffer);
+    EXPECT_EQ(Shown(32, 32), c.lit ? frame : dark);
+    EXPECT_EQ(Shown(32 + 600, 32), c.lit ? frame : dark);
+    EXPECT_EQ(Shown(639, 479), dark);  // 776 dots from the graphic's centre
+    EXPECT_EQ(Shown(0, 479), c.lit ? frame : dark);
   }
 }
 

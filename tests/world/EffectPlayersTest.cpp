@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <array>
 #include <climits>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -21,6 +22,7 @@
 #include "world/Chara.h"
 #include "world/CharaEffectPlayer.h"
 #include "world/EffectPlayer.h"
+#include "world/Hero.h"
 #include "world/PicturePlayer.h"
 #include "world/SceneDraw.h"
 #include "world/ScrEffectPlayer.h"
@@ -349,6 +351,131 @@ TEST_F(EffectPlayersTest, ScreenEffectsAtTheEndsOfTheRangeEndLikeShortOnes) {
   }
   DDSetVirtualBackBuffer(0);
   DDReleaseSurface(work);
+}
+
+// The frame a screen-effect test starts from: every pixel its own colour,
+// x and y in the colour bits, opaque.
+std::uint32_t FramePixel(int x, int y) {
+  return 0xFF000000u | static_cast<std::uint32_t>(x) << 10 | static_cast<std::uint32_t>(y);
+}
+
+DDSURFACEDATA* ShownBackBuffer() {
+  DDSURFACEDATA* target = &BackBuffer;
+  DDMapBackBuffer(target);
+  return target;
+}
+
+void PaintFrame() {
+  plat::cPixelSurface& pixels = drawtest::PixelsOf(*ShownBackBuffer());
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) pixels.SetPixel(x, y, FramePixel(x, y));
+}
+
+std::uint32_t ShownRgb(int x, int y) { return drawtest::Rgb(drawtest::PixelAt(*ShownBackBuffer(), x, y)); }
+
+// One road's run of the test below: the circle, the zoom and the lens drawn
+// once each, the camera near the hero or at an end of the range, as the
+// scene draws them (under Direct3D through the virtual back buffer).
+void DrawCircleZoomAndLensAroundTheHero(drawtest::eRoad road) {
+  drawtest::cTestLayer layer(road, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  DDSURFACEDATA* work = TableSurface(SURF_WORK);
+  ASSERT_TRUE(DDCreateSurface(work, 640, 480, 1, 0, DTMEMORYTYPE_VIDEO_RT, 0, 0));
+  DDSetVirtualBackBuffer(1);
+  cGameScene& scene = *g_GameScene;
+  Player.assign(1, cHero());
+  cHero& hero = Player[0];
+  // A 32 x 32 box whose centre the camera at (320, 320) shows at (400, 200).
+  hero.m_X = 320 + 384;
+  hero.m_Y = 320 + 184;
+  hero.m_BoxW = hero.m_BoxH = 32;
+
+  // A circle of radius 0 draws nothing: the screen's blank colour.
+  PaintFrame();
+  StartScreenEffect(scene, 10, {10, 0, 0, 1, 0}, 0);
+  DrawScreenEffect(scene, 1);
+  const std::uint32_t blank = ShownRgb(320, 240);
+  ASSERT_NE(blank, drawtest::Rgb(FramePixel(320, 240)));
+
+  constexpr int kCircle = 10, kZoom = 11, kLens = 12;
+  constexpr double kNear = 320;
+  // Where the camera's far limit less a screen lies at the top of the range.
+  constexpr double kLastX = INT_MAX - 640.0, kLastY = INT_MAX - 480.0;
+  const std::array<int, 5> circle = {10, 50, 0, 1, 0};     // radius 50 in rows of 1
+  const std::array<int, 5> zoom = {10, 1280, 1280, 0, 0};  // twice the size
+  const std::array<int, 5> lens = {10, 100, 5, 0, 0};      // distance 100
+  struct sProbe {
+    int x, y;
+    int frameX, frameY;  // the frame pixel shown there; -1: blank
+  };
+  struct sCase {
+    const char* what;
+    int kind;
+    double cameraX, cameraY;
+    std::vector<sProbe> probes;
+  };
+  // The frame as it was.
+  const std::vector<sProbe> frameKept = {{0, 0, 0, 0}, {400, 200, 400, 200}, {639, 479, 639, 479}};
+  const sCase cases[] = {
+      // Row 0 of a disc of 50 keeps columns [centre - 49, centre + 49).
+      {"circle, camera near", kCircle, kNear, kNear,
+       {{400, 200, 400, 200}, {351, 200, 351, 200}, {350, 200, -1, -1}, {448, 200, 448, 200}, {449, 200, -1, -1},
+        {400, 160, 400, 160}, {0, 0, -1, -1}}},
+      {"circle, camera at the lowest x", kCircle, INT_MIN, kNear, {{400, 200, -1, -1}, {639, 200, -1, -1}}},
+      {"circle, camera at the last x", kCircle, kLastX, kNear, {{400, 200, -1, -1}, {0, 200, -1, -1}}},
+      {"circle, camera at the lowest y", kCircle, kNear, INT_MIN, {{400, 200, -1, -1}, {400, 479, -1, -1}}},
+      {"circle, camera at the last y", kCircle, kNear, kLastY, {{400, 200, -1, -1}, {400, 0, -1, -1}}},
+      // A 320 x 240 source centred on (400, 200): left 240, top 80, each
+      // pixel doubled.
+      {"zoom, camera near", kZoom, kNear, kNear, {{0, 0, 240, 80}, {101, 51, 290, 105}, {639, 479, 559, 319}}},
+      // Held inside the screen on the hero's side.
+      {"zoom, camera at the lowest x", kZoom, INT_MIN, kNear, {{0, 0, 320, 80}, {639, 479, 639, 319}}},
+      {"zoom, camera at the last x", kZoom, kLastX, kNear, {{0, 0, 0, 80}, {639, 479, 319, 319}}},
+      {"zoom, camera at the lowest y", kZoom, kNear, INT_MIN, {{0, 0, 240, 240}, {639, 479, 559, 479}}},
+      {"zoom, camera at the last y", kZoom, kNear, kLastY, {{0, 0, 240, 0}, {639, 479, 559, 239}}},
+      // The lens shows its own centre in place; far off the screen it finds
+      // nothing of the frame to magnify, which stays as it was.
+      {"lens, camera near", kLens, kNear, kNear, {{400, 200, 400, 200}}},
+      {"lens, camera at the lowest x", kLens, INT_MIN, kNear, frameKept},
+      {"lens, camera at the last x", kLens, kLastX, kNear, frameKept},
+      {"lens, camera at the lowest y", kLens, kNear, INT_MIN, frameKept},
+      {"lens, camera at the last y", kLens, kNear, kLastY, frameKept},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    scene.m_ScrollX.m_Position = c.cameraX;
+    scene.m_ScrollY.m_Position = c.cameraY;
+    PaintFrame();
+    StartScreenEffect(scene, c.kind, c.kind == kCircle ? circle : c.kind == kZoom ? zoom : lens, 0);
+    DrawScreenEffect(scene, 1);
+    for (const sProbe& p : c.probes) {
+      const std::uint32_t expected = p.frameX < 0 ? blank : drawtest::Rgb(FramePixel(p.frameX, p.frameY));
+      EXPECT_EQ(ShownRgb(p.x, p.y), expected) << "at (" << p.x << ", " << p.y << ")";
+    }
+    if (c.kind == kLens && c.cameraX == kNear && c.cameraY == kNear) {
+      // 100 dots right of the centre the lens shows a point nearer to it.
+      const std::uint32_t shown = ShownRgb(500, 200);
+      EXPECT_EQ(shown & 0x3FF, 200u);
+      EXPECT_GT(shown >> 10, 400u);
+      EXPECT_LT(shown >> 10, 500u);
+    }
+  }
+  scene.m_ScrEffect.Clear();
+  DDSetVirtualBackBuffer(0);
+  DDReleaseSurface(work);
+}
+
+// The circle, the zoom and the lens centre on the hero's box. The camera may
+// stand at either end of the 32-bit range (a stage's scroll limits put it
+// there) while the hero stays within the stage, 2^31 dots away: the effects
+// then draw as for a hero far off the screen on that side, and a camera near
+// the hero draws them around it.
+TEST_F(EffectPlayersTest, CircleZoomAndLensFollowTheHeroWhereverTheCameraStands) {
+  MakeScene(40, 30, 1, 320, 320);
+  for (const drawtest::eRoad road : {drawtest::eRoad::DirectDraw, drawtest::eRoad::Direct3D}) {
+    SCOPED_TRACE(road == drawtest::eRoad::Direct3D ? "Direct3D" : "DirectDraw");
+    DrawCircleZoomAndLensAroundTheHero(road);
+  }
 }
 
 // An effect's frames of one tenth each last six drawn frames; durations past

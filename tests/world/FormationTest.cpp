@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cmath>
 #include <functional>
 #include <utility>
@@ -113,6 +114,44 @@ TEST_F(FormationTest, LightningAndEncirclementStandAroundTheirReference) {
     settings.m_nFormationParams[1] = static_cast<int16_t>(c.rows);
     settings.m_nFormationParams[2] = static_cast<int16_t>(c.rowGap);
     EXPECT_EQ(FireFrom(settings), c.places);
+  }
+}
+
+// Lightning enters at the view's edge wherever the camera stands: a stage's
+// scroll limits may hold it at either end of the 32-bit range (automatic
+// scrolling against both limits at the top keeps it at INT_MAX itself). The
+// edge's place is worked in 64 bits and wrapped, as 32-bit arithmetic wraps
+// it: past INT_MAX it comes round to the bottom of the range. A new object is
+// kept on the grid across, so lightning across enters at the grid's end on
+// the side the edge lands.
+TEST_F(FormationTest, LightningEntersAtTheViewsEdgeWhereverTheCameraStands) {
+  const int qx = m_Box.gx, qy = m_Box.gy;
+  // The last place of a 16-dot object across the grid of 30 cells and margins.
+  const int lastX = (30 + 20) * 32 - 16;
+  struct sCase {
+    const char* what;
+    int direction;
+    double cameraX, cameraY;
+    std::pair<int, int> place;
+  } cases[] = {
+      {"left, camera at the lowest x", 2, INT_MIN, 320, {0, qy - 8}},
+      {"left, camera at the last x", 2, INT_MAX - 640.0, 320, {lastX, qy - 8}},
+      {"left, camera at INT_MAX (the edge wraps)", 2, INT_MAX, 320, {0, qy - 8}},
+      {"right, camera at INT_MAX", 3, INT_MAX, 320, {lastX, qy - 8}},
+      {"up, camera at the lowest y", 6, 320, INT_MIN, {qx - 8, INT_MIN + 480 - 16}},
+      {"up, camera at the last y", 6, 320, INT_MAX - 480.0, {qx - 8, INT_MAX - 16}},
+      {"up, camera at INT_MAX (the edge wraps)", 6, 320, INT_MAX, {qx - 8, INT_MIN + 480 - 16 - 1}},
+      {"down, camera at INT_MAX", 7, 320, INT_MAX, {qx - 8, INT_MAX}},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    g_GameScene->m_ScrollX.m_Position = c.cameraX;
+    g_GameScene->m_ScrollY.m_Position = c.cameraY;
+    cEdShot settings = Settings(FORMATION_LIGHTNING, 1);
+    settings.m_nDirection = static_cast<uint8_t>(c.direction);
+    settings.m_nReference = 2;  // the shooter
+    settings.m_nFormationParams[1] = 1;
+    EXPECT_EQ(FireFrom(settings), tPlaces{c.place});
   }
 }
 

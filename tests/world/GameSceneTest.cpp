@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -14,11 +15,13 @@
 #include "core/FrameTimer.h"
 #include "data/Anime.h"
 #include "data/CharaData.h"
+#include "data/CharaEffect.h"
 #include "data/Database.h"
 #include "data/ItemData.h"
 #include "graphics/DrawLayerTestSupport.h"
 #include "graphics/Surface.h"
 #include "world/Chara.h"
+#include "world/CharaEffectPlayer.h"
 #include "world/Hero.h"
 #include "world/Item.h"
 #include "world/KeyInput.h"
@@ -29,6 +32,7 @@
 #include "world/ReplayInput.h"
 #include "world/RunStart.h"
 #include "world/SceneDraw.h"
+#include "world/ScrEffectPlayer.h"
 #include "world/Spawn.h"
 #include "world/StageGraphics.h"
 #include "world/StageSetup.h"
@@ -293,6 +297,66 @@ TEST_F(GameSceneTest, TheCameraKeepsWithinTheHeadersScrollLimitsWhereverTheyLie)
     const cScrollAxis& axis = c.axis == SCROLL_AXIS_X ? m_Scene.m_ScrollX : m_Scene.m_ScrollY;
     EXPECT_EQ(c.camera, axis.m_Position);
   }
+}
+
+// A stage whose header holds the camera at an end of the 32-bit range (both
+// scroll limits of an axis on and at INT_MIN or INT_MAX) while the hero stays
+// in the stage, 2^31 dots from the camera, draws its frames with the hero's
+// widest light and a running circle, zoom or lens effect centred on the hero.
+TEST_F(GameSceneTest, AStageHoldingTheCameraAtAnEndOfTheRangeDrawsTheHerosEffectsAndLight) {
+  drawtest::cTestLayer layer(drawtest::eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  struct sCase {
+    int axis, limit;
+    double camera;
+  } cases[] = {
+      {SCROLL_AXIS_X, INT32_MIN, INT32_MIN},
+      {SCROLL_AXIS_Y, INT32_MIN, INT32_MIN},
+      {SCROLL_AXIS_X, INT32_MAX, INT32_MAX - 640},
+      {SCROLL_AXIS_Y, INT32_MAX, INT32_MAX - 480},
+  };
+  for (const sCase& c : cases) {
+    for (const int kind : {10, 11, 12}) {
+      SCOPED_TRACE(testing::Message() << "axis " << c.axis << " limits " << c.limit << " screen effect " << kind);
+      MakeStage();
+      if (c.axis == SCROLL_AXIS_X) {
+        g_Stage.m_ScrollLimitLeftOn = g_Stage.m_ScrollLimitRightOn = 1;
+        g_Stage.m_ScrollLimitLeft = g_Stage.m_ScrollLimitRight = c.limit;
+      } else {
+        g_Stage.m_ScrollLimitTopOn = g_Stage.m_ScrollLimitBottomOn = 1;
+        g_Stage.m_ScrollLimitTop = g_Stage.m_ScrollLimitBottom = c.limit;
+      }
+      g_Stage.m_PlacedCharas[0].m_nLightShape = 1;
+      g_Stage.m_PlacedCharas[0].m_nSight = 40;
+      g_StageInitial = g_Stage;
+      // Screen effect 1: the kind with the editor's default values.
+      g_Database.m_ScrEffects.resize(2);
+      cScrEffect& effect = g_Database.m_ScrEffects[1];
+      effect.m_nKind = kind;
+      const std::array<int, 5> defaults = kind == 10   ? std::array<int, 5>{10, 640, 0, 8, 0}
+                                          : kind == 11 ? std::array<int, 5>{10, 640, 1280, 0, 0}
+                                                       : std::array<int, 5>{10, 1500, 5, 0, 0};
+      for (std::size_t i = 0; i < defaults.size(); ++i) effect.m_Params[i] = defaults[i];
+      BuildEffectTemplates();
+      g_GameScene = &m_Scene;
+      m_Scene.SetStage(0, 1);
+      m_Scene.SetPhase(PHASE_READY);
+      for (int frame = 0; frame < 200 && m_Scene.Phase() == PHASE_READY; ++frame) m_Scene.Update();
+      m_Scene.m_ScrEffect.Start(1, 0, 1);
+      for (int frame = 0; frame < 3; ++frame) {
+        m_Scene.Update();
+        m_Scene.Draw(1, 0, 0, 0);
+      }
+      const cScrollAxis& axis = c.axis == SCROLL_AXIS_X ? m_Scene.m_ScrollX : m_Scene.m_ScrollY;
+      EXPECT_EQ(c.camera, axis.m_Position);
+      EXPECT_EQ(m_Scene.m_ScrEffect.m_nEffect, 1);
+    }
+  }
+  m_Scene.m_ScrEffect.Clear();
+  DDSetVirtualBackBuffer(0);
+  for (const int row : {SURF_DARKNESS, SURF_LIGHT}) DDReleaseSurface(TableSurface(row));
+  g_Database = cDatabase();
+  for (auto& t : g_ScrEffectTemplates) t.clear();
 }
 
 // The stage's frame rate becomes the scene's as it is stored; 0 (or a
