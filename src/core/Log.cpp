@@ -158,11 +158,7 @@ bool ReportInit(std::string_view path, std::string* error) {
 }
 
 bool ReportCanBegin(std::string_view path, std::string* error) {
-  std::FILE* file =
-      plat::OpenRegularFileStream(plat::NativePath(path), plat::eOpenRegular::ReadWriteCreate, error);
-  if (file == nullptr) return false;
-  std::fclose(file);
-  return true;
+  return plat::RegularFileCouldBeWritten(plat::NativePath(path), error);
 }
 
 bool ReportPrintf(const char* format, ...) {

@@ -57,8 +57,8 @@ void LogFatal(HWND window, const char* format, ...) KESTROVA_PRINTF_FORMAT(2, 3)
 // The caller decides what follows.
 bool ReportInit(std::string_view path, std::string* error = nullptr);
 
-// True when ReportInit could begin the report at `path`: a regular file, or
-// no file yet where one can be made (it is then made, empty). Nothing is
+// True when ReportInit could begin the report at `path`: a regular file that
+// can be written, or no file yet where one can be made. Nothing is made or
 // emptied, so a start can ask before it takes a report another run writes.
 bool ReportCanBegin(std::string_view path, std::string* error = nullptr);
 

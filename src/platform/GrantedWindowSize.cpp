@@ -29,10 +29,12 @@ struct sXlib {
   decltype(&XGetWindowProperty) getWindowProperty = nullptr;
   decltype(&XFree) free = nullptr;
   decltype(&XQueryTree) queryTree = nullptr;
+  decltype(&XGrabServer) grabServer = nullptr;
+  decltype(&XUngrabServer) ungrabServer = nullptr;
 
   bool Complete() const {
     return sync && flush && getGeometry && translateCoordinates && sendEvent && internAtom && getWindowProperty &&
-           free && queryTree;
+           free && queryTree && grabServer && ungrabServer;
   }
 };
 
@@ -54,6 +56,8 @@ const sXlib* Xlib() {
     take(xlib.getWindowProperty, "XGetWindowProperty");
     take(xlib.free, "XFree");
     take(xlib.queryTree, "XQueryTree");
+    take(xlib.grabServer, "XGrabServer");
+    take(xlib.ungrabServer, "XUngrabServer");
   });
   return xlib.Complete() ? &xlib : nullptr;
 }
@@ -123,13 +127,18 @@ bool IsChildOfRoot(const sXlib& xlib, Display* display, ::Window window) {
 // root's property behind while another client keeps the server from
 // resetting, naming a window that is gone; the named window is looked for
 // among the root's children before it is asked anything, since asking a
-// window that is gone is an error that ends the process.
+// window that is gone is an error that ends the process. The server is held
+// meanwhile, so that the window cannot go between the look and the question.
 bool AWindowManagerRuns(const sXlib& xlib, Display* display) {
   const Atom check = xlib.internAtom(display, "_NET_SUPPORTING_WM_CHECK", True);
   if (check == None) return false;
+  xlib.grabServer(display);
   const ::Window named = CheckWindowNamedBy(xlib, display, DefaultRootWindow(display), check);
-  if (named == 0 || !IsChildOfRoot(xlib, display, named)) return false;
-  return CheckWindowNamedBy(xlib, display, named, check) == named;
+  const bool runs =
+      named != 0 && IsChildOfRoot(xlib, display, named) && CheckWindowNamedBy(xlib, display, named, check) == named;
+  xlib.ungrabServer(display);
+  xlib.flush(display);
+  return runs;
 }
 
 }  // namespace

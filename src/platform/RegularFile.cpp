@@ -72,6 +72,25 @@ int OpenRegularFile(const std::string& nativePath, eOpenRegular mode, std::strin
   return fd;
 }
 
+bool RegularFileCouldBeWritten(const std::string& nativePath, std::string* error) {
+  struct stat status {};
+  if (::lstat(nativePath.c_str(), &status) == 0) {
+    const int fd = OpenRegularFile(nativePath, eOpenRegular::AppendExisting, error);
+    if (fd < 0) return false;
+    ::close(fd);
+    return true;
+  }
+  if (errno != ENOENT) {
+    Refuse(-1, std::strerror(errno), error);
+    return false;
+  }
+  const std::size_t slash = nativePath.rfind('/');
+  const std::string folder = slash == std::string::npos ? "." : slash == 0 ? "/" : nativePath.substr(0, slash);
+  if (::access(folder.c_str(), W_OK | X_OK) == 0) return true;
+  Refuse(-1, std::strerror(errno), error);
+  return false;
+}
+
 std::FILE* OpenRegularFileStream(const std::string& nativePath, eOpenRegular mode, std::string* error) {
   const int fd = OpenRegularFile(nativePath, mode, error);
   if (fd < 0) return nullptr;

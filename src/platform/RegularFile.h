@@ -28,4 +28,10 @@ int OpenRegularFile(const std::string& nativePath, eOpenRegular mode, std::strin
 // The same as a stdio stream (binary); null with `error` when it fails.
 std::FILE* OpenRegularFileStream(const std::string& nativePath, eOpenRegular mode, std::string* error = nullptr);
 
+// True when an open for writing, created when missing, would succeed: the
+// file is a regular one that can be written, or it is missing from a folder
+// where a file can be made. Nothing is made, emptied or changed; false with
+// `error` as OpenRegularFile gives it.
+bool RegularFileCouldBeWritten(const std::string& nativePath, std::string* error = nullptr);
+
 }  // namespace plat

@@ -169,6 +169,22 @@ TEST_F(SecondStartTest, AStartThatEndsLeavesTheRunningPlayerAndItsReportWhole) {
   }
 }
 
+// The check that a report could be begun makes nothing: where the running
+// player has no report, a start that ends leaves none.
+TEST_F(SecondStartTest, AStartThatEndsMakesNoReportWhereTheRunningPlayerHadNone) {
+  StartHolder();
+  std::filesystem::remove("Report_Game.txt");
+  plat::PushDialogInput(sDialogInput::KeyPress(plat::VK_RIGHT));  // No
+  plat::PushDialogInput(sDialogInput::KeyPress(plat::VK_RETURN));
+
+  EXPECT_EQ(0, WinMain(plat::sCommandLine{}));
+
+  EXPECT_FALSE(plat::HasDialogInput()) << "the question was asked and answered";
+  EXPECT_TRUE(HolderRuns());
+  EXPECT_FALSE(std::filesystem::exists("Report_Game.txt"));
+  plat::ClearDialogScript();
+}
+
 // A start that could not begin its report once the running player had
 // closed would leave nobody running: it ends before it asks.
 TEST_F(SecondStartTest, AStartThatCouldNotBeginItsReportEndsBeforeItAsks) {

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <dlfcn.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -71,8 +72,10 @@ pid_t Spawn(const std::vector<std::string>& arguments, const std::vector<std::st
 }
 
 // The sanitizer's options of this run for the child, but for leak checks:
-// the X11 road leaves a few allocations of the system's message bus library
-// behind when the process ends, which are not ours to mend.
+// the X11 road leaves a few allocations behind when the process ends (the
+// system's message bus library's, and two blocks of SDL's own texture and
+// present path), which are not ours to mend. What our own X11 code frees is
+// therefore not leak-checked in this child.
 std::string AsanOptionsWithoutLeakChecks() {
   const char* options = std::getenv("ASAN_OPTIONS");
   std::string value = options != nullptr ? options : "";
@@ -122,8 +125,10 @@ TEST(PresenterOnADisplayTest, TheFrameFillsTheWindowTheServerGaveInEitherOrder) 
   cXServer server;
   ASSERT_FALSE(server.Display().empty()) << "Xvfb did not start";
   // "shown": a dialog showed the window before the switch; "hidden": the
-  // switch came first. A child each: SDL starts its X11 road once a process.
-  for (const char* order : {"shown", "hidden"}) {
+  // switch came first; "stale": shown first, with the root still naming the
+  // check window of a window manager that is gone. A child each: SDL starts
+  // its X11 road once a process.
+  for (const char* order : {"shown", "hidden", "stale"}) {
     SCOPED_TRACE(order);
     const pid_t child = Spawn({plat::ThisProgramPath(), "--gtest_filter=PresenterOnAnXServer.*"},
                               {"DISPLAY=" + server.Display(), "SDL_VIDEODRIVER=x11",
@@ -145,6 +150,41 @@ plat::cPixelSurface FullFrame() {
   return frame;
 }
 
+// Leaves the root naming, as a window manager's check window, a window that
+// is gone, as a manager killed while another client keeps the server up
+// does. The connection stays open for the child's life: the server would
+// reset, and forget the property, once its last client left.
+bool LeaveAStaleWindowManagerCheck() {
+  // The X library's own declarations would be macros in every test file
+  // built with this one: its few calls are declared here.
+  using tXWindow = unsigned long;
+  constexpr unsigned long kAtomWindow = 33;  // XA_WINDOW
+  constexpr int kReplace = 0;                // PropModeReplace
+  void* x11 = ::dlopen("libX11.so.6", RTLD_NOW);
+  if (x11 == nullptr) return false;
+  auto openDisplay = reinterpret_cast<void* (*)(const char*)>(::dlsym(x11, "XOpenDisplay"));
+  auto rootOf = reinterpret_cast<tXWindow (*)(void*)>(::dlsym(x11, "XDefaultRootWindow"));
+  auto createWindow = reinterpret_cast<tXWindow (*)(void*, tXWindow, int, int, unsigned, unsigned, unsigned,
+                                                    unsigned long, unsigned long)>(::dlsym(x11, "XCreateSimpleWindow"));
+  auto internAtom = reinterpret_cast<unsigned long (*)(void*, const char*, int)>(::dlsym(x11, "XInternAtom"));
+  auto changeProperty = reinterpret_cast<int (*)(void*, tXWindow, unsigned long, unsigned long, int, int,
+                                                 const unsigned char*, int)>(::dlsym(x11, "XChangeProperty"));
+  auto destroyWindow = reinterpret_cast<int (*)(void*, tXWindow)>(::dlsym(x11, "XDestroyWindow"));
+  auto sync = reinterpret_cast<int (*)(void*, int)>(::dlsym(x11, "XSync"));
+  if (!openDisplay || !rootOf || !createWindow || !internAtom || !changeProperty || !destroyWindow || !sync) {
+    return false;
+  }
+  void* display = openDisplay(nullptr);
+  if (display == nullptr) return false;
+  const tXWindow root = rootOf(display);
+  const tXWindow gone = createWindow(display, root, 0, 0, 1, 1, 0, 0, 0);
+  const unsigned long check = internAtom(display, "_NET_SUPPORTING_WM_CHECK", 0);
+  changeProperty(display, root, check, kAtomWindow, 32, kReplace, reinterpret_cast<const unsigned char*>(&gone), 1);
+  destroyWindow(display, gone);
+  sync(display, 0);
+  return true;
+}
+
 // Pumps the window's events for a while: what the server reports is taken.
 void Settle(plat::cSdlWindow& window) {
   for (int pass = 0; pass < 20; ++pass) {
@@ -156,7 +196,10 @@ void Settle(plat::cSdlWindow& window) {
 TEST(PresenterOnAnXServer, TheFrameFillsTheWindowTheServerGave) {
   const char* order = std::getenv(kOnDisplayVariable);
   if (order == nullptr) GTEST_SKIP() << "run by PresenterOnADisplayTest on its X server";
-  const bool shownBeforeTheSwitch = std::string(order) == "shown";
+  const bool shownBeforeTheSwitch = std::string(order) != "hidden";
+  if (std::string(order) == "stale") {
+    ASSERT_TRUE(LeaveAStaleWindowManagerCheck());
+  }
   std::string error;
   std::unique_ptr<plat::cSdlWindow> window = plat::cSdlWindow::Create("", 100, 100, 640, 480, &error);
   ASSERT_TRUE(window) << error;
