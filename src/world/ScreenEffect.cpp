@@ -50,9 +50,9 @@ int Value(const cScrEffectPlayer& p) { return TruncToI32(p.m_Current); }
 
 // How far off the screen a centre is held. A stage's scroll limits may put
 // the camera at either end of the 32-bit range while the hero stays in the
-// stage, 2^31 dots away. Held here, a centre stays off the screen on its own
-// side, where every effect draws as at the true distance, and a screen size
-// added to it or taken from it stays within 32 bits.
+// stage, 2^31 dots away. Held here, a centre stays off its own side of the
+// screen, where an effect whose radius, offsets and depth lie well within 2^29
+// draws as at the true distance, and a screen size added stays in 32 bits.
 constexpr std::int64_t kFarOffScreen = std::int64_t{1} << 30;
 
 // Where a box's centre lies on the screen along one axis: its distance from
