@@ -339,11 +339,11 @@ void DrawChara(cCharaBase& chara, DDSURFACEDATA* target, int noAdvance) {
   chara.UpdateRect();
   if (chara.m_bScreenLockX != 0) {
     chara.m_ScrLeft = chara.m_nLockedScreenX;
-    chara.m_ScrRight = chara.m_ScrLeft + chara.m_GfxW - 1;
+    chara.m_ScrRight = WrapToI32(int64_t{chara.m_ScrLeft} + chara.m_GfxW - 1);
   }
   if (chara.m_bScreenLockY != 0) {
     chara.m_ScrTop = chara.m_nLockedScreenY;
-    chara.m_ScrBottom = chara.m_ScrTop + chara.m_GfxH - 1;
+    chara.m_ScrBottom = WrapToI32(int64_t{chara.m_ScrTop} + chara.m_GfxH - 1);
   }
   if (pattern < 0) {
     AdvanceCharaEffect(chara, noAdvance);
@@ -442,10 +442,14 @@ void DrawHero(cHero& hero, DDSURFACEDATA* target, int noAdvance) {
     if (mark.m_nMode == 2) {
       DDFillRectPal(target, x, y, mark.m_Width, mark.m_Height, static_cast<uint32_t>(colour));
     } else {
+      // A box's size comes from the stage, any 32-bit value: its far edges
+      // wrap as the position's sum above does.
+      const int bottom = WrapToI32(int64_t{y} + mark.m_Height - 1);
+      const int right = WrapToI32(int64_t{x} + mark.m_Width - 1);
       DDFillRectPal(target, x, y, mark.m_Width, 1, static_cast<uint32_t>(colour));
-      DDFillRectPal(target, x, y + mark.m_Height - 1, mark.m_Width, 1, static_cast<uint32_t>(colour));
+      DDFillRectPal(target, x, bottom, mark.m_Width, 1, static_cast<uint32_t>(colour));
       DDFillRectPal(target, x, y, 1, mark.m_Height, static_cast<uint32_t>(colour));
-      DDFillRectPal(target, x + mark.m_Width - 1, y, 1, mark.m_Height, static_cast<uint32_t>(colour));
+      DDFillRectPal(target, right, y, 1, mark.m_Height, static_cast<uint32_t>(colour));
     }
     mark.m_nPhase = (mark.m_nPhase + 1) & 31;
   }

@@ -121,6 +121,15 @@ class CharaDrawFixture : public worldtest::cWorldFixture {
     g_PaletteWork = g_Palette;
   }
 
+  // A hero whose graphic draws nothing, so that only its area marks show.
+  static void StartHeroShowingOnlyItsMarks(cHero& hero) {
+    cCharaData data;
+    data.m_nOperator = CHARA_BY_PLAYER;
+    data.m_nGraphicKind = 99;
+    hero.InitForStage(1, data, 0, 0, nullptr);
+    hero.m_Data.m_bTransparent = 1;
+  }
+
   void ClearScreen(std::uint32_t rgb) {
     DDFillRectRGB(&BackBuffer, 0, 0, 640, 480, g_DrawLayer.nBpp == 8 ? rgb : (0xFF000000u | rgb));
   }
@@ -386,12 +395,8 @@ TEST_F(CharaDrawFixture, EachAreaMarkIsDrawnOnItsRectangle) {
   g_Stage.m_BoxColourChara = 1;
   g_Stage.m_BoxColourShot = 2;
   g_Stage.m_BoxColourItem = 3;
-  cCharaData data;
-  data.m_nOperator = CHARA_BY_PLAYER;
-  data.m_nGraphicKind = 99;  // draws nothing: only the marks show
   cHero hero;
-  hero.InitForStage(1, data, 0, 0, nullptr);
-  hero.m_Data.m_bTransparent = 1;
+  StartHeroShowingOnlyItsMarks(hero);
   hero.m_ScrLeft = 200;
   hero.m_ScrTop = 100;
   DDFillRectRGB(&BackBuffer, 0, 0, 640, 480, 0);
@@ -412,6 +417,61 @@ TEST_F(CharaDrawFixture, EachAreaMarkIsDrawnOnItsRectangle) {
     for (const auto& [x, y] : {std::pair{r.x, r.y}, {r.x + r.w - 1, r.y + r.h - 1}})
       EXPECT_EQ(PalNumToRGB(static_cast<std::uint32_t>(r.colour)), drawtest::Rgb(drawtest::PixelAt(BackBuffer, x, y)))
           << "corner (" << x << ", " << y << ")";
+  }
+}
+
+// A box's size is any 32-bit value of the stage. Whatever the size, the
+// outline shows exactly the rectangle's four edges where they cross the
+// screen (worked out here in 64 bits), from a corner on the screen or
+// near its far side, and a filled mark its whole area.
+TEST_F(CharaDrawFixture, AnAreaMarkOfAnySizeShowsItsRectangleWhereItCrossesTheScreen) {
+  drawtest::cTestLayer layer(eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeNumberedPalette();
+  cHero hero;
+  StartHeroShowingOnlyItsMarks(hero);
+  hero.m_DrawOffX = hero.m_DrawOffY = 8;
+  const std::uint32_t background = 0, colour = PalNumToRGB(208);
+  struct sCase {
+    int mode;  // 1 an outline, 2 filled
+    int screenLeft, screenTop, width, height;
+  } cases[] = {
+      {1, 200, 100, INT_MAX, INT_MAX}, {1, 200, 100, INT_MIN, INT_MIN}, {1, 200, 100, INT_MAX, INT_MIN},
+      {1, 200, 100, INT_MIN, INT_MAX}, {1, 200, 100, INT_MIN, 24},      {1, 200, 100, 16, INT_MIN},
+      {1, 200, 100, INT_MAX, 24},      {1, 200, 100, 16, INT_MAX},      {1, 600, 440, INT_MAX, INT_MAX},
+      {1, 600, 440, -700, -500},       {1, 200, 100, 16, 24},           {2, 200, 100, INT_MAX, INT_MAX},
+      {2, 200, 100, INT_MIN, 24},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << "mode " << c.mode << " at (" << c.screenLeft << ", " << c.screenTop
+                                      << "), " << c.width << " x " << c.height);
+    cAreaMark mark;
+    mark.m_nType = AREA_MARK_BODY;
+    mark.m_nMode = c.mode;
+    mark.m_nColour = 208;
+    mark.m_Width = c.width;
+    mark.m_Height = c.height;
+    hero.m_AreaMarks.clear();
+    hero.m_AreaMarks.push_back(mark);
+    hero.m_ScrLeft = c.screenLeft;
+    hero.m_ScrTop = c.screenTop;
+    ClearScreen(background);
+    DrawHero(hero, &BackBuffer, 1);
+
+    const std::int64_t left = c.screenLeft + 8, top = c.screenTop + 8;
+    const std::int64_t right = left + c.width - 1, bottom = top + c.height - 1;
+    auto inside = [](std::int64_t v, std::int64_t from, std::int64_t to) { return v >= from && v <= to; };
+    int wrong = 0;
+    for (int y = 0; y < 480; ++y) {
+      for (int x = 0; x < 640; ++x) {
+        const bool across = inside(x, left, right), down = inside(y, top, bottom);
+        const bool onEdge = (across && (y == top || y == bottom)) || (down && (x == left || x == right));
+        const bool marked = c.mode == 2 ? across && down : onEdge;
+        if (Shown(x, y) != (marked ? colour : background) && ++wrong <= 3)
+          ADD_FAILURE() << "(" << x << ", " << y << ") should be " << (marked ? "marked" : "clear");
+      }
+    }
+    EXPECT_EQ(wrong, 0);
   }
 }
 
@@ -622,6 +682,30 @@ TEST_F(CharaDrawFixture, TheEightBitBlurTintsTowardColourThirtyOne) {
   ClearScreen(0);
   DrawChara(chara, &BackBuffer, 1);
   EXPECT_EQ(31u, drawtest::PixelAt(BackBuffer, 116, 116));
+}
+
+// A character locked where it stood on the screen can have stood anywhere
+// in the 32-bit range (a camera held at a far scroll limit puts the world
+// beyond it there): its far edges wrap as an unlocked character's do.
+TEST_F(CharaDrawFixture, ACharacterLockedOnTheScreenAtEitherEndOfTheRangeKeepsItsFarEdgesWrapped) {
+  drawtest::cTestLayer layer(eRoad::DirectDraw, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  auto wrapped = [](std::int32_t edge, std::int32_t size) {
+    return static_cast<std::int32_t>(static_cast<std::uint32_t>(edge) + static_cast<std::uint32_t>(size) - 1u);
+  };
+  for (const std::int32_t lockedAt : {INT_MAX, INT_MAX - 31, INT_MIN, 600}) {
+    SCOPED_TRACE(lockedAt);
+    cChara& chara = MakeChara(100, 100);
+    chara.m_bScreenLockX = chara.m_bScreenLockY = 1;
+    chara.m_nLockedScreenX = chara.m_nLockedScreenY = lockedAt;
+    ClearScreen(0);
+    DrawChara(chara, &BackBuffer, 1);
+    EXPECT_EQ(chara.m_ScrLeft, lockedAt);
+    EXPECT_EQ(chara.m_ScrRight, wrapped(lockedAt, chara.m_GfxW));
+    EXPECT_EQ(chara.m_ScrTop, lockedAt);
+    EXPECT_EQ(chara.m_ScrBottom, wrapped(lockedAt, chara.m_GfxH));
+    g_CharaList.Clear();
+  }
 }
 
 // ---- the invincibility flash ----
