@@ -40,7 +40,8 @@
 // holds at 0 or 1 in every record of its class, IsSwitch) at 1, as code
 // testing == 1 sees it, with every other field of its record, before or
 // after it, at either end: a display switch reaches the boxes it shows
-// however far apart they lie (two switches pair once, the earlier on).
+// however far apart they lie (two switches of a class pair once, the
+// earlier on).
 // What takes four members, two switches side by side and their two values
 // side by side (both limits of an axis on, and both at one end), is reached
 // by pairs of blocks: each two neighbouring fields with each two that start
@@ -1357,10 +1358,12 @@ std::vector<std::pair<std::size_t, sPair>> Pairs(const std::vector<tGroup>& unit
       }
       if (!IsSwitch(record[i], switchRoles, original, text)) continue;
       for (std::size_t j = 0; j < record.size(); ++j) {
-        // Two switches pair once, the earlier on: a blank record holds most
-        // of its members at 0, and both ways would double the sweep for the
-        // switches' own values at the ends, which single runs already set.
-        if (j == i || (j < i && IsSwitch(record[j], switchRoles, original, text))) continue;
+        // Two switches of a class pair once, the earlier on: a blank first
+        // record holds most of its members at 0, and both ways would double
+        // the sweep for the switches' own values at the ends, which single
+        // runs already set. Values read by hand are few: they pair both ways.
+        const bool pairedOnce = !record[j].role.empty() && IsSwitch(record[j], switchRoles, original, text);
+        if (j == i || (j < i && pairedOnce)) continue;
         pairs.push_back({unit, {{record[i]}, {record[j]}, kSwitchKinds}});
       }
     }
