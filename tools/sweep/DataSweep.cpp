@@ -234,10 +234,9 @@ enum eExtreme { kSignedMin, kSignedMax, kAllBits, kZero, kOne };
 // kSwitchKinds.
 constexpr eExtreme kSingleKinds[] = {kSignedMin, kSignedMax, kAllBits, kZero};
 
-// The kinds of a pair's two fields: both at one end, at opposite ends (a
-// difference of the two, end less start, at its full range), and the first
-// at 1 with the second at either end (a switch on, as code testing == 1 sees
-// it, with its value at an extreme).
+// The kinds of a pair's two fields: both at one end, or at opposite ends (a
+// difference of the two, end less start, at its full range). A field at 1
+// with another at an end is a switch's, kSwitchKinds.
 constexpr std::pair<eExtreme, eExtreme> kPairKinds[] = {{kSignedMin, kSignedMin}, {kSignedMax, kSignedMax},
                                                         {kSignedMin, kSignedMax}, {kSignedMax, kSignedMin}};
 
@@ -1096,7 +1095,8 @@ bool MakeBase(const sOptions& options, fs::path& base) {
     return false;
   }
   bool user = false;
-  for (const char* file : {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kWindowFile, kReplayFile, kSecondReplayFile, "rkg"}) {
+  for (const char* file :
+       {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kWindowFile, kReplayFile, kSecondReplayFile, "rkg"}) {
     user = user || Chosen(file, options.only);
   }
   if (!user) return true;
@@ -1336,8 +1336,8 @@ bool IsSwitch(const sField& field, const std::set<std::string>& switchRoles, con
 // the record (a size and its count, a position and a size lie within a few
 // members), each block of two neighbouring fields with each block that
 // starts within the window after it and does not overlap it, and each
-// switch (IsSwitch) with every other field of its record; each with the unit of its
-// first field alone (a switch pair with the switch's).
+// switch (IsSwitch) with every other field of its record; each with the
+// unit of its first field alone (a switch pair with the switch's).
 std::vector<std::pair<std::size_t, sPair>> Pairs(const std::vector<tGroup>& units,
                                                  const std::vector<std::vector<sField>>& records,
                                                  std::size_t window, const std::set<std::string>& switchRoles,
@@ -1481,19 +1481,9 @@ void AddPairRuns(std::size_t t, const sTarget& target, const std::string& origin
   }
 }
 
-// The runs after the first with the same changes, dropped: a switch's pair
-// with a member in the window after it repeats two of the window pair's
-// runs, and two switches pair with each other both ways.
-void DropRepeats(const std::vector<sTarget>& targets, std::vector<sJob>& jobs) {
-  std::set<std::pair<std::size_t, std::string>> seen;
-  std::erase_if(jobs, [&](const sJob& job) {
-    return !seen.emplace(job.target, Describe(job.changes, targets[job.target].text)).second;
-  });
-}
-
 // Single runs: each unit at each extreme of its width. Pair runs: the pairs
-// made with the chosen units, at each of their kinds (sPair), each
-// different run once. Every single run comes before the first pair run.
+// made with the chosen units, at each of their kinds (sPair). Every single
+// run comes before the first pair run.
 std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
                            const sOptions& options, sCounts& counts) {
   std::vector<sJob> jobs;
@@ -1516,7 +1506,6 @@ std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vecto
       AddPairRuns(t, target, originals[t], pair, pairJobs);
     }
   }
-  DropRepeats(targets, pairJobs);
   jobs.insert(jobs.end(), std::make_move_iterator(pairJobs.begin()), std::make_move_iterator(pairJobs.end()));
   return jobs;
 }
@@ -1806,8 +1795,8 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: kestrova4-sweep --game DIR --keys-dir DIR --save-keys FILE [-j N] [--only TEXT] [--stride N]\n"
-               "                       [--first N] [--count M] [--at OFFSET] [--no-pairs] [--window N] [--cold] [--cases FILE]\n"
-               "                       [--slow S] [--frame-limit S] [--out DIR] [--resume] [--list]\n"
+               "                       [--first N] [--count M] [--at OFFSET] [--no-pairs] [--window N] [--cold]\n"
+               "                       [--cases FILE] [--slow S] [--frame-limit S] [--out DIR] [--resume] [--list]\n"
                "(see the comment at the top of tools/sweep/DataSweep.cpp)\n",
                stderr);
     return 2;
