@@ -32,20 +32,26 @@
 // values of every list of a type), as a group that changes together, since
 // the other records share the first's layout.
 //
-// Pair runs change two members of one record together: each member of the
-// first record of a class with each of the 8 after it (--window), so that a
-// switch reaches its value, a size its count, a position its size. Each
-// pair takes both signed minima, both maxima, the minimum with the maximum
-// and the other way round (a difference of the two at its full range), and
-// 1 with either end (a switch on, as code testing == 1 sees it, with its
-// value at an extreme). What takes four members, two switches side by side
-// and their two values side by side (both limits of an axis on, and both at
-// one end), is reached by pairs of blocks: each two neighbouring members
-// with each two that start within the window after them, both blocks at one
-// end or the first at 1 and the second at an end. A class's pairs are made
-// in the first file holding it only (RecordsToPair says why). System.ini's
-// fields are the values of its lines, one record, each set to texts of the
-// extreme numbers.
+// Pair runs change two fields of one record together. Each field of the
+// first record of a class with each of the 8 fields after it (--window), so
+// that a size reaches its count, a position its size: both signed minima,
+// both maxima, the minimum with the maximum and the other way round (a
+// difference of the two at its full range). Each switch (a member the data
+// holds at 0 or 1 in every record of its class, IsSwitch) at 1, as code
+// testing == 1 sees it, with every other field of its record, before or
+// after it, at either end: a display switch reaches the boxes it shows
+// however far apart they lie (two switches of a class pair once, the
+// earlier on).
+// What takes four members, two switches side by side and their two values
+// side by side (both limits of an axis on, and both at one end), is reached
+// by pairs of blocks: each two neighbouring fields with each two that start
+// within the window after them, both blocks at one end or the first at 1
+// and the second at an end. The values a file reads by hand (the key
+// configuration, the replay's header) pair as a record of their own,
+// HandReadRecords. A class's pairs are made in the first file holding it
+// only (RecordsToPair says why). System.ini's fields are the values of its
+// lines, one record, each set to texts of the extreme numbers; the base's
+// System.ini has a line for every key the player reads.
 //
 // Run it whole, under the ASan+UBSan build, with one command:
 //   tools/sweep/run-sweep -j 4
@@ -56,8 +62,12 @@
 //   --stride N      every Nth unit only (a quick look; the default is 1)
 //   --first N --count M   units N.. N+M-1 of each file only (--list shows
 //                   how many a file has), with the pairs made from them
+//   --at OFFSET     only the units whose first field lies at this byte
+//                   offset, with their pairs (with --only, a field of one
+//                   file: --only CharaEffect.dat --at 20)
 //   --no-pairs      single runs only
-//   --window N      a member pairs with the N after it (default 8)
+//   --window N      a field pairs with the N fields after it in its record
+//                   (default 8; an array's elements are a field each)
 //   --cold          no warming run in the workers (see Speed)
 //   --slow S        a load or frame over S seconds of processor time is a
 //                   finding (default 1): each limit adds the time the
@@ -79,17 +89,21 @@
 // pairs and runs, the time, and each finding once (keyed by its sanitizer
 // report's location, or for a hang or a slow frame the innermost project
 // frame), with the first runs that showed it and how many did; findings.txt
-// in the out folder holds their full reports. A slow run is run once more
-// before it counts. The exit status is 1 when anything was found or runs
-// are left.
+// in the out folder holds their full reports. A slow run is checked again
+// at once by its worker, against a fresh unchanged run: one slow again
+// counts, one slow once only is listed apart ("SLOW ONCE") and does not.
+// The exit status is 1 when anything was found, runs are left or the
+// options make no run.
 //
 // Sittings: a whole sweep takes longer than one sitting. Each worker notes
 // every run it finishes, with its finding, in its record file in the out
 // folder (w0.runs...) as the run ends; sweep.fingerprint there names the
-// sweep (the runs in order, the limits, this program's bytes). --resume with
-// the same out folder and the same fingerprint runs only what no sitting
-// finished, and the summary covers them all; another fingerprint is
-// refused.
+// sweep (the runs in order, the limits, the files' unchanged bytes, the key
+// scripts, this program's bytes). --resume with the same out folder and the
+// same fingerprint runs only what no sitting finished, and the summary
+// covers them all; another fingerprint is refused. One sitting at a time
+// uses an out folder (sweep.lock), and a sitting's workers and runs end
+// with it.
 //
 // Speed: the program forks one worker per -j, each with its own copy of the
 // game folder; a worker forks a child per run, so a run pays no exec, no
@@ -101,12 +115,15 @@
 // held (a worker that finds one stops, and the sweep says it is incomplete).
 // The worker writes the changed file before the fork and puts back the file
 // and whatever the run wrote (saves, reports) after it. A worker waits while
-// its child runs, so -j N keeps about N cores busy.
+// its child runs, so -j N keeps about N cores busy; a child whose frames
+// stop moving for well past the frame limit is killed (WaitForChild).
 
 #include <fcntl.h>
 #include <sanitizer/common_interface_defs.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mman.h>
+#include <sys/prctl.h>
 #include <sys/resource.h>
 #include <sys/time.h>
 #include <sys/syscall.h>
@@ -115,6 +132,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cctype>
 #include <atomic>
 #include <cstdint>
@@ -123,6 +141,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <set>
@@ -133,10 +152,12 @@
 #include <vector>
 
 #include "HeadlessRun.h"
+#include "app/SystemIni.h"
 #include "app/WindowData.h"
 #include "data/DataRecord.h"
 #include "data/OptionData.h"
 #include "data/Progress.h"
+#include "data/SystemData.h"
 #include "world/KeyConfig.h"
 #include "world/Ranking.h"
 #include "core/AtomicFile.h"
@@ -170,6 +191,9 @@ constexpr const char* kOptionFile = "user_data/Option.dat";
 constexpr const char* kKeyConfigFile = "user_data/KeyConfig.dat";
 constexpr const char* kWindowFile = "user_data/Window.dat";
 constexpr const char* kReplayFile = "user_data/free/sweep.rep4_781";
+// The replay's second attempt, from the restart its stage test play ends
+// with; played back after the first.
+constexpr const char* kSecondReplayFile = "user_data/free/sweep.2.rep4_781";
 constexpr const char* kFirstStage = "c01-1.stg4_781";
 // The name the challenge's first stage keeps its rankings under.
 constexpr const char* kFirstStageRanking = "c01.";
@@ -195,13 +219,6 @@ struct sField {
 // of every list of one type), or one field alone.
 using tGroup = std::vector<sField>;
 
-// Two fields of one record changed together, or two blocks of two
-// neighbouring fields each (a block's fields take the same value).
-struct sPair {
-  tGroup first;
-  tGroup second;
-};
-
 // One change of a run: `width` bytes at `offset` become `bytes`.
 struct sChange {
   std::size_t offset = 0;
@@ -213,16 +230,15 @@ struct sChange {
 enum eExtreme { kSignedMin, kSignedMax, kAllBits, kZero, kOne };
 
 // A single group takes each of these; a pair takes the kinds of kPairKinds,
-// a pair of blocks those of kBlockPairKinds.
+// a pair of blocks those of kBlockPairKinds, a switch pair those of
+// kSwitchKinds.
 constexpr eExtreme kSingleKinds[] = {kSignedMin, kSignedMax, kAllBits, kZero};
 
-// The kinds of a pair's two fields: both at one end, at opposite ends (a
-// difference of the two, end less start, at its full range), and the first
-// at 1 with the second at either end (a switch on, as code testing == 1 sees
-// it, with its value at an extreme).
+// The kinds of a pair's two fields: both at one end, or at opposite ends (a
+// difference of the two, end less start, at its full range). A field at 1
+// with another at an end is a switch's, kSwitchKinds.
 constexpr std::pair<eExtreme, eExtreme> kPairKinds[] = {{kSignedMin, kSignedMin}, {kSignedMax, kSignedMax},
-                                                        {kSignedMin, kSignedMax}, {kSignedMax, kSignedMin},
-                                                        {kOne, kSignedMin},       {kOne, kSignedMax}};
+                                                        {kSignedMin, kSignedMax}, {kSignedMax, kSignedMin}};
 
 // A pair of blocks reaches what takes four fields, two switches and two
 // values side by side (an axis's two limits, each switched on, both at one
@@ -230,6 +246,23 @@ constexpr std::pair<eExtreme, eExtreme> kPairKinds[] = {{kSignedMin, kSignedMin}
 // The ends apart are the pairs' of single fields.
 constexpr std::pair<eExtreme, eExtreme> kBlockPairKinds[] = {
     {kSignedMin, kSignedMin}, {kSignedMax, kSignedMax}, {kOne, kSignedMin}, {kOne, kSignedMax}};
+
+// A switch (a member whose value is 0 or 1) on, with another member of its
+// record at either end: what the switch lets the code use is often far from
+// it in the record (a display switch after the boxes it shows), so these
+// pairs reach every member, before or after the switch.
+constexpr std::pair<eExtreme, eExtreme> kSwitchKinds[] = {{kOne, kSignedMin}, {kOne, kSignedMax}};
+
+using tPairKinds = std::span<const std::pair<eExtreme, eExtreme>>;
+
+// Two fields of one record changed together, or two blocks of two
+// neighbouring fields each (a block's fields take the same value), with the
+// values the two sides take (kPairKinds, kBlockPairKinds or kSwitchKinds).
+struct sPair {
+  tGroup first;
+  tGroup second;
+  tPairKinds kinds;
+};
 
 std::string LittleEndian(std::uint64_t value, int width) {
   std::string bytes(static_cast<std::size_t>(width), '\0');
@@ -336,6 +369,7 @@ struct sOptions {
   std::size_t stride = 1;
   std::size_t first = 0;
   std::size_t count = SIZE_MAX;
+  std::size_t at = SIZE_MAX;  // --at: only the units whose first field lies at this offset
   bool pairs = true;
   std::size_t window = 8;  // a field pairs with this many after it in its record
   bool resume = false;
@@ -351,6 +385,7 @@ struct sFinding {
   std::string file;
   std::string change;  // the changes, as a --cases line has them
   std::string report;  // the run's report, trimmed
+  bool slowOnce = false;  // slow, but not when checked again at once (CheckSlowAgain)
 };
 
 bool ReadFile(const fs::path& path, std::string& bytes) {
@@ -402,10 +437,64 @@ std::string Apply(const std::string& original, const std::vector<sChange>& chang
 }
 
 // ---------------------------------------------------------------------------
+// Children: each ends with the process that forked it, and a wait for one
+// has a limit of its own.
+
+// The frames played by the children of this process, shared with them: a
+// child adds one a frame. Each worker makes its own, for its own children.
+std::atomic<std::uint64_t>* g_Progress = nullptr;
+
+void ShareProgress() {
+  void* page = ::mmap(nullptr, sizeof(std::atomic<std::uint64_t>), PROT_READ | PROT_WRITE,
+                      MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+  g_Progress = new (page) std::atomic<std::uint64_t>(0);
+}
+
+// A fork whose child is killed when this process ends: a sweep stopped must
+// leave no worker or run behind writing in its out folder. The parent may
+// have ended before the child asked, hence the check after.
+pid_t ForkTied() {
+  std::fflush(nullptr);
+  const pid_t parent = ::getpid();
+  const pid_t child = ::fork();
+  if (child == 0) {
+    ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    if (::getppid() != parent) ::_exit(1);
+  }
+  return child;
+}
+
+int g_FrameLimit = 20;
+
+// Waits for a child. Its own watchdog ends a run whose frame makes no
+// progress; should that fail (the process stuck where the signal cannot
+// end it), the child is killed once no frame has been played for well past
+// the watchdog's limit, and `stuck` says so.
+int WaitForChild(pid_t child, bool& stuck) {
+  const double limit = 2.0 * g_FrameLimit + 30.0;
+  std::uint64_t frames = g_Progress->load();
+  double since = NowSeconds();
+  int status = 0;
+  for (;;) {
+    const pid_t ended = ::waitpid(child, &status, WNOHANG);
+    if (ended == child || (ended < 0 && errno != EINTR)) return status;
+    if (g_Progress->load() != frames) {
+      frames = g_Progress->load();
+      since = NowSeconds();
+    } else if (NowSeconds() - since > limit) {
+      ::kill(child, SIGKILL);
+      ::waitpid(child, &status, 0);
+      stuck = true;
+      return status;
+    }
+    ::usleep(10000);
+  }
+}
+
+// ---------------------------------------------------------------------------
 // The run in the child: the watchdog and the field recorder.
 
 std::atomic<std::int64_t> g_ChildFrame{-1};
-int g_FrameLimit = 20;
 double g_Slow = 1.0;
 // The processor time the unchanged route takes for its load (entry 0) and
 // each frame (entry frame + 1), as a child of the same worker: a load or
@@ -551,6 +640,7 @@ class cFieldRecorder : public cReadWatcher {
     g_RunCpu.push_back(now - g_LastCpu);
     g_LastCpu = now;
     g_ChildFrame.store(frame);
+    g_Progress->fetch_add(1);
     ArmWatchdogs(frame);
   };
   std::string error;
@@ -679,16 +769,14 @@ void PutBack(const fs::path& root, const fs::path& pristine, const tManifest& ma
 }
 
 // A run: the changed file in place, the player in a child, the file put back.
-// The run's log is left in `log`.
+// The run's log is left in `log`; `stuck` says the child had to be killed.
 int PlayChanged(const fs::path& folder, const sTarget& target, const std::string& original,
-                const std::vector<sChange>& changes, const sOptions& options, const fs::path& log) {
+                const std::vector<sChange>& changes, const sOptions& options, const fs::path& log, bool& stuck) {
   const fs::path file = folder / target.file;
   WriteFile(file, Apply(original, changes));
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
+  const pid_t child = ForkTied();
   if (child == 0) RunChild(folder, target.route, options.keysDir, log);
-  int status = 0;
-  ::waitpid(child, &status, 0);
+  const int status = WaitForChild(child, stuck);
   WriteFile(file, original);
   return status;
 }
@@ -698,11 +786,16 @@ int PlayChanged(const fs::path& folder, const sTarget& target, const std::string
 bool RunOne(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
             const sOptions& options, sFinding& finding) {
   const fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
-  const int status = PlayChanged(folder, target, original, job.changes, options, log);
+  bool stuck = false;
+  const int status = PlayChanged(folder, target, original, job.changes, options, log, stuck);
   std::string text;
   ReadFile(log, text);
   std::string key;
   bool found = KeyOf(text, key);
+  if (stuck) {
+    found = true;
+    key = "(no frame for " + std::to_string(2 * g_FrameLimit + 30) + " s; killed, its watchdog did not end it) hang";
+  }
   if (!found && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     // Stopped some other way (a signal the sanitizers did not catch).
     found = true;
@@ -722,7 +815,8 @@ std::vector<double> Baseline(const fs::path& folder, const sTarget& target, cons
                              const sOptions& options) {
   const fs::path log = folder.parent_path() / (folder.filename().string() + ".base.log");
   g_BaselineCpu.clear();
-  PlayChanged(folder, target, original, {}, options, log);
+  bool stuck = false;
+  PlayChanged(folder, target, original, {}, options, log, stuck);
   std::vector<double> times;
   std::string text;
   ReadFile(log, text);
@@ -737,10 +831,11 @@ bool IsSlowOnly(const sFinding& finding) {
 }
 
 // The sound font is loaded once in a process, by its first MIDI tune, and
-// kept: a change that turns the music to MIDI pays it where the unchanged
-// route, whose music is Ogg, never does. That first time is not the
-// change's; warming it in the worker would leave the synthesiser's threads
-// behind.
+// kept. The worker does not warm it (that would leave the synthesiser's
+// threads behind), so each run pays it at its first MIDI tune: a change
+// that plays a MIDI tune at another load or frame than the unchanged run
+// does (the story route's title music, another stage's) pays it there, past
+// that frame's baseline. That first time is not the change's.
 bool IsSoundFontLoad(const sFinding& finding) {
   return IsSlowOnly(finding) && finding.report.find("fluid_synth_sfload") != std::string::npos;
 }
@@ -806,15 +901,31 @@ std::vector<fs::path> RecordFiles(const sOptions& options) {
 // point leaves records a later sitting can trust (--resume).
 void Record(std::FILE* records, std::size_t run, const sFinding* finding) {
   if (finding != nullptr) {
-    std::fprintf(records, "RUN %zu\nKEY %s\nFILE %s\nCHANGE %s\nREPORT\n%s\nEND\n", run, finding->key.c_str(),
-                 finding->file.c_str(), finding->change.c_str(), finding->report.c_str());
+    std::fprintf(records, "RUN %zu\nKEY %s\nFILE %s\nCHANGE %s\n%sREPORT\n%s\nEND\n", run, finding->key.c_str(),
+                 finding->file.c_str(), finding->change.c_str(), finding->slowOnce ? "SLOW-ONCE\n" : "",
+                 finding->report.c_str());
   }
   std::fprintf(records, "DONE %zu\n", run);
   std::fflush(records);
 }
 
+// A slow run checked again at once, in the same warm worker: a fresh
+// unchanged run of its key script for the baseline, then the run again
+// against it. A first time paid once (a cache, a page the fork shares) is
+// not the change's; a run slow once but not again is kept, marked, for the
+// summary to list apart.
+void CheckSlowAgain(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
+                    const sOptions& options, const std::function<void()>& putBack, sFinding& finding) {
+  putBack();
+  g_BaselineCpu = Baseline(folder, target, original, options);
+  putBack();
+  sFinding again;
+  finding.slowOnce = !RunOne(folder, target, original, job, options, again);
+}
+
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
           const std::vector<std::size_t>& pending, sShared* shared, const fs::path& base, const sOptions& options) {
+  ShareProgress();
   const fs::path folder = fs::path(options.out) / ("w" + std::to_string(index));
   fs::remove_all(folder);
   fs::copy(base, folder, fs::copy_options::recursive);
@@ -846,6 +957,10 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
     sFinding finding;
     const bool found = RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
                        !IsSoundFontLoad(finding);
+    if (found && IsSlowOnly(finding)) {
+      CheckSlowAgain(folder, targets[job.target], originals[job.target], job, options,
+                     [&] { PutBack(folder, base, manifest); }, finding);
+    }
     Record(records, run, found ? &finding : nullptr);
     PutBack(folder, base, manifest);
     shared->done.fetch_add(1);
@@ -861,28 +976,26 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
 
 bool PlayInChild(const fs::path& folder, const sRoute& route, const std::string& keysDir, const fs::path& log,
                  const fs::path& fieldsOut = {}) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
+  const pid_t child = ForkTied();
   if (child == 0) RunChild(folder, route, keysDir, log, fieldsOut);
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bool stuck = false;
+  const int status = WaitForChild(child, stuck);
+  return !stuck && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // Runs `write` in a child inside `folder`: the player's own writers, kept out
 // of the sweep's process.
 template <class Write>
 bool WriteInChild(const fs::path& folder, Write write) {
-  std::fflush(nullptr);
-  const pid_t child = ::fork();
+  const pid_t child = ForkTied();
   if (child == 0) {
     std::error_code ec;
     fs::current_path(folder, ec);
     ::_exit(!ec && write() ? 0 : 1);
   }
-  int status = 0;
-  ::waitpid(child, &status, 0);
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0;
+  bool stuck = false;
+  const int status = WaitForChild(child, stuck);
+  return !stuck && WIFEXITED(status) && WEXITSTATUS(status) == 0;
 }
 
 // --only's comma-separated texts; a file is chosen when its path holds one.
@@ -936,6 +1049,33 @@ bool WriteUserFiles(const fs::path& base, const sOptions& options, const fs::pat
   return PlayInChild(base, record, options.keysDir, log) && fs::exists(base / kReplayFile);
 }
 
+// System.ini's text with a line for each key the player's reader knows
+// (its system data's list) that the text lacks, at the value the player
+// takes when the line is missing, before its "Exit": the sample's file names
+// only some, and a key without a line is never swept.
+std::string WithEveryIniKey(std::string text, const std::vector<cIniKey>& keys) {
+  std::string lines;
+  for (std::size_t index = 0; index < keys.size(); ++index) {
+    const std::string& key = keys[index].m_strKey;
+    if (text.rfind(key + "=", 0) == 0 || text.find("\n" + key + "=") != std::string::npos) continue;
+    lines += key + "=" + (index == INI_FREE_STAGE ? keys[index].m_strText : std::to_string(keys[index].m_nNumber));
+    lines += "\n";
+  }
+  const std::size_t exit = text.find("\nExit");
+  text.insert(exit == std::string::npos ? text.size() : exit + 1, lines);
+  return text;
+}
+
+// Writes the base's System.ini with every key (WithEveryIniKey), in a child
+// that loads the base's system data as the player does.
+bool CompleteSystemIni(const fs::path& base) {
+  return WriteInChild(base, [] {
+    std::string text;
+    return LoadSystemData() && ReadFile("System.ini", text) &&
+           WriteFileAtomic("System.ini", WithEveryIniKey(text, SystemIniKeys()));
+  });
+}
+
 bool MakeBase(const sOptions& options, fs::path& base) {
   base = fs::path(options.out) / "base";
   fs::remove_all(base);
@@ -950,8 +1090,13 @@ bool MakeBase(const sOptions& options, fs::path& base) {
   // the sample's whole game, up to just after the map menu's save, writes
   // the first story slot and, leaving the options, the options file.
   if (!PlayInChild(base, {"start", "", 2, "", "", ""}, "", log)) return false;
+  if (!CompleteSystemIni(base)) {
+    std::fprintf(stderr, "kestrova4-sweep: System.ini could not be completed\n");
+    return false;
+  }
   bool user = false;
-  for (const char* file : {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kWindowFile, kReplayFile, "rkg"}) {
+  for (const char* file :
+       {kStorySlot, kChallengeFile, kOptionFile, kKeyConfigFile, kWindowFile, kReplayFile, kSecondReplayFile, "rkg"}) {
     user = user || Chosen(file, options.only);
   }
   if (!user) return true;
@@ -1004,6 +1149,7 @@ std::vector<sTarget> ChooseTargets(const fs::path& base, const sOptions& options
     if (name.size() > 3 && name.compare(name.size() - 3, 3, "rkg") == 0) add("user_data/challenge/" + name, ChallengeRoute());
   }
   add(kReplayFile, ReplayRoute());
+  add(kSecondReplayFile, ReplayRoute());
   return targets;
 }
 
@@ -1090,12 +1236,44 @@ std::vector<tGroup> Units(const std::vector<sField>& fields) {
   return units;
 }
 
+// The values read by hand (no role) of each record, one pseudo-record per
+// stretch that no record or list start breaks: a file read by hand whole
+// (the key configuration) is one, the replay's header another. A stretch
+// inside a record is keyed by the record's class and its widths, so that it
+// is paired in the first record holding it only, as a class is; one before
+// any record belongs to its file alone.
+std::map<std::string, std::vector<sField>> HandReadRecords(const std::vector<sField>& fields,
+                                                           const std::string& file) {
+  std::map<std::string, std::vector<sField>> byKey;
+  std::string enclosing = "start of " + file;
+  std::vector<sField> stretch;
+  auto close = [&] {
+    std::string key = "by hand in " + file + " " + enclosing + ":";
+    for (const sField& field : stretch) key += " " + std::to_string(field.width);
+    if (stretch.size() > 1) byKey.emplace(key, stretch);
+    stretch.clear();
+  };
+  for (const sField& field : fields) {
+    const auto [type, part] = RoleParts(field.role);
+    if (part == 'n' || part == 'l') {
+      close();
+      enclosing = type;
+    } else if (field.role.empty()) {
+      stretch.push_back(field);
+    }
+  }
+  close();
+  return byKey;
+}
+
 // The fields a pair may join, by record class: the members of the first
-// record of each class in file order; System.ini's values are one record.
-std::map<std::string, std::vector<sField>> FirstRecords(const std::vector<sField>& fields, bool text) {
+// record of each class in file order, and the values read by hand
+// (HandReadRecords); System.ini's values are one record.
+std::map<std::string, std::vector<sField>> FirstRecords(const std::vector<sField>& fields, bool text,
+                                                        const std::string& file) {
   if (text) return {{"System.ini", fields}};
   const std::vector<bool> first = FirstOfTheirKind(fields);
-  std::map<std::string, std::vector<sField>> byClass;
+  std::map<std::string, std::vector<sField>> byClass = HandReadRecords(fields, file);
   for (std::size_t i = 0; i < fields.size(); ++i) {
     const auto [type, part] = RoleParts(fields[i].role);
     if (first[i] && part == 'm') byClass[type].push_back(fields[i]);
@@ -1108,23 +1286,62 @@ std::map<std::string, std::vector<sField>> FirstRecords(const std::vector<sField
 // record of the class has the same layout, and a pair sets both its fields,
 // so it would add only its other fields' values, at the cost of a stage's
 // thousands of pair runs in every stage file and in the replay.
-std::vector<std::vector<sField>> RecordsToPair(const std::vector<sField>& fields, bool text,
+std::vector<std::vector<sField>> RecordsToPair(const std::vector<sField>& fields, bool text, const std::string& file,
                                                std::set<std::string>& paired) {
   std::vector<std::vector<sField>> records;
-  for (auto& [type, members] : FirstRecords(fields, text)) {
+  for (auto& [type, members] : FirstRecords(fields, text, file)) {
     if (paired.insert(type).second) records.push_back(std::move(members));
   }
   return records;
 }
 
+// Whether the data holds `field` at 0 or 1: an integer of either value, a
+// System.ini value of "0" or "1". A double at 0 or 1 is a quantity.
+bool HoldsZeroOrOne(const sField& field, const std::string& original, bool text) {
+  const std::string value = original.substr(field.offset, static_cast<std::size_t>(field.width));
+  if (text) return value == "0" || value == "1";
+  if (field.width == 8) return false;
+  return value == LittleEndian(0, field.width) || value == LittleEndian(1, field.width);
+}
+
+// The roles of the switches: members the data holds at 0 or 1 in every
+// record of their class, one value a record (an array's elements are data).
+// A first record that is a blank template holds most members at 0; the
+// other records tell its switches from its quantities.
+std::set<std::string> SwitchRoles(const std::vector<sField>& fields, const std::string& original, bool text) {
+  const std::vector<bool> first = FirstOfTheirKind(fields);
+  std::map<std::string, std::size_t> inFirst;
+  std::set<std::string> notSwitch;
+  for (std::size_t i = 0; i < fields.size(); ++i) {
+    if (fields[i].role.empty()) continue;
+    if (first[i]) ++inFirst[fields[i].role];
+    if (!HoldsZeroOrOne(fields[i], original, text)) notSwitch.insert(fields[i].role);
+  }
+  std::set<std::string> roles;
+  for (const auto& [role, count] : inFirst) {
+    if (count == 1 && notSwitch.count(role) == 0) roles.insert(role);
+  }
+  return roles;
+}
+
+// A switch: a member of SwitchRoles, or a value read by hand (or of
+// System.ini) the data holds at 0 or 1.
+bool IsSwitch(const sField& field, const std::set<std::string>& switchRoles, const std::string& original,
+              bool text) {
+  if (!field.role.empty()) return switchRoles.count(field.role) != 0;
+  return HoldsZeroOrOne(field, original, text);
+}
+
 // Each field of a first record with each of the `window` fields after it in
-// the record (a switch and its value, a size and its count, a position and
-// a size lie within a few members), and each block of two neighbouring
-// fields with each block that starts within the window after it and does
-// not overlap it; each with the unit of its first field alone.
+// the record (a size and its count, a position and a size lie within a few
+// members), each block of two neighbouring fields with each block that
+// starts within the window after it and does not overlap it, and each
+// switch (IsSwitch) with every other field of its record; each with the
+// unit of its first field alone (a switch pair with the switch's).
 std::vector<std::pair<std::size_t, sPair>> Pairs(const std::vector<tGroup>& units,
                                                  const std::vector<std::vector<sField>>& records,
-                                                 std::size_t window) {
+                                                 std::size_t window, const std::set<std::string>& switchRoles,
+                                                 const std::string& original, bool text) {
   std::map<std::size_t, std::size_t> unitAt;
   for (std::size_t u = 0; u < units.size(); ++u) {
     if (units[u].size() == 1) unitAt[units[u].front().offset] = u;
@@ -1134,10 +1351,20 @@ std::vector<std::pair<std::size_t, sPair>> Pairs(const std::vector<tGroup>& unit
     for (std::size_t i = 0; i < record.size(); ++i) {
       const std::size_t unit = unitAt.at(record[i].offset);
       for (std::size_t j = i + 1; j < record.size() && j <= i + window; ++j) {
-        pairs.push_back({unit, {{record[i]}, {record[j]}}});
+        pairs.push_back({unit, {{record[i]}, {record[j]}, kPairKinds}});
       }
       for (std::size_t j = i + 2; j + 1 < record.size() && j <= i + window; ++j) {
-        pairs.push_back({unit, {{record[i], record[i + 1]}, {record[j], record[j + 1]}}});
+        pairs.push_back({unit, {{record[i], record[i + 1]}, {record[j], record[j + 1]}, kBlockPairKinds}});
+      }
+      if (!IsSwitch(record[i], switchRoles, original, text)) continue;
+      for (std::size_t j = 0; j < record.size(); ++j) {
+        // Two switches of a class pair once, the earlier on: a blank first
+        // record holds most of its members at 0, and both ways would double
+        // the sweep for the switches' own values at the ends, which single
+        // runs already set. Values read by hand are few: they pair both ways.
+        const bool pairedOnce = !record[j].role.empty() && IsSwitch(record[j], switchRoles, original, text);
+        if (j == i || (j < i && pairedOnce)) continue;
+        pairs.push_back({unit, {{record[i]}, {record[j]}, kSwitchKinds}});
       }
     }
   }
@@ -1182,8 +1409,12 @@ bool FindFields(const fs::path& base, std::vector<sTarget>& targets, const sOpti
   }
   std::set<std::string> paired;
   for (sTarget& target : targets) {
+    std::string original;
+    ReadFile(base / target.file, original);
     target.units = Units(target.fields);
-    target.pairs = Pairs(target.units, RecordsToPair(target.fields, target.text, paired), options.window);
+    target.pairs = Pairs(target.units, RecordsToPair(target.fields, target.text, target.file, paired),
+                         options.window, SwitchRoles(target.fields, original, target.text), original,
+                         target.text);
   }
   return true;
 }
@@ -1215,11 +1446,14 @@ struct sCounts {
   std::size_t pairs = 0;
 };
 
-// The units of a target that --first, --count and --stride choose.
-std::vector<bool> ChosenUnits(std::size_t count, const sOptions& options) {
-  std::vector<bool> chosen(count, false);
-  const std::size_t end = options.count == SIZE_MAX ? count : std::min(count, options.first + options.count);
-  for (std::size_t u = options.first; u < end; u += options.stride) chosen[u] = true;
+// The units of a target that --first, --count, --stride and --at choose.
+std::vector<bool> ChosenUnits(const std::vector<tGroup>& units, const sOptions& options) {
+  std::vector<bool> chosen(units.size(), false);
+  const std::size_t end =
+      options.count == SIZE_MAX ? units.size() : std::min(units.size(), options.first + options.count);
+  for (std::size_t u = options.first; u < end; u += options.stride) {
+    chosen[u] = options.at == SIZE_MAX || units[u].front().offset == options.at;
+  }
   return chosen;
 }
 
@@ -1236,9 +1470,7 @@ void AddSingleRuns(std::size_t t, const sTarget& target, const std::string& orig
 // one of the single runs.
 void AddPairRuns(std::size_t t, const sTarget& target, const std::string& original, const sPair& pair,
                  std::vector<sJob>& jobs) {
-  using tKinds = std::span<const std::pair<eExtreme, eExtreme>>;
-  const tKinds kinds = pair.first.size() > 1 ? tKinds(kBlockPairKinds) : tKinds(kPairKinds);
-  for (const auto& [firstKind, secondKind] : kinds) {
+  for (const auto& [firstKind, secondKind] : pair.kinds) {
     sJob job{t, {}};
     if (!SetGroup(pair.first, original, ExtremeValue(pair.first.front(), target.text, firstKind), job.changes) ||
         !SetGroup(pair.second, original, ExtremeValue(pair.second.front(), target.text, secondKind), job.changes)) {
@@ -1250,8 +1482,8 @@ void AddPairRuns(std::size_t t, const sTarget& target, const std::string& origin
 }
 
 // Single runs: each unit at each extreme of its width. Pair runs: the pairs
-// made with the chosen units, at each kind of kPairKinds. Every single run
-// comes before the first pair run.
+// made with the chosen units, at each of their kinds (sPair). Every single
+// run comes before the first pair run.
 std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
                            const sOptions& options, sCounts& counts) {
   std::vector<sJob> jobs;
@@ -1259,7 +1491,7 @@ std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vecto
   counts = sCounts{};
   for (std::size_t t = 0; t < targets.size(); ++t) {
     const sTarget& target = targets[t];
-    const std::vector<bool> chosen = ChosenUnits(target.units.size(), options);
+    const std::vector<bool> chosen = ChosenUnits(target.units, options);
     for (std::size_t u = 0; u < target.units.size(); ++u) {
       if (!chosen[u]) continue;
       const tGroup& unit = target.units[u];
@@ -1361,6 +1593,7 @@ bool ParseOptions(int argc, char** argv, sOptions& options) {
     else if (name == "--stride") options.stride = std::max(1, std::atoi(value.c_str()));
     else if (name == "--first") options.first = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--count") options.count = std::strtoull(value.c_str(), nullptr, 10);
+    else if (name == "--at") options.at = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--window") options.window = std::strtoull(value.c_str(), nullptr, 10);
     else if (name == "--slow") options.slow = std::max(0.1, std::atof(value.c_str()));
     else if (name == "--frame-limit") options.frameLimit = std::max(1, std::atoi(value.c_str()));
@@ -1397,6 +1630,7 @@ void ReadRecordFile(const fs::path& path, sRecords& records) {
     else if (line.rfind("KEY ", 0) == 0) finding.key = line.substr(4);
     else if (line.rfind("FILE ", 0) == 0) finding.file = line.substr(5);
     else if (line.rfind("CHANGE ", 0) == 0) finding.change = line.substr(7);
+    else if (line == "SLOW-ONCE") finding.slowOnce = true;
     else if (line == "REPORT") report = true;
     else if (line == "SITTING") finding = sFinding{};
   }
@@ -1412,34 +1646,12 @@ sRecords ReadRecords(const sOptions& options) {
   return records;
 }
 
-// A slow run counts only when it is slow again, measured against the
-// unchanged route run beside it: a first time paid once (a cache, a page
-// the fork shares) is not the change's.
-bool SlowAgain(const sFinding& finding, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
-               const fs::path& base, const sOptions& options) {
-  for (const sJob& job : jobs) {
-    const sTarget& target = targets[job.target];
-    if (target.file != finding.file || Describe(job.changes, target.text) != finding.change) continue;
-    const fs::path folder = fs::path(options.out) / "w0";
-    std::string original;
-    ReadFile(base / target.file, original);
-    g_BaselineCpu = Baseline(folder, target, original, options);
-    sFinding again;
-    return RunOne(folder, target, original, job, options, again);
-  }
-  return false;
-}
-
-// The findings of every run done, a slow one only when it is slow again.
-std::vector<sFinding> ConfirmedFindings(const sRecords& records, const std::vector<sTarget>& targets,
-                                        const std::vector<sJob>& jobs, const fs::path& base, const sOptions& options) {
+// The findings of every run done, in the order the summary gives them.
+std::vector<sFinding> SortedFindings(const sRecords& records) {
   std::vector<sFinding> all;
-  for (const auto& [run, found] : records.findings) {
-    if (IsSlowOnly(found) && !SlowAgain(found, targets, jobs, base, options)) continue;
-    all.push_back(found);
-  }
+  for (const auto& [run, found] : records.findings) all.push_back(found);
   std::sort(all.begin(), all.end(), [](const sFinding& a, const sFinding& b) {
-    return std::tie(a.key, a.file, a.change) < std::tie(b.key, b.file, b.change);
+    return std::tie(a.slowOnce, a.key, a.file, a.change) < std::tie(b.slowOnce, b.key, b.file, b.change);
   });
   return all;
 }
@@ -1447,9 +1659,9 @@ std::vector<sFinding> ConfirmedFindings(const sRecords& records, const std::vect
 // The summary of the whole sweep, this sitting's runs and the earlier
 // sittings' alike; `made` are this sitting's.
 int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sCounts& counts,
-              std::size_t made, double seconds, const fs::path& base, const sOptions& options) {
+              std::size_t made, double seconds, const sOptions& options) {
   const sRecords records = ReadRecords(options);
-  const std::vector<sFinding> all = ConfirmedFindings(records, targets, jobs, base, options);
+  const std::vector<sFinding> all = SortedFindings(records);
   const std::size_t done = records.done.size();
   std::ofstream full(fs::path(options.out) / "findings.txt");
   std::printf("\n=== kestrova4-sweep summary ===\n");
@@ -1458,24 +1670,32 @@ int Summarise(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs
               targets.size(), counts.fields, counts.groups, counts.singles, counts.pairs, jobs.size(),
               done - std::min(done, made), options.jobs, seconds, seconds > 0 ? made / seconds : 0.0);
   std::size_t distinct = 0;
+  std::size_t found = 0;
   for (std::size_t i = 0; i < all.size();) {
     std::size_t j = i;
     std::string where;
-    while (j < all.size() && all[j].key == all[i].key) {
-      full << "=== " << all[j].key << "\n" << all[j].file << " " << all[j].change << "\n" << all[j].report << "\n";
+    while (j < all.size() && all[j].key == all[i].key && all[j].slowOnce == all[i].slowOnce) {
+      full << "=== " << (all[j].slowOnce ? "slow once, not again: " : "") << all[j].key << "\n"
+           << all[j].file << " " << all[j].change << "\n" << all[j].report << "\n";
       if (where.size() < 400) where += "\n    " + all[j].file + " " + all[j].change;
       ++j;
     }
-    ++distinct;
-    std::printf("FINDING %s\n  %zu run(s):%s\n", all[i].key.c_str(), j - i, where.c_str());
+    if (all[i].slowOnce) {
+      std::printf("SLOW ONCE, not when checked again at once: %s\n  %zu run(s):%s\n", all[i].key.c_str(), j - i,
+                  where.c_str());
+    } else {
+      ++distinct;
+      found += j - i;
+      std::printf("FINDING %s\n  %zu run(s):%s\n", all[i].key.c_str(), j - i, where.c_str());
+    }
     i = j;
   }
-  std::printf("%zu distinct finding(s) in %zu run(s); reports in %s\n", distinct, all.size(),
-              (fs::path(options.out) / "findings.txt").c_str());
+  std::printf("%zu distinct finding(s) in %zu run(s), %zu run(s) slow once only; reports in %s\n", distinct, found,
+              all.size() - found, (fs::path(options.out) / "findings.txt").c_str());
   if (done != jobs.size()) {
     std::printf("INCOMPLETE: %zu of %zu runs made (a worker stopped; --resume goes on)\n", done, jobs.size());
   }
-  return all.empty() && done == jobs.size() ? 0 : 1;
+  return found == 0 && done == jobs.size() ? 0 : 1;
 }
 
 // ---------------------------------------------------------------------------
@@ -1493,17 +1713,31 @@ std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
 constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
 
 // The sweep's identity: the runs in their order, with the limits they are
-// judged by, and this program with the player built into it.
-std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options) {
+// judged by, the files they change as they were before any change, the key
+// scripts that play them and the game that saves the story slot, and this
+// program with the player built into it.
+std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
+                        const std::vector<sJob>& jobs, const sOptions& options) {
   std::uint64_t runs = Fnv1a(kFnvStart, std::to_string(options.slow) + " " + std::to_string(options.frameLimit));
   for (const sJob& job : jobs) {
     const sTarget& target = targets[job.target];
     runs = Fnv1a(runs, target.file + " " + Describe(job.changes, target.text) + "\n");
   }
+  std::uint64_t inputs = kFnvStart;
+  for (std::size_t t = 0; t < targets.size(); ++t) inputs = Fnv1a(Fnv1a(inputs, targets[t].file), originals[t]);
+  std::vector<fs::path> scripts{options.saveKeys};
+  for (const auto& entry : fs::directory_iterator(options.keysDir)) scripts.push_back(entry.path());
+  std::sort(scripts.begin() + 1, scripts.end());
+  for (const fs::path& script : scripts) {
+    std::string bytes;
+    ReadFile(script, bytes);
+    inputs = Fnv1a(Fnv1a(inputs, script.filename().string()), bytes);
+  }
   std::string program;
   ReadFile("/proc/self/exe", program);
-  char text[64];
-  std::snprintf(text, sizeof text, "runs %016llx\nplayer %016llx\n", static_cast<unsigned long long>(runs),
+  char text[96];
+  std::snprintf(text, sizeof text, "runs %016llx\ninputs %016llx\nplayer %016llx\n",
+                static_cast<unsigned long long>(runs), static_cast<unsigned long long>(inputs),
                 static_cast<unsigned long long>(Fnv1a(kFnvStart, program)));
   return text;
 }
@@ -1517,7 +1751,8 @@ bool PrepareRecords(const std::string& fingerprint, const sOptions& options) {
   if (options.resume && ReadFile(path, earlier)) {
     if (earlier == fingerprint) return true;
     std::fprintf(stderr,
-                 "kestrova4-sweep: %s holds the runs of another sweep (another job list or another build):\n"
+                 "kestrova4-sweep: %s holds the runs of another sweep (another job list, other files or key scripts, "
+                 "or another build):\n"
                  "%swhere this one is\n%srun without --resume, or with another --out, to start afresh\n",
                  options.out.c_str(), earlier.c_str(), fingerprint.c_str());
     return false;
@@ -1539,6 +1774,19 @@ std::vector<std::size_t> PendingRuns(std::size_t count, const sOptions& options)
   return pending;
 }
 
+// One sitting at a time in an out folder, --list too (it rebuilds the base):
+// a second would rebuild the base and the work folders under the first's
+// workers. The lock is held until this process and its workers, which
+// share it, have all ended.
+bool LockOutFolder(const sOptions& options) {
+  const fs::path path = fs::path(options.out) / "sweep.lock";
+  const int fd = ::open(path.c_str(), O_RDWR | O_CREAT, 0644);
+  if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0) return true;
+  std::fprintf(stderr, "kestrova4-sweep: another sitting is using %s (%s is locked); give another --out\n",
+               options.out.c_str(), path.c_str());
+  return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -1547,8 +1795,8 @@ int main(int argc, char** argv) {
   sOptions options;
   if (!ParseOptions(argc, argv, options)) {
     std::fputs("usage: kestrova4-sweep --game DIR --keys-dir DIR --save-keys FILE [-j N] [--only TEXT] [--stride N]\n"
-               "                       [--first N] [--count M] [--no-pairs] [--window N] [--cold] [--cases FILE]\n"
-               "                       [--slow S] [--frame-limit S] [--out DIR] [--resume] [--list]\n"
+               "                       [--first N] [--count M] [--at OFFSET] [--no-pairs] [--window N] [--cold]\n"
+               "                       [--cases FILE] [--slow S] [--frame-limit S] [--out DIR] [--resume] [--list]\n"
                "(see the comment at the top of tools/sweep/DataSweep.cpp)\n",
                stderr);
     return 2;
@@ -1560,6 +1808,8 @@ int main(int argc, char** argv) {
   g_FrameLimit = options.frameLimit;
   g_Slow = options.slow;
   fs::create_directories(options.out);
+  if (!LockOutFolder(options)) return 2;
+  ShareProgress();
   fs::path base;
   if (!MakeBase(options, base)) {
     std::fprintf(stderr, "kestrova4-sweep: the unchanged game did not play through; see %s/base.log\n",
@@ -1584,8 +1834,12 @@ int main(int argc, char** argv) {
   }
   std::printf("%zu fields in %zu groups and %zu alone, %zu pairs, %zu runs\n", counts.fields, counts.groups,
               counts.singles, counts.pairs, jobs.size());
+  if (jobs.empty()) {
+    std::fprintf(stderr, "kestrova4-sweep: these options make no run\n");
+    return 2;
+  }
   if (options.list) return 0;
-  if (!PrepareRecords(Fingerprint(targets, jobs, options), options)) return 2;
+  if (!PrepareRecords(Fingerprint(targets, originals, jobs, options), options)) return 2;
   const std::vector<std::size_t> pending = PendingRuns(jobs.size(), options);
   if (pending.size() < jobs.size()) {
     std::printf("%zu of %zu runs done by earlier sittings\n", jobs.size() - pending.size(), jobs.size());
@@ -1596,9 +1850,8 @@ int main(int argc, char** argv) {
   new (shared) sShared{};
   const double start = NowSeconds();
   std::vector<pid_t> workers;
-  std::fflush(nullptr);
   for (int w = 0; w < options.jobs; ++w) {
-    const pid_t pid = ::fork();
+    const pid_t pid = ForkTied();
     if (pid == 0) {
       Work(w, targets, jobs, pending, shared, base, options);
       std::fflush(nullptr);
@@ -1626,5 +1879,5 @@ int main(int argc, char** argv) {
     }
   }
   const double seconds = NowSeconds() - start;
-  return Summarise(targets, jobs, counts, shared->done.load(), seconds, base, options);
+  return Summarise(targets, jobs, counts, shared->done.load(), seconds, options);
 }
