@@ -242,7 +242,9 @@ int PickCurrentAnime(cCharaBase& chara, int noAdvance) {
 }
 
 int GraphicRowFor(cCharaBase& chara, cGraphicSource* source) {
-  int row = chara.m_Data.m_nGraphicRow;
+  // The stage's row and the animation set's offsets are any 32-bit values
+  // of two files: their sum wraps as the original 32-bit sum did.
+  int64_t row = chara.m_Data.m_nGraphicRow;
   const int sets = static_cast<int>(g_Database.m_AnimeSets.size());
   const int setIndex = chara.m_Data.m_nAnimeSet;
   const bool invincible = chara.m_nNoHitTimer > 0;
@@ -259,7 +261,7 @@ int GraphicRowFor(cCharaBase& chara, cGraphicSource* source) {
     source->blendColour = g_FlashColors[static_cast<std::size_t>(flash)].dwColor;
     source->blendOp = static_cast<int32_t>(g_FlashColors[static_cast<std::size_t>(flash)].dwColorOp);
   }
-  return row;
+  return WrapToI32(row);
 }
 
 void DrawSourceCell(cCharaBase&, DDSURFACEDATA* target, const cGraphicSource& s, int x, int y, int w, int h) {
@@ -378,8 +380,10 @@ void DrawCharaGauge(cCharaBase& chara, DDSURFACEDATA* target, int which) {
   cGauge& gauge = which == 0 ? chara.m_HpGauge : chara.m_SpGauge;
   if (gauge.m_Timer == 0 || chara.m_bDead != 0) return;
   DDSURFACEDATA* accessory = TableSurface(SURF_ACCESSORY);
-  const int x = chara.m_ScrLeft + chara.m_GfxW / 2 - 25;
-  const int y = chara.m_ScrTop - (which == 0 ? 3 : 7);
+  // A character locked on the screen can stand anywhere in the 32-bit
+  // range: the gauge's place wraps as its screen edges do.
+  const int x = WrapToI32(int64_t{chara.m_ScrLeft} + chara.m_GfxW / 2 - 25);
+  const int y = WrapToI32(int64_t{chara.m_ScrTop} - (which == 0 ? 3 : 7));
   const int sourceX = which == 0 ? 0 : 64;
   const bool tall = accessory->nHeight > 208;
   const int step = tall ? 2 : 16;
@@ -394,10 +398,10 @@ void DrawCharaGauge(cCharaBase& chara, DDSURFACEDATA* target, int which) {
   const int trail = static_cast<int>(gauge.m_Trail);
   if (trail > 0) {
     const int len = std::min(trail, bar);
-    if (len > 0) DDBlt(target, x + bar - len, y, len, 2, accessory, sourceX, base + 4 * step, 1);
+    if (len > 0) DDBlt(target, WrapToI32(int64_t{x} + bar - len), y, len, 2, accessory, sourceX, base + 4 * step, 1);
   } else if (trail < 0) {
     const int len = std::min(-trail, 50 - bar);
-    if (len > 0) DDBlt(target, x + bar, y, len, 2, accessory, sourceX, base + 3 * step, 1);
+    if (len > 0) DDBlt(target, WrapToI32(int64_t{x} + bar), y, len, 2, accessory, sourceX, base + 3 * step, 1);
   }
   --gauge.m_Timer;
   // The step has the trail's sign (a sixtieth of it), so a gain and a loss
@@ -479,8 +483,8 @@ void DrawItemIcon(cChara& chara, DDSURFACEDATA* target) {
   ++chara.m_nIconCounter;
   if (chara.m_nIconCounter >= 64) {
     const cItemData& item = chara.m_Item.m_Data;
-    const int x = chara.m_ScrLeft + chara.m_GfxW / 2 - chara.m_Item.m_GfxW / 4;
-    const int y = chara.m_ScrTop - chara.m_Item.m_GfxH / 2;
+    const int x = WrapToI32(int64_t{chara.m_ScrLeft} + chara.m_GfxW / 2 - chara.m_Item.m_GfxW / 4);
+    const int y = WrapToI32(int64_t{chara.m_ScrTop} - chara.m_Item.m_GfxH / 2);
     DrawKindIcon(target, x, y, item.m_nGraphicKind, chara.m_Item.m_Graphic, item.m_nGraphicRow);
   }
   if (chara.m_nIconCounter >= 96) chara.m_nIconCounter = 0;
@@ -578,8 +582,12 @@ bool SwordSource(const cShot& shot, DDSURFACEDATA*& image, int& sx, int& sy, int
   if (type == nullptr || type->m_Steps.empty()) return false;
   const int steps = static_cast<int>(type->m_Steps.size());
   const int frame = std::clamp(shot.m_SwordFrame, 0, steps - 1);
-  sx = 0;
-  for (int i = 0; i < frame; ++i) sx += type->m_Steps[i].m_nWidth;
+  // The steps' widths are any 32-bit values of the sword's file: their sum
+  // wraps as the original 32-bit sum did (a cell outside the image is not
+  // drawn).
+  int64_t left = 0;
+  for (int i = 0; i < frame; ++i) left = WrapToI32(left + type->m_Steps[i].m_nWidth);
+  sx = static_cast<int>(left);
   sy = 0;
   w = type->m_Steps[frame].m_nWidth;
   h = type->m_Steps[frame].m_nHeight;

@@ -340,6 +340,42 @@ class GaugeTest : public CharaDrawFixture {
 // Hit points 10: a loss of 2 leaves the bar at 40 dots with a trail of -10,
 // a gain of 2 (from 6) a bar of 40 with a trail of 10. Either trail shrinks
 // by a sixtieth of itself each frame and is gone once the timer is below 60.
+// A character locked on the screen can stand anywhere in the 32-bit range:
+// its gauges (a bar of 40 with a trail either way) and its carried item's
+// hint are placed round the range from it, off the screen at either end, and
+// where it stands on the screen the gauge shows there.
+TEST_F(GaugeTest, GaugesAndItemHintOfACharacterLockedAnywhereArePlacedRoundTheRange) {
+  drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeAccessory();
+  for (const std::int32_t lockedAt : {INT_MIN, INT_MIN + 2, INT_MAX, INT_MAX - 16, 300}) {
+    SCOPED_TRACE(lockedAt);
+    cChara& chara = MakeChara(100, 100);
+    chara.m_bScreenLockX = chara.m_bScreenLockY = 1;
+    chara.m_nLockedScreenX = chara.m_nLockedScreenY = lockedAt;
+    DrawChara(chara, &BackBuffer, 1);
+    chara.m_Data.m_nMhp = chara.m_Data.m_nMsp = 10;
+    chara.m_Hp = chara.m_Sp = 8;
+    chara.ShowHpGauge(-2);
+    chara.m_SpGauge = chara.m_HpGauge;
+    chara.m_SpGauge.m_Trail = 10.0;
+    chara.m_Item.m_bCarried = 1;
+    chara.m_nIconCounter = 63;
+    ClearScreen(0x808080);
+    DrawCharaGauge(chara, &BackBuffer, 0);
+    DrawCharaGauge(chara, &BackBuffer, 1);
+    DrawItemIcon(chara, &BackBuffer);
+    if (lockedAt == 300) {
+      EXPECT_EQ(40, Count(300 - 3, kStrip[1]));
+    } else {
+      int drawn = 0;
+      for (int y = 0; y < 480; ++y) drawn += 640 - Count(y, 0x808080);
+      EXPECT_EQ(drawn, 0);
+    }
+    g_CharaList.Clear();
+  }
+}
+
 TEST_F(GaugeTest, TheTrailShrinksToNothingWhileTheTimerComesDownTo60) {
   drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
   ASSERT_TRUE(layer.Started());
@@ -706,6 +742,39 @@ TEST_F(CharaDrawFixture, ACharacterLockedOnTheScreenAtEitherEndOfTheRangeKeepsIt
     EXPECT_EQ(chara.m_ScrBottom, wrapped(lockedAt, chara.m_GfxH));
     g_CharaList.Clear();
   }
+}
+
+// The graphic row is the stage's row plus the animation set's offsets for
+// flying, a block character and invincibility, each any 32-bit value of its
+// file: the row is their sum taken round the 32-bit range.
+TEST_F(CharaDrawFixture, TheGraphicRowIsTheRowAndItsOffsetsSummedRoundTheRange) {
+  const cSafeVector<cAnimeSet> saved = g_Database.m_AnimeSets;
+  struct sCase {
+    std::int16_t row;
+    std::int32_t flying, block, invincible;
+  } cases[] = {
+      {1, 0, 0, INT_MAX},       {-1, 0, 0, INT_MIN},          {1, INT_MAX, INT_MAX, INT_MAX},
+      {-2, INT_MIN, INT_MIN, 0}, {3, 10, 20, 30}, {INT16_MAX, INT_MAX, 1, INT_MIN},
+  };
+  cChara& chara = MakeChara(100, 100);
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(::testing::Message() << c.row << " + " << c.flying << " + " << c.block << " + " << c.invincible);
+    cAnimeSet set;
+    set.m_nFlyingRow = c.flying;
+    set.m_nBlockCharaRow = c.block;
+    set.m_nInvincibleRow = c.invincible;
+    g_Database.m_AnimeSets.assign(1, set);
+    chara.m_Data.m_nAnimeSet = 0;
+    chara.m_Data.m_nGraphicRow = c.row;
+    chara.m_Flying = 1;
+    chara.m_Data.m_bBlockChara = 1;
+    chara.m_nNoHitTimer = 30;
+    std::uint32_t sum = static_cast<std::uint32_t>(std::int32_t{c.row});
+    for (const std::int32_t offset : {c.flying, c.block, c.invincible}) sum += static_cast<std::uint32_t>(offset);
+    EXPECT_EQ(GraphicRowFor(chara, nullptr), static_cast<std::int32_t>(sum));
+  }
+  g_CharaList.Clear();
+  g_Database.m_AnimeSets = saved;
 }
 
 // ---- the invincibility flash ----

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdint>
 #include <vector>
@@ -18,6 +19,7 @@
 #include "ShotTestSupport.h"
 #include "support/TestWorld.h"
 #include "world/Chara.h"
+#include "world/CharaDraw.h"
 #include "world/Formation.h"
 #include "world/Random.h"
 #include "world/Damage.h"
@@ -205,6 +207,31 @@ TEST_P(ShotLifetimeTest, ASwordOfThreeFramesLastsThreeTimesSixFramesAndOne) {
 }
 
 INSTANTIATE_TEST_SUITE_P(SubSteps, ShotLifetimeTest, ::testing::Values(1, 2, 4));
+
+// The steps of a sword stand side by side in its image, so a later step's
+// cell lies past the sum of the widths before it: widths of any 32-bit value
+// put it outside the image, where nothing is drawn.
+TEST_F(ShotTest, ASwordStepPastStepsOfAnyWidthIsDrawnNowhere) {
+  const cSafeVector<cSwordType> saved = g_Database.m_SwordTypes;
+  g_Database.m_SwordTypes.assign(1, cSwordType());
+  g_Database.m_SwordTypes[0].m_Steps.assign(3, cSwordStep());
+  for (const std::int32_t width : {INT_MAX, INT_MIN}) {
+    SCOPED_TRACE(width);
+    for (cSwordStep& step : g_Database.m_SwordTypes[0].m_Steps) {
+      step.m_nDuration = 1;
+      step.m_nWidth = width;
+      step.m_nHeight = 8;
+    }
+    cChara& owner = AddShooter();
+    cEdShot settings;
+    cShot* sword = SwingSword(owner, settings);
+    ASSERT_NE(sword, nullptr);
+    sword->m_SwordFrame = 2;
+    DrawShot(*sword, nullptr, 1);  // no image and no target: it must not look for either
+    ClearShots();
+  }
+  g_Database.m_SwordTypes = saved;
+}
 
 TEST_F(ShotTest, ASwordFollowsItsOwnerAndGoesWithIt) {
   const cSafeVector<cSwordType> saved = g_Database.m_SwordTypes;
