@@ -909,6 +909,13 @@ void Record(std::FILE* records, std::size_t run, const sFinding* finding) {
   std::fflush(records);
 }
 
+// One run, with a finding that is the change's own: not the sound font's
+// load.
+bool FoundByRun(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
+                const sOptions& options, sFinding& finding) {
+  return RunOne(folder, target, original, job, options, finding) && !IsSoundFontLoad(finding);
+}
+
 // A slow run checked again at once, in the same warm worker: a fresh
 // unchanged run of its key script for the baseline, then the run again
 // against it. A first time paid once (a cache, a page the fork shares) is
@@ -920,7 +927,7 @@ void CheckSlowAgain(const fs::path& folder, const sTarget& target, const std::st
   g_BaselineCpu = Baseline(folder, target, original, options);
   putBack();
   sFinding again;
-  finding.slowOnce = !RunOne(folder, target, original, job, options, again);
+  finding.slowOnce = !FoundByRun(folder, target, original, job, options, again);
 }
 
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
@@ -955,8 +962,7 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
     }
     g_BaselineCpu = baselines[route.name];
     sFinding finding;
-    const bool found = RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
-                       !IsSoundFontLoad(finding);
+    const bool found = FoundByRun(folder, targets[job.target], originals[job.target], job, options, finding);
     if (found && IsSlowOnly(finding)) {
       CheckSlowAgain(folder, targets[job.target], originals[job.target], job, options,
                      [&] { PutBack(folder, base, manifest); }, finding);
@@ -1238,10 +1244,11 @@ std::vector<tGroup> Units(const std::vector<sField>& fields) {
 
 // The values read by hand (no role) of each record, one pseudo-record per
 // stretch that no record or list start breaks: a file read by hand whole
-// (the key configuration) is one, the replay's header another. A stretch
-// inside a record is keyed by the record's class and its widths, so that it
-// is paired in the first record holding it only, as a class is; one before
-// any record belongs to its file alone.
+// (the key configuration) is one, the replay's header another. A stretch is
+// keyed by its file, the record class or list type it follows (or the
+// file's start) and its widths: unlike a class's members, each file's
+// stretches are paired in that file, though another file's record of the
+// same class holds the same stretch.
 std::map<std::string, std::vector<sField>> HandReadRecords(const std::vector<sField>& fields,
                                                            const std::string& file) {
   std::map<std::string, std::vector<sField>> byKey;
