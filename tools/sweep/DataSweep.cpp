@@ -98,7 +98,7 @@
 // Sittings: a whole sweep takes longer than one sitting. Each worker notes
 // every run it finishes, with its finding, in its record file in the out
 // folder (w0.runs...) as the run ends; sweep.fingerprint there names the
-// sweep (the runs in order, the limits, the files' unchanged bytes, the key
+// sweep (the runs in order, the limits, the game folder's files, the key
 // scripts, this program's bytes). --resume with the same out folder and the
 // same fingerprint runs only what no sitting finished, and the summary
 // covers them all; another fingerprint is refused. One sitting at a time
@@ -909,6 +909,13 @@ void Record(std::FILE* records, std::size_t run, const sFinding* finding) {
   std::fflush(records);
 }
 
+// One run, with a finding that is the change's own: not the sound font's
+// load.
+bool FoundByRun(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
+                const sOptions& options, sFinding& finding) {
+  return RunOne(folder, target, original, job, options, finding) && !IsSoundFontLoad(finding);
+}
+
 // A slow run checked again at once, in the same warm worker: a fresh
 // unchanged run of its key script for the baseline, then the run again
 // against it. A first time paid once (a cache, a page the fork shares) is
@@ -920,7 +927,7 @@ void CheckSlowAgain(const fs::path& folder, const sTarget& target, const std::st
   g_BaselineCpu = Baseline(folder, target, original, options);
   putBack();
   sFinding again;
-  finding.slowOnce = !RunOne(folder, target, original, job, options, again);
+  finding.slowOnce = !FoundByRun(folder, target, original, job, options, again);
 }
 
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
@@ -955,8 +962,7 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
     }
     g_BaselineCpu = baselines[route.name];
     sFinding finding;
-    const bool found = RunOne(folder, targets[job.target], originals[job.target], job, options, finding) &&
-                       !IsSoundFontLoad(finding);
+    const bool found = FoundByRun(folder, targets[job.target], originals[job.target], job, options, finding);
     if (found && IsSlowOnly(finding)) {
       CheckSlowAgain(folder, targets[job.target], originals[job.target], job, options,
                      [&] { PutBack(folder, base, manifest); }, finding);
@@ -1076,14 +1082,26 @@ bool CompleteSystemIni(const fs::path& base) {
   });
 }
 
+// What the base takes from the game folder: its folders and its pictures
+// and System.ini, not what a player's start or game left there (data/, the
+// user files, the logs).
+std::vector<fs::path> GameInputs(const fs::path& game) {
+  std::vector<fs::path> inputs;
+  for (const auto& entry : fs::directory_iterator(game)) {
+    if (entry.path().filename() == "data" || entry.path().filename() == "user_data") continue;
+    if (entry.is_regular_file() && entry.path().extension() != ".bmp" && entry.path().extension() != ".ini") continue;
+    inputs.push_back(entry.path());
+  }
+  std::sort(inputs.begin(), inputs.end());
+  return inputs;
+}
+
 bool MakeBase(const sOptions& options, fs::path& base) {
   base = fs::path(options.out) / "base";
   fs::remove_all(base);
   fs::create_directories(base);
-  for (const auto& entry : fs::directory_iterator(options.game)) {
-    if (entry.path().filename() == "data" || entry.path().filename() == "user_data") continue;
-    if (entry.is_regular_file() && entry.path().extension() != ".bmp" && entry.path().extension() != ".ini") continue;
-    fs::copy(entry.path(), base / entry.path().filename(), fs::copy_options::recursive);
+  for (const fs::path& input : GameInputs(options.game)) {
+    fs::copy(input, base / input.filename(), fs::copy_options::recursive);
   }
   const fs::path log = fs::path(options.out) / "base.log";
   // The first start copies default/ to data/ (its question answered yes);
@@ -1238,10 +1256,11 @@ std::vector<tGroup> Units(const std::vector<sField>& fields) {
 
 // The values read by hand (no role) of each record, one pseudo-record per
 // stretch that no record or list start breaks: a file read by hand whole
-// (the key configuration) is one, the replay's header another. A stretch
-// inside a record is keyed by the record's class and its widths, so that it
-// is paired in the first record holding it only, as a class is; one before
-// any record belongs to its file alone.
+// (the key configuration) is one, the replay's header another. A stretch is
+// keyed by its file, the record class or list type it follows (or the
+// file's start) and its widths: unlike a class's members, each file's
+// stretches are paired in that file, though another file's record of the
+// same class holds the same stretch.
 std::map<std::string, std::vector<sField>> HandReadRecords(const std::vector<sField>& fields,
                                                            const std::string& file) {
   std::map<std::string, std::vector<sField>> byKey;
@@ -1712,27 +1731,50 @@ std::uint64_t Fnv1a(std::uint64_t hash, std::string_view bytes) {
 
 constexpr std::uint64_t kFnvStart = 0xcbf29ce484222325ull;
 
+// The files under `inputs` (a folder's whole tree), by their paths from
+// `root`, in order.
+std::vector<fs::path> FilesUnder(const std::vector<fs::path>& inputs, const fs::path& root) {
+  std::vector<fs::path> files;
+  for (const fs::path& input : inputs) {
+    if (!fs::is_directory(input)) {
+      files.push_back(fs::relative(input, root));
+      continue;
+    }
+    for (const auto& entry : fs::recursive_directory_iterator(input)) {
+      if (entry.is_regular_file()) files.push_back(fs::relative(entry.path(), root));
+    }
+  }
+  std::sort(files.begin(), files.end());
+  return files;
+}
+
+std::uint64_t HashFiles(std::uint64_t hash, const std::vector<fs::path>& files, const fs::path& root) {
+  for (const fs::path& file : files) {
+    std::string bytes;
+    ReadFile(root / file, bytes);
+    hash = Fnv1a(Fnv1a(hash, file.string() + "\n"), bytes);
+  }
+  return hash;
+}
+
 // The sweep's identity: the runs in their order, with the limits they are
-// judged by, the files they change as they were before any change, the key
-// scripts that play them and the game that saves the story slot, and this
-// program with the player built into it.
-std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
-                        const std::vector<sJob>& jobs, const sOptions& options) {
+// judged by, and what the base and the runs are made from: the game folder's
+// files, the key scripts (the game that saves the story slot among them) and
+// this program with the player built into it. Not the base's own files: a
+// save stamps the time it was made, so the story slot and the challenge's
+// progress differ in every sitting that rebuilds the base.
+std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options) {
   std::uint64_t runs = Fnv1a(kFnvStart, std::to_string(options.slow) + " " + std::to_string(options.frameLimit));
   for (const sJob& job : jobs) {
     const sTarget& target = targets[job.target];
     runs = Fnv1a(runs, target.file + " " + Describe(job.changes, target.text) + "\n");
   }
-  std::uint64_t inputs = kFnvStart;
-  for (std::size_t t = 0; t < targets.size(); ++t) inputs = Fnv1a(Fnv1a(inputs, targets[t].file), originals[t]);
-  std::vector<fs::path> scripts{options.saveKeys};
+  std::uint64_t inputs = HashFiles(kFnvStart, FilesUnder(GameInputs(options.game), options.game), options.game);
+  const fs::path saveKeys(options.saveKeys);
+  inputs = HashFiles(inputs, {saveKeys.filename()}, saveKeys.parent_path());
+  std::vector<fs::path> scripts;
   for (const auto& entry : fs::directory_iterator(options.keysDir)) scripts.push_back(entry.path());
-  std::sort(scripts.begin() + 1, scripts.end());
-  for (const fs::path& script : scripts) {
-    std::string bytes;
-    ReadFile(script, bytes);
-    inputs = Fnv1a(Fnv1a(inputs, script.filename().string()), bytes);
-  }
+  inputs = HashFiles(inputs, FilesUnder(scripts, options.keysDir), options.keysDir);
   std::string program;
   ReadFile("/proc/self/exe", program);
   char text[96];
@@ -1839,7 +1881,7 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.list) return 0;
-  if (!PrepareRecords(Fingerprint(targets, originals, jobs, options), options)) return 2;
+  if (!PrepareRecords(Fingerprint(targets, jobs, options), options)) return 2;
   const std::vector<std::size_t> pending = PendingRuns(jobs.size(), options);
   if (pending.size() < jobs.size()) {
     std::printf("%zu of %zu runs done by earlier sittings\n", jobs.size() - pending.size(), jobs.size());
