@@ -242,8 +242,8 @@ int PickCurrentAnime(cCharaBase& chara, int noAdvance) {
 }
 
 int GraphicRowFor(cCharaBase& chara, cGraphicSource* source) {
-  // The stage's row and the animation set's offsets are any 32-bit values
-  // of two files: their sum wraps as the original 32-bit sum did.
+  // The animation set's offsets are any 32-bit values of its file: their sum
+  // with the definition's row wraps as the original 32-bit sum did.
   int64_t row = chara.m_Data.m_nGraphicRow;
   const int sets = static_cast<int>(g_Database.m_AnimeSets.size());
   const int setIndex = chara.m_Data.m_nAnimeSet;
@@ -395,7 +395,9 @@ void DrawCharaGauge(cCharaBase& chara, DDSURFACEDATA* target, int which) {
   const int bar = std::clamp(gauge.m_Bar, 0, 50);
   DDBlt(target, x, y, 50, 2, accessory, sourceX, base, 1);
   if (bar > 0) DDBlt(target, x, y, bar, 2, accessory, sourceX, base + (low ? 2 * step : step), 1);
-  const int trail = static_cast<int>(gauge.m_Trail);
+  // A change far past the maximum leaves a trail of many gauges' length;
+  // what is drawn of it never passes the gauge's 50 dots.
+  const int trail = static_cast<int>(std::clamp(gauge.m_Trail, -50.0, 50.0));
   if (trail > 0) {
     const int len = std::min(trail, bar);
     if (len > 0) DDBlt(target, WrapToI32(int64_t{x} + bar - len), y, len, 2, accessory, sourceX, base + 4 * step, 1);
@@ -535,10 +537,14 @@ void DrawRangeCondition(const cChara& chara, DDSURFACEDATA* target, const cCond&
       HorizontalLine(target, chara.m_ScrBottom + (widenHigh ? size : 0), colour);
       break;
     case 6:
-      // A circle wider than this cannot reach the screen from a character on it.
+      // A circle wider than this cannot reach the screen from a character on
+      // it; nor can one whose centre lies farther off the screen than its
+      // radius (a character locked anywhere in the 32-bit range).
       if (size > 0 && size <= kLongestVisibleRadius) {
-        DDCircle(target, chara.m_ScrLeft + chara.m_GfxW / 2, chara.m_ScrTop + chara.m_GfxH / 2,
-                 static_cast<int>(size), colour);
+        const int x = WrapToI32(int64_t{chara.m_ScrLeft} + chara.m_GfxW / 2);
+        const int y = WrapToI32(int64_t{chara.m_ScrTop} + chara.m_GfxH / 2);
+        if (x >= -size && x < 640 + size && y >= -size && y < 480 + size)
+          DDCircle(target, x, y, static_cast<int>(size), colour);
       }
       break;
     default:

@@ -67,10 +67,16 @@ struct cDrawRect {
 
 cDrawRect RectOf(const cCharaBase& chara) { return {chara.m_ScrLeft, chara.m_ScrTop, chara.m_GfxW, chara.m_GfxH}; }
 
+// The drawing's centre on the screen. A character locked on the screen can
+// stand anywhere in the 32-bit range: the centre wraps as its edges do.
+int CentreX(const cDrawRect& r) { return WrapToI32(int64_t{r.x} + r.w / 2); }
+int CentreY(const cDrawRect& r) { return WrapToI32(int64_t{r.y} + r.h / 2); }
+
 bool NeedsStretch(const cDrawRect& r, const cGraphicSource& s) { return r.w != s.CellSize() || r.h != s.CellSize(); }
 
 bool SourceInside(const DDSURFACEDATA* sd, int sx, int sy, int w, int h) {
-  return sd != nullptr && sd->HasSurface() && sx >= 0 && sy >= 0 && sx + w <= sd->nWidth && sy + h <= sd->nHeight;
+  return sd != nullptr && sd->HasSurface() && sx >= 0 && sy >= 0 && int64_t{sx} + w <= sd->nWidth &&
+         int64_t{sy} + h <= sd->nHeight;
 }
 
 // The cell of `image` (or of the stretch copy `stretch`) at drawing size.
@@ -210,7 +216,7 @@ int DrawRotate(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s
   cCellAtSize c;
   if (draw != 0 && MainCell(r, s, c)) {
     const cFlashScope flash(s, c.fromSource);
-    DDRotate(target, r.x + r.w / 2, r.y + r.h / 2, r.w, r.h, r.w / 2, r.h / 2, Value(chara), c.surface, c.sx, c.sy, 1);
+    DDRotate(target, CentreX(r), CentreY(r), r.w, r.h, r.w / 2, r.h / 2, Value(chara), c.surface, c.sx, c.sy, 1);
   }
   return Advance(chara, noAdvance);
 }
@@ -232,7 +238,7 @@ int DrawCircle(cCharaBase& chara, DDSURFACEDATA* target, const cGraphicSource& s
   cCellAtSize c;
   if (draw != 0 && MainCellForPixelReaders(r, s, c)) {
     const cFlashScope flash(s, c.fromSource);
-    DDCircleWindow(target, r.x + r.w / 2, r.y + r.h / 2, r.w / 2, r.h / 2, Value(chara), Param(chara, 4), c.surface,
+    DDCircleWindow(target, CentreX(r), CentreY(r), r.w / 2, r.h / 2, Value(chara), Param(chara, 4), c.surface,
                    c.sx + r.w / 2, c.sy + r.h / 2, 1);
   }
   return Advance(chara, noAdvance);

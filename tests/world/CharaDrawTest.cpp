@@ -154,6 +154,14 @@ class DatabaseImagesTest : public CharaDrawFixture, public testing::WithParamInt
     std::ofstream("bmp/Exc.bmp", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
   }
+
+  // The image, in a folder of the test's own, as special bitmap 1's file.
+  void WriteImageAsEntryOne() {
+    EnterTempFolder();
+    WriteImage();
+    g_Database.m_BmpCharaExcs.resize(2);
+    g_Database.m_BmpCharaExcs[1].m_strFile = "bmp\\Exc.bmp";
+  }
 };
 
 // The mirrored images of a special bitmap turn over cells of the entry's
@@ -220,10 +228,7 @@ TEST_F(CharaDrawFixture, CellCornersOfPatternsAtTheEndsOfTheRange) {
 TEST_P(DatabaseImagesTest, EveryImageOfAnEntryHasPixelsAndTheMirroredOnesAreTurnedOver) {
   drawtest::cTestLayer layer(GetParam(), 640, 480);
   ASSERT_TRUE(layer.Started());
-  EnterTempFolder();
-  WriteImage();
-  g_Database.m_BmpCharaExcs.resize(2);
-  g_Database.m_BmpCharaExcs[1].m_strFile = "bmp\\Exc.bmp";
+  WriteImageAsEntryOne();
   g_Database.m_SwordTypes.resize(2);
   g_Database.m_SwordTypes[1].m_strImage = "bmp\\Exc.bmp";
   LoadSpecialBmps();
@@ -309,6 +314,38 @@ TEST_P(DatabaseImagesTest, ARightFacingCellIsTurnedOverThroughTheCharaEffects) {
   }
 }
 
+// The animation set's rows are any 32-bit values: an invincible row far down
+// a special bitmap puts the cell's corner near the end of the range, past
+// the image, where the effect's drawer finds no cell and draws nothing.
+TEST_P(DatabaseImagesTest, ACellFarPastItsImageIsDrawnByNoEffect) {
+  drawtest::cTestLayer layer(GetParam(), 640, 480);
+  ASSERT_TRUE(layer.Started());
+  WriteImageAsEntryOne();
+  LoadSpecialBmps();
+  MakeEmpty(SURF_WORK, 640, 480);
+  MakeEmpty(SURF_WORK2, 640, 480);
+  SelectDrawSurfaces();
+  MakeEffect(1, 0);
+  const cSafeVector<cAnimeSet> saved = g_Database.m_AnimeSets;
+  cAnimeSet set;
+  set.m_nInvincibleRow = 1073741808;  // the cell's top at 2147483616
+  g_Database.m_AnimeSets.assign(1, set);
+  cChara& chara = MakeChara(100, 100);
+  chara.m_Data.m_nGraphicKind = GRAPHIC_BMP_CHARA_EXC;
+  chara.m_Graphic = 1;
+  chara.m_Data.m_nAnimeSet = 0;
+  chara.m_nNoHitTimer = 30;
+  chara.m_CharaEffect.Start(1, 0, 0);
+  ClearScreen(0);
+  DrawChara(chara, &BackBuffer, 1);
+  int drawn = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) drawn += Shown(x, y) != 0 ? 1 : 0;
+  EXPECT_EQ(drawn, 0);
+  g_CharaList.Clear();
+  g_Database.m_AnimeSets = saved;
+}
+
 INSTANTIATE_TEST_SUITE_P(Roads, DatabaseImagesTest, testing::Values(eRoad::Direct3D, eRoad::DirectDraw),
                          drawtest::RoadName);
 
@@ -366,12 +403,40 @@ TEST_F(GaugeTest, GaugesAndItemHintOfACharacterLockedAnywhereArePlacedRoundTheRa
     DrawCharaGauge(chara, &BackBuffer, 1);
     DrawItemIcon(chara, &BackBuffer);
     if (lockedAt == 300) {
-      EXPECT_EQ(40, Count(300 - 3, kStrip[1]));
+      // The gauge's left end is 25 dots left of the graphic's centre, 316.
+      for (int x = 291; x < 291 + 40; ++x) EXPECT_EQ(kStrip[1], Shown(x, 297)) << "column " << x;
+      EXPECT_NE(kStrip[1], Shown(290, 297));
     } else {
       int drawn = 0;
       for (int y = 0; y < 480; ++y) drawn += 640 - Count(y, 0x808080);
       EXPECT_EQ(drawn, 0);
     }
+    g_CharaList.Clear();
+  }
+}
+
+// A change far past the maximum (the code language can set any hit points
+// and maximum) leaves a trail of many gauges' length: it is drawn to the
+// gauge's end, a loss after the bar, a gain over it.
+TEST_F(GaugeTest, ATrailPastTheMaximumIsDrawnToTheGaugesEnd) {
+  drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeAccessory();
+  struct sCase {
+    std::int32_t amount;
+    std::uint32_t strip;
+    int trail, bar;
+  } cases[] = {{INT_MIN, kStrip[3], 25, 25}, {INT_MAX, kStrip[4], 25, 0}, {-2000000000, kStrip[3], 25, 25}};
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.amount);
+    cChara& chara = MakeChara(300, 200);
+    chara.m_Data.m_nMhp = 2;
+    chara.m_Hp = 1;
+    chara.ShowHpGauge(c.amount);
+    ClearScreen(0x808080);
+    DrawCharaGauge(chara, &BackBuffer, 0);
+    EXPECT_EQ(c.trail, Count(chara.m_ScrTop - 3, c.strip));
+    EXPECT_EQ(c.bar, Count(chara.m_ScrTop - 3, kStrip[1]));
     g_CharaList.Clear();
   }
 }
@@ -775,6 +840,35 @@ TEST_F(CharaDrawFixture, TheGraphicRowIsTheRowAndItsOffsetsSummedRoundTheRange) 
   }
   g_CharaList.Clear();
   g_Database.m_AnimeSets = saved;
+}
+
+// The turning and the circle-window effects draw round the drawing's centre:
+// a character locked on the screen at either end of the range has its centre
+// round the range from there, off the screen, and draws nothing.
+TEST_F(CharaDrawFixture, TurningAndCircleEffectsOfACharacterLockedAtEitherEndDrawNothing) {
+  drawtest::cTestLayer layer(eRoad::Direct3D, 640, 480);
+  ASSERT_TRUE(layer.Started());
+  MakeSurfaces();
+  for (const int kind : {7, 8, 10}) {
+    MakeEffect(kind, kind == 10 ? 32 : 0, 2, 2);
+    for (const std::int32_t lockedAt : {INT_MAX - 4, INT_MIN, 200}) {
+      SCOPED_TRACE(::testing::Message() << "kind " << kind << " locked at " << lockedAt);
+      cChara& chara = MakeChara(200, 200);
+      chara.m_bScreenLockX = chara.m_bScreenLockY = 1;
+      chara.m_nLockedScreenX = chara.m_nLockedScreenY = lockedAt;
+      chara.m_CharaEffect.Start(1, 0, 0);
+      ClearScreen(0);
+      DrawChara(chara, &BackBuffer, 1);
+      int drawn = 0;
+      for (int y = 0; y < 480; ++y)
+        for (int x = 0; x < 640; ++x) drawn += Shown(x, y) != 0 ? 1 : 0;
+      if (lockedAt == 200)
+        EXPECT_GT(drawn, 0);
+      else
+        EXPECT_EQ(drawn, 0);
+      g_CharaList.Clear();
+    }
+  }
 }
 
 // ---- the invincibility flash ----

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <limits>
 #include <string>
+#include <climits>
 #include <vector>
 
 #include "WorldTestSupport.h"
@@ -609,6 +610,21 @@ TEST_F(RangeDisplayTest, TheCircleSurroundsTheCentreAndTheColourStepsWithThePhas
   huge.m_nValue = 0x7FFFFFFF;
   DrawRangeCondition(chara, &BackBuffer, huge, 0);
   EXPECT_TRUE(DrawnAlongRow(216).empty());
+
+  // A character locked on the screen can stand anywhere in the 32-bit range:
+  // a centre 30 dots left of the screen still shows its arc, one at either
+  // end of the range nothing.
+  struct sPlace {
+    int left;
+    std::vector<int> columns;  // along the centre's row
+  } places[] = {{-46, {6}}, {INT_MAX - 4, {}}, {INT_MAX - 56, {}}, {INT_MIN, {}}};
+  for (const sPlace& p : places) {
+    DDFillRectRGB(&BackBuffer, 0, 0, 640, 480, 0);
+    cChara locked = MakeChara();
+    locked.m_ScrLeft = p.left;
+    DrawRangeCondition(locked, &BackBuffer, MakeCond(6), 0);
+    EXPECT_EQ(p.columns, DrawnAlongRow(216)) << "left " << p.left;
+  }
 }
 
 TEST_F(RangeDisplayTest, OnlyConditionsThatAskToBeShownAreDrawn) {
