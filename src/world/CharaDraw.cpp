@@ -243,7 +243,7 @@ int PickCurrentAnime(cCharaBase& chara, int noAdvance) {
 
 int GraphicRowFor(cCharaBase& chara, cGraphicSource* source) {
   // The animation set's offsets are any 32-bit values of its file: their sum
-  // with the definition's row wraps as the original 32-bit sum did.
+  // with the definition's row is taken round the 32-bit range.
   int64_t row = chara.m_Data.m_nGraphicRow;
   const int sets = static_cast<int>(g_Database.m_AnimeSets.size());
   const int setIndex = chara.m_Data.m_nAnimeSet;
@@ -538,8 +538,8 @@ void DrawRangeCondition(const cChara& chara, DDSURFACEDATA* target, const cCond&
       break;
     case 6:
       // A circle wider than this cannot reach the screen from a character on
-      // it; nor can one whose centre lies farther off the screen than its
-      // radius (a character locked anywhere in the 32-bit range).
+      // it; nor can one centred farther off the screen than its radius, as a
+      // locked character's may be, anywhere in the 32-bit range.
       if (size > 0 && size <= kLongestVisibleRadius) {
         const int x = WrapToI32(int64_t{chara.m_ScrLeft} + chara.m_GfxW / 2);
         const int y = WrapToI32(int64_t{chara.m_ScrTop} + chara.m_GfxH / 2);
@@ -589,7 +589,7 @@ bool SwordSource(const cShot& shot, DDSURFACEDATA*& image, int& sx, int& sy, int
   const int steps = static_cast<int>(type->m_Steps.size());
   const int frame = std::clamp(shot.m_SwordFrame, 0, steps - 1);
   // The steps' widths are any 32-bit values of the sword's file: their sum
-  // wraps as the original 32-bit sum did (a cell outside the image is not
+  // is taken round the 32-bit range (a cell outside the image is not
   // drawn).
   int64_t left = 0;
   for (int i = 0; i < frame; ++i) left = WrapToI32(left + type->m_Steps[i].m_nWidth);

@@ -612,12 +612,13 @@ TEST_F(RangeDisplayTest, TheCircleSurroundsTheCentreAndTheColourStepsWithThePhas
   EXPECT_TRUE(DrawnAlongRow(216).empty());
 
   // A character locked on the screen can stand anywhere in the 32-bit range:
-  // a centre 30 dots left of the screen still shows its arc, one at either
-  // end of the range nothing.
+  // a centre up to the radius (36) off the screen still shows its arc, one
+  // farther off or at either end of the range nothing.
   struct sPlace {
     int left;
     std::vector<int> columns;  // along the centre's row
-  } places[] = {{-46, {6}}, {INT_MAX - 4, {}}, {INT_MAX - 56, {}}, {INT_MIN, {}}};
+  } places[] = {{-46, {6}},          {-52, {0}},         {-53, {}},     {659, {639}}, {660, {}},
+                {INT_MAX - 4, {}}, {INT_MAX - 56, {}}, {INT_MIN, {}}};
   for (const sPlace& p : places) {
     DDFillRectRGB(&BackBuffer, 0, 0, 640, 480, 0);
     cChara locked = MakeChara();
