@@ -46,6 +46,14 @@ std::uint32_t CellColour(int column, int row) {
 
 std::uint32_t Shown(int x, int y) { return drawtest::Rgb(drawtest::PixelAt(BackBuffer, x, y)); }
 
+// How many pixels of the screen show anything but `background`.
+int ShownOtherThan(std::uint32_t background) {
+  int shown = 0;
+  for (int y = 0; y < 480; ++y)
+    for (int x = 0; x < 640; ++x) shown += Shown(x, y) != background ? 1 : 0;
+  return shown;
+}
+
 class CharaDrawFixture : public worldtest::cWorldFixture {
  protected:
   void TearDown() override {
@@ -338,10 +346,7 @@ TEST_P(DatabaseImagesTest, ACellFarPastItsImageIsDrawnByNoEffect) {
   chara.m_CharaEffect.Start(1, 0, 0);
   ClearScreen(0);
   DrawChara(chara, &BackBuffer, 1);
-  int drawn = 0;
-  for (int y = 0; y < 480; ++y)
-    for (int x = 0; x < 640; ++x) drawn += Shown(x, y) != 0 ? 1 : 0;
-  EXPECT_EQ(drawn, 0);
+  EXPECT_EQ(ShownOtherThan(0), 0);
   g_CharaList.Clear();
   g_Database.m_AnimeSets = saved;
 }
@@ -407,9 +412,7 @@ TEST_F(GaugeTest, GaugesAndItemHintOfACharacterLockedAnywhereArePlacedRoundTheRa
       for (int x = 291; x < 291 + 40; ++x) EXPECT_EQ(kStrip[1], Shown(x, 297)) << "column " << x;
       EXPECT_NE(kStrip[1], Shown(290, 297));
     } else {
-      int drawn = 0;
-      for (int y = 0; y < 480; ++y) drawn += 640 - Count(y, 0x808080);
-      EXPECT_EQ(drawn, 0);
+      EXPECT_EQ(ShownOtherThan(0x808080), 0);
     }
     g_CharaList.Clear();
   }
@@ -859,13 +862,10 @@ TEST_F(CharaDrawFixture, TurningAndCircleEffectsOfACharacterLockedAtEitherEndDra
       chara.m_CharaEffect.Start(1, 0, 0);
       ClearScreen(0);
       DrawChara(chara, &BackBuffer, 1);
-      int drawn = 0;
-      for (int y = 0; y < 480; ++y)
-        for (int x = 0; x < 640; ++x) drawn += Shown(x, y) != 0 ? 1 : 0;
       if (lockedAt == 200)
-        EXPECT_GT(drawn, 0);
+        EXPECT_GT(ShownOtherThan(0), 0);
       else
-        EXPECT_EQ(drawn, 0);
+        EXPECT_EQ(ShownOtherThan(0), 0);
       g_CharaList.Clear();
     }
   }
