@@ -98,8 +98,9 @@
 // Sittings: a whole sweep takes longer than one sitting. Each worker notes
 // every run it finishes, with its finding, in its record file in the out
 // folder (w0.runs...) as the run ends; sweep.fingerprint there names the
-// sweep (the runs in order, the limits, the game folder's files, the key
-// scripts, this program's bytes). --resume with the same out folder and the
+// sweep (the runs in order, the limits, --cold, the sanitizers' options,
+// the game folder's files, the key scripts, the sound fonts, this program's
+// bytes). --resume with the same out folder and the
 // same fingerprint runs only what no sitting finished, and the summary
 // covers them all; another fingerprint is refused. One sitting at a time
 // uses an out folder (sweep.lock), and a sitting's workers and runs end
@@ -109,10 +110,12 @@
 // game folder; a worker forks a child per run, so a run pays no exec, no
 // dynamic linking and no sanitizer start-up. Each worker first plays a
 // stage's first frames itself, so the children it forks inherit the caches
-// that only save work (decoded pictures, the file surfaces' pixels, glyphs,
-// the sound font): that run ends with no thread left, which the worker
-// checks, since a child forked beside another thread could inherit a lock it
-// held (a worker that finds one stops, and the sweep says it is incomplete).
+// that only save work (decoded pictures, the file surfaces' pixels, glyphs;
+// not the sound font, which its stage's music does not load, and whose
+// first load a run's slow frames leave aside: RunLog.h): that run ends with
+// no thread left, which the worker checks, since a child forked beside
+// another thread could inherit a lock it held (a worker that finds one
+// stops, and the sweep says it is incomplete).
 // The worker writes the changed file before the fork and puts back the file
 // and whatever the run wrote (saves, reports) after it. A worker waits while
 // its child runs, so -j N keeps about N cores busy; a child whose frames
@@ -152,6 +155,7 @@
 #include <vector>
 
 #include "HeadlessRun.h"
+#include "RunLog.h"
 #include "app/SystemIni.h"
 #include "app/WindowData.h"
 #include "data/DataRecord.h"
@@ -662,76 +666,6 @@ class cFieldRecorder : public cReadWatcher {
 }
 
 // ---------------------------------------------------------------------------
-// A report's key: UBSan's "file:line:col: runtime error: what", ASan's first
-// frame in the project's own code, a hang's or a slow frame's innermost
-// project frame.
-
-std::string ShortPath(const std::string& text) {
-  for (const char* root : {"/src/", "/tools/", "/tests/"}) {
-    const std::size_t at = text.find(root);
-    if (at != std::string::npos) return text.substr(at + 1);
-  }
-  return text;
-}
-
-std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from) {
-  for (std::size_t i = from; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    if (line.rfind("SWEEP-", 0) == 0) break;
-    if (line.find("    #") != 0 || line.find("/src/") == std::string::npos ||
-        line.find("libsanitizer") != std::string::npos) {
-      continue;
-    }
-    const std::size_t in = line.find(" in ");
-    std::string where = ShortPath(line.substr(line.find("/src/")));
-    std::string function = in == std::string::npos ? "" : line.substr(in + 4, line.find("/src/") - in - 5);
-    const std::size_t paren = function.find('(');
-    if (paren != std::string::npos) function.resize(paren);
-    return where + " " + function;
-  }
-  return "(no project frame)";
-}
-
-bool KeyOf(const std::string& log, std::string& key) {
-  std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string slow;
-  for (std::size_t i = 0; i < lines.size(); ++i) {
-    const std::string& line = lines[i];
-    const std::size_t ub = line.find(": runtime error: ");
-    if (ub != std::string::npos) {
-      std::string what = line.substr(ub + 17);
-      // The values differ from run to run; the kind of fault does not.
-      std::size_t end = what.size();
-      for (const char* cut : {" of ", " cannot ", " is outside", " by ", ": "}) {
-        const std::size_t at = what.find(cut);
-        if (at != std::string::npos && at > 0) end = std::min(end, at);
-      }
-      what.resize(end);
-      key = ShortPath(line.substr(0, ub)) + " " + what;
-      return true;
-    }
-    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("ERROR: LeakSanitizer") != std::string::npos) {
-      std::string what = line.substr(line.find("ERROR: ") + 7);
-      const std::size_t on = what.find(" on ");
-      if (on != std::string::npos) what.resize(on);
-      key = FirstProjectFrame(lines, i + 1) + " " + what;
-      return true;
-    }
-    if (line.rfind("SWEEP-HANG", 0) == 0) {
-      key = FirstProjectFrame(lines, i + 1) + " hang";
-      return true;
-    }
-    if (line.rfind("SWEEP-SLOW", 0) == 0 && slow.empty()) slow = FirstProjectFrame(lines, i + 1) + " slow";
-  }
-  if (slow.empty()) return false;
-  key = slow;
-  return true;
-}
-
-// ---------------------------------------------------------------------------
 // The worker: its own game folder, runs taken from a counter shared by all.
 
 struct sShared {
@@ -782,7 +716,8 @@ int PlayChanged(const fs::path& folder, const sTarget& target, const std::string
 }
 
 // One run; true with the finding when the sanitizers or the watchdog stopped
-// it, or a frame was slow.
+// it, or a load or frame was slow (the sound font's load aside:
+// sweep::FindingKey).
 bool RunOne(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
             const sOptions& options, sFinding& finding) {
   const fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
@@ -791,7 +726,7 @@ bool RunOne(const fs::path& folder, const sTarget& target, const std::string& or
   std::string text;
   ReadFile(log, text);
   std::string key;
-  bool found = KeyOf(text, key);
+  bool found = sweep::FindingKey(text, key);
   if (stuck) {
     found = true;
     key = "(no frame for " + std::to_string(2 * g_FrameLimit + 30) + " s; killed, its watchdog did not end it) hang";
@@ -830,16 +765,6 @@ bool IsSlowOnly(const sFinding& finding) {
   return finding.key.size() > 5 && finding.key.compare(finding.key.size() - 5, 5, " slow") == 0;
 }
 
-// The sound font is loaded once in a process, by its first MIDI tune, and
-// kept. The worker does not warm it (that would leave the synthesiser's
-// threads behind), so each run pays it at its first MIDI tune: a change
-// that plays a MIDI tune at another load or frame than the unchanged run
-// does (the story route's title music, another stage's) pays it there, past
-// that frame's baseline. That first time is not the change's.
-bool IsSoundFontLoad(const sFinding& finding) {
-  return IsSlowOnly(finding) && finding.report.find("fluid_synth_sfload") != std::string::npos;
-}
-
 int CountThreads() {
   int threads = 0;
   for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/task")) ++threads;
@@ -847,7 +772,7 @@ int CountThreads() {
 }
 
 // The caches a run only speeds up with (decoded pictures, the file surfaces'
-// pixels, the glyphs, the sound font) filled by one unchanged run in the
+// pixels, the glyphs) filled by one unchanged run in the
 // worker itself, so that every child it forks starts with them. Only when
 // that run leaves no thread behind: a child forked beside another thread
 // could inherit a lock it held. False when it does not.
@@ -909,13 +834,6 @@ void Record(std::FILE* records, std::size_t run, const sFinding* finding) {
   std::fflush(records);
 }
 
-// One run, with a finding that is the change's own: not the sound font's
-// load.
-bool FoundByRun(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
-                const sOptions& options, sFinding& finding) {
-  return RunOne(folder, target, original, job, options, finding) && !IsSoundFontLoad(finding);
-}
-
 // A slow run checked again at once, in the same warm worker: a fresh
 // unchanged run of its key script for the baseline, then the run again
 // against it. A first time paid once (a cache, a page the fork shares) is
@@ -927,7 +845,7 @@ void CheckSlowAgain(const fs::path& folder, const sTarget& target, const std::st
   g_BaselineCpu = Baseline(folder, target, original, options);
   putBack();
   sFinding again;
-  finding.slowOnce = !FoundByRun(folder, target, original, job, options, again);
+  finding.slowOnce = !RunOne(folder, target, original, job, options, again);
 }
 
 void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob>& jobs,
@@ -962,7 +880,7 @@ void Work(int index, const std::vector<sTarget>& targets, const std::vector<sJob
     }
     g_BaselineCpu = baselines[route.name];
     sFinding finding;
-    const bool found = FoundByRun(folder, targets[job.target], originals[job.target], job, options, finding);
+    const bool found = RunOne(folder, targets[job.target], originals[job.target], job, options, finding);
     if (found && IsSlowOnly(finding)) {
       CheckSlowAgain(folder, targets[job.target], originals[job.target], job, options,
                      [&] { PutBack(folder, base, manifest); }, finding);
@@ -1082,9 +1000,10 @@ bool CompleteSystemIni(const fs::path& base) {
   });
 }
 
-// What the base takes from the game folder: its folders and its pictures
-// and System.ini, not what a player's start or game left there (data/, the
-// user files, the logs).
+// What the base takes from the game folder: every folder but data/ and
+// user_data/, and the pictures and .ini files at its top (System.ini among
+// them); not what a player's start or game left there (data/, the user
+// files, the logs).
 std::vector<fs::path> GameInputs(const fs::path& game) {
   std::vector<fs::path> inputs;
   for (const auto& entry : fs::directory_iterator(game)) {
@@ -1748,40 +1667,80 @@ std::vector<fs::path> FilesUnder(const std::vector<fs::path>& inputs, const fs::
   return files;
 }
 
-std::uint64_t HashFiles(std::uint64_t hash, const std::vector<fs::path>& files, const fs::path& root) {
+// Each file's path, size and bytes, so that no two sets of files hash
+// alike by where one file ends and the next begins. False, with the reason,
+// when a file cannot be read: its bytes are then not known.
+bool HashFiles(std::uint64_t& hash, const std::vector<fs::path>& files, const fs::path& root) {
   for (const fs::path& file : files) {
     std::string bytes;
-    ReadFile(root / file, bytes);
-    hash = Fnv1a(Fnv1a(hash, file.string() + "\n"), bytes);
+    if (!ReadFile(root / file, bytes)) {
+      std::fprintf(stderr, "kestrova4-sweep: cannot read %s for the sweep's fingerprint\n", (root / file).c_str());
+      return false;
+    }
+    hash = Fnv1a(Fnv1a(hash, file.string() + "\n" + std::to_string(bytes.size()) + "\n"), bytes);
+  }
+  return true;
+}
+
+// Where the player looks for its General MIDI sound font (MidiSynth.cpp).
+// Only the fonts' names, sizes and times are hashed: they are large, and a
+// package that replaces one changes those. The font's load counts in a
+// run's processor time, so another font may make other runs slow.
+std::uint64_t HashSoundFonts(std::uint64_t hash) {
+  std::error_code error;
+  std::vector<fs::path> fonts;
+  for (const auto& entry : fs::directory_iterator("/usr/share/sounds/sf2", error)) fonts.push_back(entry.path());
+  std::sort(fonts.begin(), fonts.end());
+  for (const fs::path& font : fonts) {
+    const auto size = fs::file_size(font, error);
+    const auto time = fs::last_write_time(font, error).time_since_epoch().count();
+    hash = Fnv1a(hash, font.string() + " " + std::to_string(size) + " " + std::to_string(time) + "\n");
   }
   return hash;
 }
 
-// The sweep's identity: the runs in their order, with the limits they are
-// judged by, and what the base and the runs are made from: the game folder's
-// files, the key scripts (the game that saves the story slot among them) and
-// this program with the player built into it. Not the base's own files: a
-// save stamps the time it was made, so the story slot and the challenge's
-// progress differ in every sitting that rebuilds the base.
-std::string Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options) {
-  std::uint64_t runs = Fnv1a(kFnvStart, std::to_string(options.slow) + " " + std::to_string(options.frameLimit));
+// The sweep's identity: the runs in their order, with the limits and the
+// options they are judged and played by (the sanitizers' own among them),
+// and what the base and the runs are made from: the game folder's files,
+// the key scripts (the game that saves the story slot among them), the
+// sound fonts and this program with the player built into it. Not the
+// base's own files: a save stamps the time it was made, so the story slot
+// and the challenge's progress differ in every sitting that rebuilds the
+// base. False, with the reason, when an input cannot be read.
+bool Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options,
+                 std::string& fingerprint) {
+  std::string judged = std::to_string(options.slow) + " " + std::to_string(options.frameLimit) +
+                       (options.warm ? " warm" : " cold");
+  for (const char* variable : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
+    const char* value = std::getenv(variable);
+    judged += std::string(" ") + variable + "=" + (value != nullptr ? value : "");
+  }
+  std::uint64_t runs = Fnv1a(kFnvStart, judged);
   for (const sJob& job : jobs) {
     const sTarget& target = targets[job.target];
     runs = Fnv1a(runs, target.file + " " + Describe(job.changes, target.text) + "\n");
   }
-  std::uint64_t inputs = HashFiles(kFnvStart, FilesUnder(GameInputs(options.game), options.game), options.game);
+  std::uint64_t inputs = kFnvStart;
   const fs::path saveKeys(options.saveKeys);
-  inputs = HashFiles(inputs, {saveKeys.filename()}, saveKeys.parent_path());
   std::vector<fs::path> scripts;
   for (const auto& entry : fs::directory_iterator(options.keysDir)) scripts.push_back(entry.path());
-  inputs = HashFiles(inputs, FilesUnder(scripts, options.keysDir), options.keysDir);
+  if (!HashFiles(inputs, FilesUnder(GameInputs(options.game), options.game), options.game) ||
+      !HashFiles(inputs, {saveKeys.filename()}, saveKeys.parent_path()) ||
+      !HashFiles(inputs, FilesUnder(scripts, options.keysDir), options.keysDir)) {
+    return false;
+  }
+  inputs = HashSoundFonts(inputs);
   std::string program;
-  ReadFile("/proc/self/exe", program);
+  if (!ReadFile("/proc/self/exe", program)) {
+    std::fprintf(stderr, "kestrova4-sweep: cannot read its own program for the sweep's fingerprint\n");
+    return false;
+  }
   char text[96];
   std::snprintf(text, sizeof text, "runs %016llx\ninputs %016llx\nplayer %016llx\n",
                 static_cast<unsigned long long>(runs), static_cast<unsigned long long>(inputs),
                 static_cast<unsigned long long>(Fnv1a(kFnvStart, program)));
-  return text;
+  fingerprint = text;
+  return true;
 }
 
 // Readies the out folder's records: kept with --resume when the earlier
@@ -1881,7 +1840,8 @@ int main(int argc, char** argv) {
     return 2;
   }
   if (options.list) return 0;
-  if (!PrepareRecords(Fingerprint(targets, jobs, options), options)) return 2;
+  std::string fingerprint;
+  if (!Fingerprint(targets, jobs, options, fingerprint) || !PrepareRecords(fingerprint, options)) return 2;
   const std::vector<std::size_t> pending = PendingRuns(jobs.size(), options);
   if (pending.size() < jobs.size()) {
     std::printf("%zu of %zu runs done by earlier sittings\n", jobs.size() - pending.size(), jobs.size());
