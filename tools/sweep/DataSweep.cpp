@@ -112,10 +112,10 @@
 // stage's first frames itself, so the children it forks inherit the caches
 // that only save work (decoded pictures, the file surfaces' pixels, glyphs;
 // not the sound font, which its stage's music does not load, and whose
-// first load a run's slow frames leave aside: RunLog.h): that run ends with
-// no thread left, which the worker checks, since a child forked beside
-// another thread could inherit a lock it held (a worker that finds one
-// stops, and the sweep says it is incomplete).
+// first load in a run the slow watchdog leaves out: PauseSlowWatch): that
+// run ends with no thread left, which the worker checks, since a child
+// forked beside another thread could inherit a lock it held (a worker that
+// finds one stops, and the sweep says it is incomplete).
 // The worker writes the changed file before the fork and puts back the file
 // and whatever the run wrote (saves, reports) after it. A worker waits while
 // its child runs, so -j N keeps about N cores busy; a child whose frames
@@ -162,6 +162,7 @@
 #include "data/OptionData.h"
 #include "data/Progress.h"
 #include "data/SystemData.h"
+#include "platform/MidiSynth.h"
 #include "world/KeyConfig.h"
 #include "world/Ranking.h"
 #include "core/AtomicFile.h"
@@ -551,6 +552,51 @@ void Arm(timer_t timer, double seconds) {
   ::timer_settime(timer, 0, &when, nullptr);
 }
 
+// The slow watchdog's pause over the sound font's load. The font is loaded
+// once in a process, by its first MIDI tune, on the music's thread, with
+// threads of its own. The workers do not warm it (that would leave the
+// synthesiser's threads behind), so each run pays it at its first MIDI
+// tune: a change that plays a MIDI tune at another load or frame than the
+// unchanged run does (the story route's title music, another stage's) pays
+// it there, past that frame's baseline. That time is not the change's, and
+// the watchdog's signal, landing on whichever thread runs, cannot tell it
+// apart by its stack. So the processor time the process spends while the
+// font loads does not count: the frame's time left is kept, and given back
+// once the load ends. What the frames' thread does meanwhile goes unwatched.
+std::mutex g_SlowWatchMutex;
+bool g_SlowWatchPaused = false;  // the sound font is loading
+itimerval g_SlowWatchLeft{};     // the time left when the load began, or armed since
+
+void ArmSlowWatch(const itimerval& left) {
+  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
+  if (g_SlowWatchPaused) {
+    g_SlowWatchLeft = left;
+  } else {
+    ::setitimer(ITIMER_VIRTUAL, &left, nullptr);
+  }
+}
+
+void PauseSlowWatch() {
+  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
+  const itimerval off{};
+  ::setitimer(ITIMER_VIRTUAL, &off, &g_SlowWatchLeft);
+  g_SlowWatchPaused = true;
+}
+
+void ResumeSlowWatch() {
+  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
+  g_SlowWatchPaused = false;
+  ::setitimer(ITIMER_VIRTUAL, &g_SlowWatchLeft, nullptr);
+}
+
+// The player's MIDI synthesisers, made with the slow watchdog paused.
+std::unique_ptr<plat::cMidiSynth> CreateMidiSynthUnwatched(std::string* error) {
+  PauseSlowWatch();
+  std::unique_ptr<plat::cMidiSynth> synth = plat::CreateFluidMidiSynth(error);
+  ResumeSlowWatch();
+  return synth;
+}
+
 // Arms the watchdogs of the next frame (or of the load, before the first).
 void ArmWatchdogs(std::int64_t frame) {
   const std::size_t entry = static_cast<std::size_t>(frame + 1);
@@ -558,7 +604,7 @@ void ArmWatchdogs(std::int64_t frame) {
   itimerval user{};
   user.it_value.tv_sec = static_cast<time_t>(slow);
   user.it_value.tv_usec = static_cast<suseconds_t>((slow - static_cast<double>(user.it_value.tv_sec)) * 1e6);
-  ::setitimer(ITIMER_VIRTUAL, &user, nullptr);
+  ArmSlowWatch(user);
   Arm(g_HangTimer, g_FrameLimit);
 }
 
@@ -630,6 +676,7 @@ class cFieldRecorder : public cReadWatcher {
   cFieldRecorder recorder;
   if (!fieldsOut.empty()) SetReadWatcher(&recorder);
 
+  plat::SetMidiSynthFactory(CreateMidiSynthUnwatched);
   StartWatchdogs();
   runner::sRunOptions options;
   options.dir = folder.string();
@@ -650,8 +697,7 @@ class cFieldRecorder : public cReadWatcher {
   std::string error;
   const int result = runner::RunHeadless(options, error);
   ::timer_delete(g_HangTimer);
-  const itimerval off{};
-  ::setitimer(ITIMER_VIRTUAL, &off, nullptr);
+  ArmSlowWatch({});
   for (double seconds : g_RunCpu) std::fprintf(stderr, "SWEEP-CPU %.4f\n", seconds);
   if (!fieldsOut.empty()) {
     SetReadWatcher(nullptr);
@@ -716,8 +762,8 @@ int PlayChanged(const fs::path& folder, const sTarget& target, const std::string
 }
 
 // One run; true with the finding when the sanitizers or the watchdog stopped
-// it, or a load or frame was slow (the sound font's load aside:
-// sweep::FindingKey).
+// it, or a load or frame was slow. Its report is the log from the
+// finding's own line on.
 bool RunOne(const fs::path& folder, const sTarget& target, const std::string& original, const sJob& job,
             const sOptions& options, sFinding& finding) {
   const fs::path log = folder.parent_path() / (folder.filename().string() + ".log");
@@ -725,22 +771,23 @@ bool RunOne(const fs::path& folder, const sTarget& target, const std::string& or
   const int status = PlayChanged(folder, target, original, job.changes, options, log, stuck);
   std::string text;
   ReadFile(log, text);
-  std::string key;
-  bool found = sweep::FindingKey(text, key);
+  sweep::sLogFinding read;
+  bool found = sweep::FindingIn(text, KESTROVA_SOURCE_ROOT, read);
   if (stuck) {
     found = true;
-    key = "(no frame for " + std::to_string(2 * g_FrameLimit + 30) + " s; killed, its watchdog did not end it) hang";
+    read = {"(no frame for " + std::to_string(2 * g_FrameLimit + 30) + " s; killed, its watchdog did not end it) hang",
+            0};
   }
   if (!found && !(WIFEXITED(status) && WEXITSTATUS(status) == 0)) {
     // Stopped some other way (a signal the sanitizers did not catch).
     found = true;
-    key = "(run ended by status " + std::to_string(status) + ")";
+    read = {"(run ended by status " + std::to_string(status) + ")", 0};
   }
   if (!found) return false;
-  finding.key = key;
+  finding.key = read.key;
   finding.file = target.file;
   finding.change = Describe(job.changes, target.text);
-  finding.report = text.substr(0, 6000);
+  finding.report = text.substr(std::min(read.at, text.size()), 6000);
   return true;
 }
 
@@ -1752,8 +1799,8 @@ bool PrepareRecords(const std::string& fingerprint, const sOptions& options) {
   if (options.resume && ReadFile(path, earlier)) {
     if (earlier == fingerprint) return true;
     std::fprintf(stderr,
-                 "kestrova4-sweep: %s holds the runs of another sweep (another job list, other files or key scripts, "
-                 "or another build):\n"
+                 "kestrova4-sweep: %s holds the runs of another sweep (another job list or limits, other game files, "
+                 "key scripts or sound fonts, --cold, other sanitizer options, or another build):\n"
                  "%swhere this one is\n%srun without --resume, or with another --out, to start afresh\n",
                  options.out.c_str(), earlier.c_str(), fingerprint.c_str());
     return false;

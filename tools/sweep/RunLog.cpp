@@ -1,116 +1,169 @@
 #include "RunLog.h"
 
 #include <algorithm>
-#include <sstream>
+#include <cctype>
 
 namespace sweep {
 
 namespace {
 
-bool StartsWith(const std::string& line, const char* prefix) { return line.rfind(prefix, 0) == 0; }
+bool StartsWith(const std::string& text, const std::string& prefix) { return text.rfind(prefix, 0) == 0; }
+
+bool IsWordChar(char c) { return std::isalnum(static_cast<unsigned char>(c)) != 0 || c == '_' || c == '.'; }
+
+// The length of the number that starts `text` at `at` ("-12", "0x7fff",
+// "1.5e+300", "inf", "-nan"), or 0.
+std::size_t NumberLength(const std::string& text, std::size_t at) {
+  std::size_t end = at;
+  if (end < text.size() && (text[end] == '-' || text[end] == '+')) ++end;
+  for (const char* word : {"inf", "nan"}) {
+    if (text.compare(end, 3, word) == 0) return end + 3 - at;
+  }
+  const std::size_t digits = end;
+  if (text.compare(end, 2, "0x") == 0) {
+    end += 2;
+    while (end < text.size() && std::isxdigit(static_cast<unsigned char>(text[end])) != 0) ++end;
+    return end > digits + 2 ? end - at : 0;
+  }
+  auto isDigit = [&text](std::size_t at) {
+    return at < text.size() && std::isdigit(static_cast<unsigned char>(text[at])) != 0;
+  };
+  while (isDigit(end)) ++end;
+  if (end == digits) return 0;
+  if (end < text.size() && text[end] == '.' && isDigit(end + 1)) {
+    ++end;
+    while (isDigit(end)) ++end;
+  }
+  if (end < text.size() && (text[end] == 'e' || text[end] == 'E')) {
+    std::size_t exponent = end + 1;
+    if (exponent < text.size() && (text[exponent] == '-' || text[exponent] == '+')) ++exponent;
+    const std::size_t exponentDigits = exponent;
+    while (isDigit(exponent)) ++exponent;
+    if (exponent > exponentDigits) end = exponent;
+  }
+  return end - at;
+}
 
 bool IsFrameLine(const std::string& line) { return StartsWith(line, "    #"); }
 
-bool IsReportLine(const std::string& line) {
-  return StartsWith(line, "SWEEP-") || line.find("ERROR: ") != std::string::npos ||
-         line.find(": runtime error: ") != std::string::npos;
+// A frame line's function and location: "    #3 0xADDR in FUNCTION LOCATION".
+// The location is the line's last word; the function is what lies between.
+bool SplitFrame(const std::string& line, std::string& function, std::string& location) {
+  const std::size_t in = line.find(" in ");
+  const std::size_t last = line.rfind(' ');
+  if (in == std::string::npos || last == std::string::npos || last <= in + 4) return false;
+  function = line.substr(in + 4, last - in - 4);
+  location = line.substr(last + 1);
+  return true;
 }
 
-// Where the stack under line `from` - 1 ends: at the next report line.
-std::size_t StackEnd(const std::vector<std::string>& lines, std::size_t from) {
-  std::size_t end = from;
-  while (end < lines.size() && !IsReportLine(lines[end])) ++end;
-  return end;
-}
-
-// The sound font is loaded once in a process, by its first MIDI tune, and
-// kept. The sweep's workers do not warm it (that would leave the
-// synthesiser's threads behind), so each run pays it at its first MIDI tune:
-// a change that plays a MIDI tune at another load or frame than the
-// unchanged run does (the story route's title music, another stage's) pays
-// it there, past that frame's baseline. That first time is not the change's.
-// Only the slow frame's own stack is looked at, so a run with a slow frame
-// of its own beside that load keeps it. A frame slow for both at once, with
-// the load on its stack when the limit passed, is taken for the load's.
-bool StackLoadsSoundFont(const std::vector<std::string>& lines, std::size_t from) {
-  const std::size_t end = StackEnd(lines, from);
-  return std::any_of(lines.begin() + static_cast<std::ptrdiff_t>(from), lines.begin() + static_cast<std::ptrdiff_t>(end),
-                     [](const std::string& line) {
-                       return IsFrameLine(line) && line.find("fluid_synth_sfload") != std::string::npos;
-                     });
-}
-
-// UBSan's "what" up to its values, which differ from run to run where the
-// kind of fault does not.
-std::string UbsanKind(std::string what) {
-  std::size_t end = what.size();
-  for (const char* cut : {" of ", " cannot ", " is outside", " by ", ": "}) {
-    const std::size_t at = what.find(cut);
-    if (at != std::string::npos && at > 0) end = std::min(end, at);
+// "ns::cClass::Method" of "ns::cClass::Method(int, char const*) const": the
+// parameters that end the name cut off. A name printed without them
+// ("Method", "CallCatchingText<...::<lambda()> >") stays whole.
+std::string WithoutParameters(std::string function) {
+  for (const char* qualifier : {" const", " volatile", " &&", " &"}) {
+    const std::size_t length = std::char_traits<char>::length(qualifier);
+    if (function.size() > length && function.compare(function.size() - length, length, qualifier) == 0) {
+      function.resize(function.size() - length);
+    }
   }
-  what.resize(end);
-  return what;
+  if (function.empty() || function.back() != ')') return function;
+  int depth = 0;
+  for (std::size_t i = function.size(); i-- > 0;) {
+    if (function[i] == ')') ++depth;
+    if (function[i] == '(' && --depth == 0) {
+      // "(anonymous namespace)" alone is no parameter list.
+      if (i > 0) function.resize(i);
+      return function;
+    }
+  }
+  return function;
+}
+
+// A frame in the player's own code: under the checkout's src/ (not the
+// sweep's or the runner's, nor the sanitizers' own, whose line tables name
+// a src/ of their own).
+bool IsPlayerCode(const std::string& location, const std::string& sourceRoot) {
+  if (!sourceRoot.empty()) return StartsWith(location, sourceRoot + "/src/");
+  return location.find("/src/") != std::string::npos && location.find("libsanitizer") == std::string::npos;
 }
 
 }  // namespace
 
-std::string ShortPath(const std::string& text) {
+std::string ShortPath(const std::string& path, const std::string& sourceRoot) {
+  if (!sourceRoot.empty() && StartsWith(path, sourceRoot + "/")) return path.substr(sourceRoot.size() + 1);
+  std::size_t best = std::string::npos;
   for (const char* root : {"/src/", "/tools/", "/tests/"}) {
-    const std::size_t at = text.find(root);
-    if (at != std::string::npos) return text.substr(at + 1);
+    const std::size_t at = path.rfind(root);
+    if (at != std::string::npos && (best == std::string::npos || at > best)) best = at;
   }
-  return text;
+  return best == std::string::npos ? path : path.substr(best + 1);
 }
 
-std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from) {
+std::string WithoutValues(const std::string& text) {
+  std::string out;
+  for (std::size_t i = 0; i < text.size();) {
+    const bool wordStart = i == 0 || !IsWordChar(text[i - 1]);
+    const std::size_t length = wordStart ? NumberLength(text, i) : 0;
+    if (length > 0 && (i + length == text.size() || !IsWordChar(text[i + length]) || text[i + length] == '.')) {
+      out += 'N';
+      i += length;
+    } else {
+      out += text[i++];
+    }
+  }
+  return out;
+}
+
+std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from, const std::string& sourceRoot) {
   for (std::size_t i = from; i < lines.size(); ++i) {
     const std::string& line = lines[i];
     if (StartsWith(line, "SWEEP-")) break;
-    if (line.find("    #") != 0 || line.find("/src/") == std::string::npos ||
-        line.find("libsanitizer") != std::string::npos) {
-      continue;
-    }
-    const std::size_t in = line.find(" in ");
-    std::string where = ShortPath(line.substr(line.find("/src/")));
-    std::string function = in == std::string::npos ? "" : line.substr(in + 4, line.find("/src/") - in - 5);
-    const std::size_t paren = function.find('(');
-    if (paren != std::string::npos) function.resize(paren);
-    return where + " " + function;
+    std::string function;
+    std::string location;
+    if (!IsFrameLine(line) || !SplitFrame(line, function, location)) continue;
+    if (!IsPlayerCode(location, sourceRoot)) continue;
+    return ShortPath(location, sourceRoot) + " " + WithoutParameters(function);
   }
   return "(no project frame)";
 }
 
-bool FindingKey(const std::string& log, std::string& key) {
+bool FindingIn(const std::string& log, const std::string& sourceRoot, sLogFinding& finding) {
   std::vector<std::string> lines;
-  std::istringstream in(log);
-  for (std::string line; std::getline(in, line);) lines.push_back(line);
-  std::string slow;
+  std::vector<std::size_t> starts;
+  for (std::size_t at = 0; at < log.size();) {
+    const std::size_t end = std::min(log.find('\n', at), log.size());
+    lines.push_back(log.substr(at, end - at));
+    starts.push_back(at);
+    at = end + 1;
+  }
+  bool slow = false;
   for (std::size_t i = 0; i < lines.size(); ++i) {
     const std::string& line = lines[i];
+    std::string key;
     const std::size_t ub = line.find(": runtime error: ");
     if (ub != std::string::npos) {
-      key = ShortPath(line.substr(0, ub)) + " " + UbsanKind(line.substr(ub + 17));
-      return true;
-    }
-    if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
-        line.find("ERROR: LeakSanitizer") != std::string::npos) {
+      key = ShortPath(line.substr(0, ub), sourceRoot) + " " + WithoutValues(line.substr(ub + 17));
+    } else if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
+               line.find("ERROR: LeakSanitizer") != std::string::npos) {
       std::string what = line.substr(line.find("ERROR: ") + 7);
       const std::size_t on = what.find(" on ");
       if (on != std::string::npos) what.resize(on);
-      key = FirstProjectFrame(lines, i + 1) + " " + what;
-      return true;
+      key = FirstProjectFrame(lines, i + 1, sourceRoot) + " " + WithoutValues(what);
+    } else if (StartsWith(line, "SWEEP-HANG")) {
+      key = FirstProjectFrame(lines, i + 1, sourceRoot) + " hang";
+    } else if (StartsWith(line, "SWEEP-SLOW") && !slow) {
+      // Kept unless a fault or hang comes later, which is the finding then.
+      slow = true;
+      finding = {FirstProjectFrame(lines, i + 1, sourceRoot) + " slow", starts[i]};
+      continue;
+    } else {
+      continue;
     }
-    if (StartsWith(line, "SWEEP-HANG")) {
-      key = FirstProjectFrame(lines, i + 1) + " hang";
-      return true;
-    }
-    if (StartsWith(line, "SWEEP-SLOW") && slow.empty() && !StackLoadsSoundFont(lines, i + 1)) {
-      slow = FirstProjectFrame(lines, i + 1) + " slow";
-    }
+    finding = {key, starts[i]};
+    return true;
   }
-  if (slow.empty()) return false;
-  key = slow;
-  return true;
+  return slow;
 }
 
 }  // namespace sweep
