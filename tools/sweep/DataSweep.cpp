@@ -142,6 +142,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -1062,6 +1063,47 @@ std::vector<fs::path> GameInputs(const fs::path& game) {
   return inputs;
 }
 
+// A save stamps the local time it was made, as eight 16-bit words: year,
+// month, day of the week, day, hour, minute, second, millisecond. The runs
+// are made from the base's values (a value a field already holds is not
+// run; a word at 0 or 1, as the hour is just after midnight, is taken for a
+// switch and paired), so the story slot's stamp is set to one fixed time:
+// every sitting then makes the same runs. The stamp is found by its date,
+// the day the save was made (or the next, past midnight), which the file
+// holds once.
+constexpr std::uint16_t kFixedSaveTime[8] = {2025, 6, 3, 18, 15, 42, 27, 500};  // Wednesday 18 June 2025
+
+std::string DateWords(std::time_t when) {
+  tm local{};
+  ::localtime_r(&when, &local);
+  std::string words;
+  for (const int word : {local.tm_year + 1900, local.tm_mon + 1, local.tm_wday, local.tm_mday}) {
+    words += static_cast<char>(word & 0xff);
+    words += static_cast<char>(word >> 8);
+  }
+  return words;
+}
+
+bool FixSaveTime(const fs::path& file, std::time_t savedFrom, std::time_t savedTo) {
+  std::string bytes;
+  if (!ReadFile(file, bytes)) return false;
+  std::vector<std::size_t> found;
+  for (const std::string& date : {DateWords(savedFrom), DateWords(savedTo)}) {
+    for (std::size_t at = bytes.find(date); at != std::string::npos; at = bytes.find(date, at + 1)) {
+      if (std::find(found.begin(), found.end(), at) == found.end()) found.push_back(at);
+    }
+  }
+  if (found.size() != 1 || found[0] + sizeof kFixedSaveTime > bytes.size()) {
+    std::fprintf(stderr, "kestrova4-sweep: %s holds its save's date %zu times, not once\n", file.c_str(), found.size());
+    return false;
+  }
+  for (std::size_t word = 0; word < 8; ++word) {
+    bytes[found[0] + 2 * word] = static_cast<char>(kFixedSaveTime[word] & 0xff);
+    bytes[found[0] + 2 * word + 1] = static_cast<char>(kFixedSaveTime[word] >> 8);
+  }
+  return WriteFile(file, bytes);
+}
+
 bool MakeBase(const sOptions& options, fs::path& base) {
   base = fs::path(options.out) / "base";
   fs::remove_all(base);
@@ -1085,11 +1127,13 @@ bool MakeBase(const sOptions& options, fs::path& base) {
   }
   if (!user) return true;
   const sRoute save{"save", fs::path(options.saveKeys).filename().string(), kSaveFrames, "", "", ""};
+  const std::time_t savedFrom = std::time(nullptr);
   if (!PlayInChild(base, save, fs::path(options.saveKeys).parent_path().string(), log)) return false;
   if (!fs::exists(base / kStorySlot)) {
     std::fprintf(stderr, "kestrova4-sweep: the sample game saved no story slot\n");
     return false;
   }
+  if (!FixSaveTime(base / kStorySlot, savedFrom, std::time(nullptr))) return false;
   if (!WriteUserFiles(base, options, log)) {
     std::fprintf(stderr, "kestrova4-sweep: the user files could not be written\n");
     return false;
@@ -1750,10 +1794,10 @@ std::uint64_t HashSoundFonts(std::uint64_t hash) {
 // options they are judged and played by (the sanitizers' own among them),
 // and what the base and the runs are made from: the game folder's files,
 // the key scripts (the game that saves the story slot among them), the
-// sound fonts and this program with the player built into it. Not the
-// base's own files: a save stamps the time it was made, so the story slot
-// and the challenge's progress differ in every sitting that rebuilds the
-// base. False, with the reason, when an input cannot be read.
+// sound fonts and this program with the player built into it: the base
+// each sitting rebuilds is made from these alone (its saves' stamp is
+// fixed, FixSaveTime). False, with the reason, when an input cannot be
+// read.
 bool Fingerprint(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs, const sOptions& options,
                  std::string& fingerprint) {
   std::string judged = std::to_string(options.slow) + " " + std::to_string(options.frameLimit) +
