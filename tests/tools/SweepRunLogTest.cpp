@@ -1,7 +1,7 @@
 // The data sweep's reading of a run's log: which report is the run's
-// finding, its key, and where its report begins. The logs are cut from real
-// runs of the sanitizer build (frames at -g1 carry no column; libraries'
-// frames no line), with the checkout moved to kRoot.
+// finding, its key, and where its report begins. The logs are shaped as the
+// sanitizer build's runs write them (frames at -g1 carry no column,
+// libraries' frames no line), with the checkout at kRoot.
 
 #include <gtest/gtest.h>
 
@@ -78,7 +78,7 @@ TEST(SweepRunLogTest, TheFindingIsTheFirstFaultOrHangElseTheFirstSlowFrameAndIts
       {"an overflow", kPlayerStart + Overflow("2147483600 + 100"), true, overflow, kRoot + "/src/world/CharaDraw"},
       {"an ASan report, at its first frame in the player's code", kPlayerStart + kAllocationTooBig, true,
        "src/data/Flow.cpp:77 cFlow::Read AddressSanitizer: requested allocation size N (N after adjustments for "
-       "alignment, red zones etc.) exceeds maximum supported size of N (thread T0)",
+       "alignment, red zones etc.) exceeds maximum supported size of N",
        "==10932==ERROR"},
       {"a hang, its function without its parameters", kPlayerStart + kHang, true,
        "src/flow/FlowRunner.cpp:64 (anonymous namespace)::StepFlow hang", "SWEEP-HANG"},
@@ -136,8 +136,53 @@ TEST(SweepRunLogTest, AFaultsKeyIsTheSameWhateverItsValues) {
   }
 }
 
-// The checkout's own path may hold "/src/": only its src/ is the player's.
+// ASan's report of one fault on another thread, or at another address.
+TEST(SweepRunLogTest, AnASanKeyHoldsNoThreadOrAddress) {
+  std::string onAnotherThread = kAllocationTooBig;
+  onAnotherThread.replace(onAnotherThread.find("(thread T0)"), 11, "(thread T3)");
+  sweep::sLogFinding first;
+  sweep::sLogFinding second;
+  ASSERT_TRUE(sweep::FindingIn(kAllocationTooBig, kRoot, first));
+  ASSERT_TRUE(sweep::FindingIn(onAnotherThread, kRoot, second));
+  EXPECT_EQ(first.key, second.key);
+  const std::string useAfterFree =
+      "==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010 at pc 0x55f0 bp 0x7ff sp 0x7fe\n"
+      "READ of size 4 at 0x602000000010 thread T0\n"
+      "    #0 0x55f0a0000020 in cFlow::Read(cByteReader&) " + kRoot + "/src/data/Flow.cpp:77\n\n";
+  ASSERT_TRUE(sweep::FindingIn(useAfterFree, kRoot, first));
+  EXPECT_EQ(first.key, "src/data/Flow.cpp:77 cFlow::Read AddressSanitizer: heap-use-after-free");
+}
+
+// A fault's place is in its own stack: where ASan's memory was freed, in
+// the stack after it, is not where the fault is.
+TEST(SweepRunLogTest, TheKeysFrameIsFromTheReportsOwnStack) {
+  const std::string inRunnerFreedByPlayer =
+      "==7==ERROR: AddressSanitizer: heap-use-after-free on address 0x602000000010 at pc 0x55f0 bp 0x7ff sp 0x7fe\n"
+      "READ of size 8 at 0x602000000010 thread T0\n"
+      "    #0 0x55f0a0000020 in runner::RunHeadless(runner::sRunOptions const&) " + kRoot +
+      "/tools/runner/HeadlessRun.cpp:549\n"
+      "\n"
+      "0x602000000010 is located 0 bytes inside of 16-byte region [0x602000000010,0x602000000020)\n"
+      "freed by thread T0 here:\n"
+      "    #0 0x7f11670b9518 in operator delete(void*) ../../../../src/libsanitizer/asan/asan_new_delete.cpp:152\n"
+      "    #1 0x55f0a0000030 in cBgmManager::Release() " + kRoot + "/src/sound/BgmManager.cpp:35\n\n";
+  sweep::sLogFinding finding;
+  ASSERT_TRUE(sweep::FindingIn(inRunnerFreedByPlayer, kRoot, finding));
+  EXPECT_EQ(finding.key, "(no project frame) AddressSanitizer: heap-use-after-free");
+}
+
+// The checkout's own path may hold "/src/" or a space: only its src/ is the
+// player's.
 TEST(SweepRunLogTest, OnlyFramesUnderTheCheckoutsSrcAreThePlayers) {
+  const std::string spaced = "/home/k/my work/kestrova";
+  const std::string inSpacedCheckout =
+      "SWEEP-HANG: frame 3 made no progress for 20 s\n"
+      "    #1 0x55c6d4795600 in OnHang " + spaced + "/tools/sweep/DataSweep.cpp:544\n"
+      "    #2 0x55e5e1230000 in cFlowRunner::Step(int) " + spaced + "/src/flow/FlowRunner.cpp:64\n\n";
+  sweep::sLogFinding spacedFinding;
+  ASSERT_TRUE(sweep::FindingIn(inSpacedCheckout, spaced, spacedFinding));
+  EXPECT_EQ(spacedFinding.key, "src/flow/FlowRunner.cpp:64 cFlowRunner::Step hang");
+
   const std::string handlerOnly =
       "SWEEP-HANG: frame 3 made no progress for 20 s\n"
       "    #0 0x7f1a96ac476a in __sanitizer_print_stack_trace ../../../../src/libsanitizer/asan/asan_stack.cpp:87\n"

@@ -87,8 +87,8 @@
 //   --list          print the files, their fields and key scripts, run nothing
 // The summary at the end gives the files, fields, groups, fields alone,
 // pairs and runs, the time, and each finding once (keyed by its sanitizer
-// report's location, or for a hang or a slow frame the innermost project
-// frame), with the first runs that showed it and how many did; findings.txt
+// report's location, or for a hang or a slow frame its innermost frame in
+// the player's code, RunLog.h), with the first runs that showed it and how many did; findings.txt
 // in the out folder holds their full reports. A slow run is checked again
 // at once by its worker, against a fresh unchanged run: one slow again
 // counts, one slow once only is listed apart ("SLOW ONCE") and does not.
@@ -112,7 +112,7 @@
 // stage's first frames itself, so the children it forks inherit the caches
 // that only save work (decoded pictures, the file surfaces' pixels, glyphs;
 // not the sound font, which its stage's music does not load, and whose
-// first load in a run the slow watchdog leaves out: PauseSlowWatch): that
+// first load in a run the slow watch leaves out: SlowWatch.h): that
 // run ends with no thread left, which the worker checks, since a child
 // forked beside another thread could inherit a lock it held (a worker that
 // finds one stops, and the sweep says it is incomplete).
@@ -157,6 +157,7 @@
 
 #include "HeadlessRun.h"
 #include "RunLog.h"
+#include "SlowWatch.h"
 #include "app/SystemIni.h"
 #include "app/WindowData.h"
 #include "data/DataRecord.h"
@@ -553,59 +554,32 @@ void Arm(timer_t timer, double seconds) {
   ::timer_settime(timer, 0, &when, nullptr);
 }
 
-// The slow watchdog's pause over the sound font's load. The font is loaded
-// once in a process, by its first MIDI tune, on the music's thread, with
-// threads of its own. The workers do not warm it (that would leave the
-// synthesiser's threads behind), so each run pays it at its first MIDI
-// tune: a change that plays a MIDI tune at another load or frame than the
-// unchanged run does (the story route's title music, another stage's) pays
-// it there, past that frame's baseline. That time is not the change's, and
-// the watchdog's signal, landing on whichever thread runs, cannot tell it
-// apart by its stack. So the processor time the process spends while the
-// font loads does not count: the frame's time left is kept, and given back
-// once the load ends. What the frames' thread does meanwhile goes unwatched.
-std::mutex g_SlowWatchMutex;
-bool g_SlowWatchPaused = false;  // the sound font is loading
-itimerval g_SlowWatchLeft{};     // the time left when the load began, or armed since
-
-void ArmSlowWatch(const itimerval& left) {
-  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
-  if (g_SlowWatchPaused) {
-    g_SlowWatchLeft = left;
-  } else {
-    ::setitimer(ITIMER_VIRTUAL, &left, nullptr);
-  }
+// The process's user-time timer (ITIMER_VIRTUAL), set to `seconds` (0:
+// off); the time it had left.
+double SetUserTimer(double seconds) {
+  itimerval next{};
+  next.it_value.tv_sec = static_cast<time_t>(seconds);
+  next.it_value.tv_usec = static_cast<suseconds_t>((seconds - static_cast<double>(next.it_value.tv_sec)) * 1e6);
+  itimerval old{};
+  ::setitimer(ITIMER_VIRTUAL, &next, &old);
+  return static_cast<double>(old.it_value.tv_sec) + static_cast<double>(old.it_value.tv_usec) * 1e-6;
 }
 
-void PauseSlowWatch() {
-  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
-  const itimerval off{};
-  ::setitimer(ITIMER_VIRTUAL, &off, &g_SlowWatchLeft);
-  g_SlowWatchPaused = true;
-}
+sweep::cSlowWatch g_SlowWatch(SetUserTimer, ProcessCpuSeconds);
 
-void ResumeSlowWatch() {
-  std::lock_guard<std::mutex> lock(g_SlowWatchMutex);
-  g_SlowWatchPaused = false;
-  ::setitimer(ITIMER_VIRTUAL, &g_SlowWatchLeft, nullptr);
-}
-
-// The player's MIDI synthesisers, made with the slow watchdog paused.
+// The player's MIDI synthesisers, made with the slow watch paused: the
+// first loads the sound font (SlowWatch.h says why).
 std::unique_ptr<plat::cMidiSynth> CreateMidiSynthUnwatched(std::string* error) {
-  PauseSlowWatch();
+  g_SlowWatch.Pause();
   std::unique_ptr<plat::cMidiSynth> synth = plat::CreateFluidMidiSynth(error);
-  ResumeSlowWatch();
+  g_SlowWatch.Resume();
   return synth;
 }
 
 // Arms the watchdogs of the next frame (or of the load, before the first).
 void ArmWatchdogs(std::int64_t frame) {
   const std::size_t entry = static_cast<std::size_t>(frame + 1);
-  const double slow = (entry < g_BaselineCpu.size() ? g_BaselineCpu[entry] : 0.0) + g_Slow;
-  itimerval user{};
-  user.it_value.tv_sec = static_cast<time_t>(slow);
-  user.it_value.tv_usec = static_cast<suseconds_t>((slow - static_cast<double>(user.it_value.tv_sec)) * 1e6);
-  ArmSlowWatch(user);
+  g_SlowWatch.Arm((entry < g_BaselineCpu.size() ? g_BaselineCpu[entry] : 0.0) + g_Slow);
   Arm(g_HangTimer, g_FrameLimit);
 }
 
@@ -688,8 +662,11 @@ class cFieldRecorder : public cReadWatcher {
   options.frames = route.frames;
   options.onFrame = [](std::int64_t frame) {
     // The unchanged route's start-up, for the runs' load limit.
+    // The time the watch was paused is left out, here and so in the
+    // baselines. A pause across frames (not made in the runner, which makes
+    // synthesisers on the frames' thread) is taken from the frame it ends in.
     const double now = ProcessCpuSeconds();
-    g_RunCpu.push_back(now - g_LastCpu);
+    g_RunCpu.push_back(std::max(0.0, now - g_LastCpu - g_SlowWatch.TakePausedCpu()));
     g_LastCpu = now;
     g_ChildFrame.store(frame);
     g_Progress->fetch_add(1);
@@ -698,7 +675,7 @@ class cFieldRecorder : public cReadWatcher {
   std::string error;
   const int result = runner::RunHeadless(options, error);
   ::timer_delete(g_HangTimer);
-  ArmSlowWatch({});
+  g_SlowWatch.Disarm();
   for (double seconds : g_RunCpu) std::fprintf(stderr, "SWEEP-CPU %.4f\n", seconds);
   if (!fieldsOut.empty()) {
     SetReadWatcher(nullptr);
@@ -1775,8 +1752,8 @@ bool HashFiles(std::uint64_t& hash, const std::vector<fs::path>& files, const fs
 
 // Where the player looks for its General MIDI sound font (MidiSynth.cpp).
 // Only the fonts' names, sizes and times are hashed: they are large, and a
-// package that replaces one changes those. The font's load counts in a
-// run's processor time, so another font may make other runs slow.
+// package that replaces one changes those. Another font renders the MIDI
+// tunes at another cost.
 std::uint64_t HashSoundFonts(std::uint64_t hash) {
   std::error_code error;
   std::vector<fs::path> fonts;

@@ -47,13 +47,17 @@ std::size_t NumberLength(const std::string& text, std::size_t at) {
 bool IsFrameLine(const std::string& line) { return StartsWith(line, "    #"); }
 
 // A frame line's function and location: "    #3 0xADDR in FUNCTION LOCATION".
-// The location is the line's last word; the function is what lies between.
-bool SplitFrame(const std::string& line, std::string& function, std::string& location) {
+// The location is the checkout's path where the line names it (a path that
+// may hold spaces), else the line's last word; the function is what lies
+// between.
+bool SplitFrame(const std::string& line, const std::string& sourceRoot, std::string& function,
+                std::string& location) {
   const std::size_t in = line.find(" in ");
-  const std::size_t last = line.rfind(' ');
-  if (in == std::string::npos || last == std::string::npos || last <= in + 4) return false;
-  function = line.substr(in + 4, last - in - 4);
-  location = line.substr(last + 1);
+  std::size_t at = sourceRoot.empty() ? std::string::npos : line.rfind(" " + sourceRoot + "/");
+  if (at == std::string::npos) at = line.rfind(' ');
+  if (in == std::string::npos || at == std::string::npos || at <= in + 4) return false;
+  function = line.substr(in + 4, at - in - 4);
+  location = line.substr(at + 1);
   return true;
 }
 
@@ -116,12 +120,16 @@ std::string WithoutValues(const std::string& text) {
 }
 
 std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from, const std::string& sourceRoot) {
+  bool inStack = false;
   for (std::size_t i = from; i < lines.size(); ++i) {
     const std::string& line = lines[i];
-    if (StartsWith(line, "SWEEP-")) break;
+    // The stack ends at the blank line after its frames: what follows (where
+    // ASan's memory was allocated or freed) is another stack.
+    if (StartsWith(line, "SWEEP-") || (inStack && line.empty())) break;
+    inStack = inStack || IsFrameLine(line);
     std::string function;
     std::string location;
-    if (!IsFrameLine(line) || !SplitFrame(line, function, location)) continue;
+    if (!IsFrameLine(line) || !SplitFrame(line, sourceRoot, function, location)) continue;
     if (!IsPlayerCode(location, sourceRoot)) continue;
     return ShortPath(location, sourceRoot) + " " + WithoutParameters(function);
   }
@@ -147,8 +155,11 @@ bool FindingIn(const std::string& log, const std::string& sourceRoot, sLogFindin
     } else if (line.find("ERROR: AddressSanitizer") != std::string::npos ||
                line.find("ERROR: LeakSanitizer") != std::string::npos) {
       std::string what = line.substr(line.find("ERROR: ") + 7);
-      const std::size_t on = what.find(" on ");
-      if (on != std::string::npos) what.resize(on);
+      // Where (an address) and on which thread differ from run to run.
+      for (const char* cut : {" on ", " (thread "}) {
+        const std::size_t at = what.find(cut);
+        if (at != std::string::npos) what.resize(at);
+      }
       key = FirstProjectFrame(lines, i + 1, sourceRoot) + " " + WithoutValues(what);
     } else if (StartsWith(line, "SWEEP-HANG")) {
       key = FirstProjectFrame(lines, i + 1, sourceRoot) + " hang";

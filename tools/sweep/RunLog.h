@@ -41,7 +41,8 @@ std::string ShortPath(const std::string& path, const std::string& sourceRoot);
 std::string WithoutValues(const std::string& text);
 
 // "PATH:line function" of the first frame in the player's code in the stack
-// that starts at line `from`, or "(no project frame)".
+// that starts at line `from` (up to the blank line after its frames), or
+// "(no project frame)".
 std::string FirstProjectFrame(const std::vector<std::string>& lines, std::size_t from, const std::string& sourceRoot);
 
 // The run's finding: its first sanitizer report or hang, else its first slow

@@ -1,0 +1,93 @@
+// The sweep's slow watch: a frame's budget of processor time, held over a
+// pause (the sound font's load) and given back after it, with the time the
+// pause took left out of the frame's measure. A fake timer and clock stand
+// for the process's user-time timer.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <vector>
+
+#include "SlowWatch.h"
+
+namespace {
+
+// The user-time timer: counts down as the clock runs, and says what it had
+// left when set.
+struct sFakeTimer {
+  double clock = 0.0;
+  double armedAt = 0.0;
+  double budget = 0.0;  // 0: off
+  std::vector<double> sets;
+
+  double Left() const { return budget > 0.0 ? std::max(0.0, budget - (clock - armedAt)) : 0.0; }
+  double Set(double seconds) {
+    const double left = Left();
+    budget = seconds;
+    armedAt = clock;
+    sets.push_back(seconds);
+    return left;
+  }
+  sweep::cSlowWatch Watch() {
+    return sweep::cSlowWatch([this](double seconds) { return Set(seconds); }, [this] { return clock; });
+  }
+};
+
+TEST(SweepSlowWatchTest, APauseKeepsTheFramesTimeLeftAndGivesItBack) {
+  sFakeTimer timer;
+  sweep::cSlowWatch watch = timer.Watch();
+  watch.Arm(1.0);
+  timer.clock = 0.25;
+  watch.Pause();
+  EXPECT_EQ(timer.budget, 0.0) << "off while the font loads";
+  timer.clock = 3.25;
+  watch.Resume();
+  EXPECT_DOUBLE_EQ(timer.budget, 0.75);
+  EXPECT_DOUBLE_EQ(watch.TakePausedCpu(), 3.0);
+  EXPECT_EQ(watch.TakePausedCpu(), 0.0) << "taken once";
+}
+
+TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
+  struct sCase {
+    const char* name;
+    void (*during)(sweep::cSlowWatch&);
+    double spentBefore;  // of a 1 s budget, before the pause
+    double after;        // the timer after the resume
+  };
+  const sCase cases[] = {
+      {"a frame armed meanwhile: its whole budget", [](sweep::cSlowWatch& w) { w.Arm(2.0); }, 0.5, 2.0},
+      {"the run's end meanwhile: off", [](sweep::cSlowWatch& w) { w.Disarm(); }, 0.5, 0.0},
+      {"a budget already spent: off", [](sweep::cSlowWatch&) {}, 1.5, 0.0},
+      {"a pause within the pause: the outer budget",
+       [](sweep::cSlowWatch& w) {
+         w.Pause();
+         w.Resume();
+       },
+       0.5, 0.5},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sFakeTimer timer;
+    sweep::cSlowWatch watch = timer.Watch();
+    watch.Arm(1.0);
+    timer.clock = c.spentBefore;
+    watch.Pause();
+    c.during(watch);
+    EXPECT_EQ(timer.budget, 0.0) << "still off while paused";
+    timer.clock += 2.0;
+    watch.Resume();
+    EXPECT_DOUBLE_EQ(timer.budget, c.after);
+    EXPECT_DOUBLE_EQ(watch.TakePausedCpu(), 2.0);
+  }
+}
+
+TEST(SweepSlowWatchTest, AResumeWithoutAPauseChangesNothing) {
+  sFakeTimer timer;
+  sweep::cSlowWatch watch = timer.Watch();
+  watch.Arm(1.0);
+  watch.Resume();
+  EXPECT_EQ(timer.sets, std::vector<double>{1.0});
+  EXPECT_EQ(watch.TakePausedCpu(), 0.0);
+}
+
+}  // namespace
