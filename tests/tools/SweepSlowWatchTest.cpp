@@ -1,6 +1,6 @@
 // The sweep's slow watch: a frame's budget of processor time, held over a
 // pause (the sound font's load) and given back after it, with the time the
-// pause took left out of the frame's measure. A fake timer and clock stand
+// pause took left out of the frame's measured time. A fake timer and clock stand
 // for the process's user-time timer.
 
 #include <gtest/gtest.h>
@@ -43,8 +43,39 @@ TEST(SweepSlowWatchTest, APauseKeepsTheFramesTimeLeftAndGivesItBack) {
   timer.clock = 3.25;
   watch.Resume();
   EXPECT_DOUBLE_EQ(timer.budget, 0.75);
-  EXPECT_DOUBLE_EQ(watch.TakePausedCpu(), 3.0);
-  EXPECT_EQ(watch.TakePausedCpu(), 0.0) << "taken once";
+}
+
+// The frame that loads the font measures its own time, in the unchanged
+// run as in a changed one; the frames after it are measured whole.
+TEST(SweepSlowWatchTest, AFramesMeasuredTimeLeavesOutEveryPauseWithinIt) {
+  struct sPause {
+    double from, to;  // the clock
+  };
+  struct sCase {
+    const char* name;
+    std::vector<sPause> pauses;  // within the frame that ends at 5
+    double measured;
+  };
+  const sCase cases[] = {
+      {"no pause", {}, 5.0},
+      {"one pause", {{1.0, 1.45}}, 4.55},
+      {"two pauses", {{1.0, 1.5}, {2.0, 3.0}}, 3.5},
+      {"a pause the whole frame long", {{0.0, 5.0}}, 0.0},
+  };
+  for (const sCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    sFakeTimer timer;
+    sweep::cSlowWatch watch = timer.Watch();
+    watch.Arm(10.0);
+    for (const sPause& pause : c.pauses) {
+      timer.clock = pause.from;
+      watch.Pause();
+      timer.clock = pause.to;
+      watch.Resume();
+    }
+    EXPECT_DOUBLE_EQ(watch.FrameTime(5.0), c.measured);
+    EXPECT_DOUBLE_EQ(watch.FrameTime(5.25), 0.25) << "the next frame";
+  }
 }
 
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
@@ -58,7 +89,7 @@ TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
       {"a frame armed meanwhile: its whole budget", [](sweep::cSlowWatch& w) { w.Arm(2.0); }, 0.5, 2.0},
       {"the run's end meanwhile: off", [](sweep::cSlowWatch& w) { w.Disarm(); }, 0.5, 0.0},
       {"a budget already spent: off", [](sweep::cSlowWatch&) {}, 1.5, 0.0},
-      {"a pause within the pause: the outer budget",
+      {"a pause within the pause: the outer budget and time",
        [](sweep::cSlowWatch& w) {
          w.Pause();
          w.Resume();
@@ -72,12 +103,13 @@ TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
     watch.Arm(1.0);
     timer.clock = c.spentBefore;
     watch.Pause();
+    timer.clock += 1.0;
     c.during(watch);
     EXPECT_EQ(timer.budget, 0.0) << "still off while paused";
-    timer.clock += 2.0;
+    timer.clock += 1.0;
     watch.Resume();
     EXPECT_DOUBLE_EQ(timer.budget, c.after);
-    EXPECT_DOUBLE_EQ(watch.TakePausedCpu(), 2.0);
+    EXPECT_DOUBLE_EQ(watch.FrameTime(timer.clock), c.spentBefore) << "the 2 s paused left out";
   }
 }
 
@@ -87,7 +119,7 @@ TEST(SweepSlowWatchTest, AResumeWithoutAPauseChangesNothing) {
   watch.Arm(1.0);
   watch.Resume();
   EXPECT_EQ(timer.sets, std::vector<double>{1.0});
-  EXPECT_EQ(watch.TakePausedCpu(), 0.0);
+  EXPECT_DOUBLE_EQ(watch.FrameTime(2.0), 2.0);
 }
 
 }  // namespace

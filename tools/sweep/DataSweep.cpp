@@ -88,8 +88,9 @@
 // The summary at the end gives the files, fields, groups, fields alone,
 // pairs and runs, the time, and each finding once (keyed by its sanitizer
 // report's location, or for a hang or a slow frame its innermost frame in
-// the player's code, RunLog.h), with the first runs that showed it and how many did; findings.txt
-// in the out folder holds their full reports. A slow run is checked again
+// the player's code, RunLog.h), with the first runs that showed it and how
+// many did; findings.txt in the out folder holds their full reports, each
+// under its key and its run's line as --cases reads it. A slow run is checked again
 // at once by its worker, against a fresh unchanged run: one slow again
 // counts, one slow once only is listed apart ("SLOW ONCE") and does not.
 // The exit status is 1 when anything was found, runs are left or the
@@ -112,7 +113,7 @@
 // stage's first frames itself, so the children it forks inherit the caches
 // that only save work (decoded pictures, the file surfaces' pixels, glyphs;
 // not the sound font, which its stage's music does not load, and whose
-// first load in a run the slow watch leaves out: SlowWatch.h): that
+// loads in a run the slow watch leaves out: SlowWatch.h): that
 // run ends with no thread left, which the worker checks, since a child
 // forked beside another thread could inherit a lock it held (a worker that
 // finds one stops, and the sweep says it is incomplete).
@@ -509,7 +510,6 @@ double g_Slow = 1.0;
 std::vector<double> g_BaselineCpu;
 // This run's times, the baseline of a run of the unchanged route.
 std::vector<double> g_RunCpu;
-double g_LastCpu = 0.0;
 timer_t g_HangTimer{};
 
 // The process's user time, the kernel's left out: a busy machine's flushes
@@ -661,13 +661,9 @@ class cFieldRecorder : public cReadWatcher {
   options.recordReplay = route.recordReplay.empty() ? "" : (folder / route.recordReplay).string();
   options.frames = route.frames;
   options.onFrame = [](std::int64_t frame) {
-    // The unchanged route's start-up, for the runs' load limit.
-    // The time the watch was paused is left out, here and so in the
-    // baselines. A pause across frames (not made in the runner, which makes
-    // synthesisers on the frames' thread) is taken from the frame it ends in.
-    const double now = ProcessCpuSeconds();
-    g_RunCpu.push_back(std::max(0.0, now - g_LastCpu - g_SlowWatch.TakePausedCpu()));
-    g_LastCpu = now;
+    // Each load's and frame's time, the time paused left out: the baseline
+    // a worker's unchanged run gives its changed runs.
+    g_RunCpu.push_back(g_SlowWatch.FrameTime(ProcessCpuSeconds()));
     g_ChildFrame.store(frame);
     g_Progress->fetch_add(1);
     ArmWatchdogs(frame);

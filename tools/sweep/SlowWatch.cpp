@@ -1,5 +1,6 @@
 #include "SlowWatch.h"
 
+#include <algorithm>
 #include <utility>
 
 namespace sweep {
@@ -31,9 +32,11 @@ void cSlowWatch::Resume() {
   m_SetTimer(m_Left);
 }
 
-double cSlowWatch::TakePausedCpu() {
+double cSlowWatch::FrameTime(double now) {
   std::lock_guard<std::mutex> lock(m_Mutex);
-  return std::exchange(m_PausedCpu, 0.0);
+  const double time = now - m_FrameStart - std::exchange(m_PausedCpu, 0.0);
+  m_FrameStart = now;
+  return std::max(0.0, time);
 }
 
 }  // namespace sweep

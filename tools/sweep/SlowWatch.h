@@ -3,17 +3,18 @@
 //
 // Each frame arms it with its budget of processor time (the unchanged run's
 // time for that frame plus the margin); a timer on the process's user time
-// signals when the budget is spent. The sound font is loaded once in a
-// process, by its first MIDI tune, with threads of its own, and the sweep's
-// workers do not warm it (that would leave the synthesiser's threads
-// behind). So each run pays it at its first MIDI tune, and a change that
-// plays a MIDI tune at another frame than the unchanged run does pays it
-// there. That time is not the change's, and the timer's signal, landing on
-// whichever thread runs, cannot tell it apart by its stack. So the watch is
-// paused while the font loads: the frame's time left is kept and given back
-// after, and the processor time spent meanwhile is taken out of the frame's
-// measured time (TakePausedCpu), the unchanged run's as a changed run's.
-// What the other threads do during the load goes unwatched.
+// signals when the budget is spent. Each MIDI synthesiser made while no
+// finished one is kept loads the sound font (the first MIDI tune's, mostly),
+// with threads of its own, and the sweep's workers do not warm it (that
+// would leave the synthesiser's threads behind). So each run pays it at its
+// first MIDI tune, and a change that plays a MIDI tune at another frame than
+// the unchanged run does pays it there. That time is not the change's, and
+// the timer's signal, landing on whichever thread runs, cannot tell it apart
+// by its stack. So the watch is paused while a synthesiser is made: the
+// frame's time left is kept and given back after, and the processor time
+// spent meanwhile is left out of the frame's measured time (FrameTime), the
+// unchanged run's as a changed run's. What the other threads do during the
+// load goes unwatched.
 //
 // Thread contract: every member may be called from any thread; the timer
 // setter and the clock are called under the watch's lock. The timer's
@@ -40,8 +41,10 @@ class cSlowWatch {
   void Disarm() { Arm(0.0); }
   void Pause();
   void Resume();
-  // The processor time spent paused since the last call.
-  double TakePausedCpu();
+  // The processor time from the last call (or from 0) to `now`, the clock's
+  // time, less the time paused meanwhile; never below 0. A pause still
+  // open counts in the call after it ends.
+  double FrameTime(double now);
 
  private:
   std::mutex m_Mutex;
@@ -50,7 +53,8 @@ class cSlowWatch {
   int m_Pauses = 0;
   double m_Left = 0.0;         // while paused: the budget the resume gives back
   double m_PausedFrom = 0.0;   // the clock when the pause began
-  double m_PausedCpu = 0.0;
+  double m_PausedCpu = 0.0;    // since the last FrameTime
+  double m_FrameStart = 0.0;   // the clock at the last FrameTime
 };
 
 }  // namespace sweep
