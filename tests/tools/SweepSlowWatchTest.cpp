@@ -78,6 +78,18 @@ TEST(SweepSlowWatchTest, AFramesMeasuredTimeLeavesOutEveryPauseWithinIt) {
   }
 }
 
+// A pause across a frame's end is split between the two frames.
+TEST(SweepSlowWatchTest, APauseAcrossAFramesEndCountsInEachFrameForItsPart) {
+  sFakeTimer timer;
+  sweep::cSlowWatch watch = timer.Watch();
+  timer.clock = 1.0;
+  watch.Pause();
+  EXPECT_DOUBLE_EQ(watch.FrameTime(2.0), 1.0);
+  timer.clock = 3.0;
+  watch.Resume();
+  EXPECT_DOUBLE_EQ(watch.FrameTime(4.0), 1.0);
+}
+
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
   struct sCase {
     const char* name;

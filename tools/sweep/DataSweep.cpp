@@ -423,10 +423,6 @@ std::string Describe(const std::vector<sChange>& changes, bool text) {
   std::string line;
   for (const sChange& change : changes) {
     if (!line.empty()) line += " ";
-    if (line.size() > 4000) {
-      line += "...";
-      break;
-    }
     line += std::to_string(change.offset) + " " + std::to_string(change.width) + " " +
             (text ? "\"" + change.bytes + "\"" : Hex(change.bytes));
   }
@@ -567,8 +563,9 @@ double SetUserTimer(double seconds) {
 
 sweep::cSlowWatch g_SlowWatch(SetUserTimer, ProcessCpuSeconds);
 
-// The player's MIDI synthesisers, made with the slow watch paused: the
-// first loads the sound font (SlowWatch.h says why).
+// The player's MIDI synthesisers, made with the slow watch paused: each
+// made while no finished one is kept loads the sound font (SlowWatch.h says
+// why).
 std::unique_ptr<plat::cMidiSynth> CreateMidiSynthUnwatched(std::string* error) {
   g_SlowWatch.Pause();
   std::unique_ptr<plat::cMidiSynth> synth = plat::CreateFluidMidiSynth(error);
@@ -1515,8 +1512,10 @@ std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vecto
 // The runs a --cases file names, one a line: the file (as the summary names
 // it, data/System.dat) and its changes in file order, each the byte offset,
 // the width and the value in hex (or in double quotes, the text of a
-// System.ini value); '#' starts a comment. A line naming a file that is not swept or a
-// change past its end is refused.
+// System.ini value); '#' starts a comment. A line naming a file that is not
+// swept, a change past its end or out of order, or words that are no change
+// (a line cut short, a value that is no number) is refused; the file is
+// refused when any line is, each such line named.
 bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
                const std::string& path, std::vector<sJob>& jobs) {
   std::ifstream in(path);
@@ -1525,6 +1524,8 @@ bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::strin
     return false;
   }
   int number = 0;
+  // Every line is read, so that each refused one is named.
+  bool refused = false;
   for (std::string line; std::getline(in, line);) {
     ++number;
     const std::size_t hash = line.find('#');
@@ -1537,17 +1538,26 @@ bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::strin
     sJob job{good ? static_cast<std::size_t>(target - targets.begin()) : 0, {}};
     std::size_t offset = 0;
     int width = 0;
-    while (good && fields >> offset >> width) {
+    // Every word of the line is a change's: a line cut short or holding
+    // anything else is refused, not played as another run.
+    while (good && !(fields >> std::ws).eof()) {
+      if (!(fields >> offset >> width)) {
+        good = false;
+        break;
+      }
       std::string value;
       fields >> std::ws;
       if (fields.peek() == '"') {
         fields.get();
-        std::getline(fields, value, '"');
+        // Unclosed, the getline ends at the line's end.
+        good = std::getline(fields, value, '"') && !fields.eof();
       } else {
         std::string hex;
         fields >> hex;
-        good = width >= 1 && width <= 8;
-        if (good) value = LittleEndian(std::strtoull(hex.c_str(), nullptr, 16), width);
+        char* end = nullptr;
+        const unsigned long long number = std::strtoull(hex.c_str(), &end, 16);
+        good = width >= 1 && width <= 8 && !hex.empty() && *end == '\0';
+        if (good) value = LittleEndian(number, width);
       }
       const std::size_t size = originals[job.target].size();
       good = good && offset + static_cast<std::size_t>(width) <= size &&
@@ -1555,13 +1565,16 @@ bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::strin
       job.changes.push_back({offset, width, value});
     }
     if (!good || job.changes.empty()) {
-      std::fprintf(stderr, "kestrova4-sweep: %s line %d: no such file, or a change that does not fit\n", path.c_str(),
-                   number);
-      return false;
+      std::fprintf(stderr,
+                   "kestrova4-sweep: %s line %d: no such file, a change that does not fit, or words that are no "
+                   "change\n",
+                   path.c_str(), number);
+      refused = true;
+      continue;
     }
     jobs.push_back(job);
   }
-  return true;
+  return !refused;
 }
 
 bool ParseOptions(int argc, char** argv, sOptions& options) {

@@ -34,6 +34,11 @@ void cSlowWatch::Resume() {
 
 double cSlowWatch::FrameTime(double now) {
   std::lock_guard<std::mutex> lock(m_Mutex);
+  // A pause still open: its part so far is this frame's, the rest the next.
+  if (m_Pauses > 0) {
+    m_PausedCpu += now - m_PausedFrom;
+    m_PausedFrom = now;
+  }
   const double time = now - m_FrameStart - std::exchange(m_PausedCpu, 0.0);
   m_FrameStart = now;
   return std::max(0.0, time);

@@ -42,8 +42,8 @@ class cSlowWatch {
   void Pause();
   void Resume();
   // The processor time from the last call (or from 0) to `now`, the clock's
-  // time, less the time paused meanwhile; never below 0. A pause still
-  // open counts in the call after it ends.
+  // time, less the time paused meanwhile (of a pause still open, its part
+  // so far).
   double FrameTime(double now);
 
  private:
