@@ -90,6 +90,19 @@ TEST(SweepSlowWatchTest, APauseAcrossAFramesEndCountsInEachFrameForItsPart) {
   EXPECT_DOUBLE_EQ(watch.FrameTime(4.0), 1.0);
 }
 
+// The frame's end, read before another thread's pause began: the whole
+// pause is the next frame's.
+TEST(SweepSlowWatchTest, AFramesEndReadBeforeAPauseBeganLeavesThePauseToTheNextFrame) {
+  sFakeTimer timer;
+  sweep::cSlowWatch watch = timer.Watch();
+  timer.clock = 10.5;
+  watch.Pause();
+  EXPECT_DOUBLE_EQ(watch.FrameTime(10.0), 10.0);
+  timer.clock = 12.0;
+  watch.Resume();
+  EXPECT_DOUBLE_EQ(watch.FrameTime(13.0), 1.5);
+}
+
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
   struct sCase {
     const char* name;

@@ -1421,14 +1421,17 @@ bool FindFields(const fs::path& base, std::vector<sTarget>& targets, const sOpti
 // ---------------------------------------------------------------------------
 // Jobs.
 
-// The changes that set every field of `group` to `value`, unless every one
-// already holds it.
-bool SetGroup(const tGroup& group, const std::string& original, const std::string& value,
-              std::vector<sChange>& changes) {
+// The changes that set every field of `group` to its `value`, unless every
+// one already holds it. A field's value is its own width's: the fields of a
+// block may differ in width, and a value of another width would move every
+// byte after it.
+bool SetGroup(const tGroup& group, const std::string& original,
+              const std::function<std::string(const sField&)>& value, std::vector<sChange>& changes) {
   bool changed = false;
   for (const sField& field : group) {
-    changed = changed || original.compare(field.offset, static_cast<std::size_t>(field.width), value) != 0;
-    changes.push_back({field.offset, field.width, value});
+    const std::string bytes = value(field);
+    changed = changed || original.compare(field.offset, static_cast<std::size_t>(field.width), bytes) != 0;
+    changes.push_back({field.offset, field.width, bytes});
   }
   return changed;
 }
@@ -1459,9 +1462,12 @@ std::vector<bool> ChosenUnits(const std::vector<tGroup>& units, const sOptions& 
 // A run for each extreme of the unit's width that changes it.
 void AddSingleRuns(std::size_t t, const sTarget& target, const std::string& original, const tGroup& unit,
                    std::vector<sJob>& jobs) {
+  // A unit's fields fill one role, so they share a width.
   for (const std::string& value : SingleValues(unit.front(), target.text)) {
     sJob job{t, {}};
-    if (SetGroup(unit, original, value, job.changes)) jobs.push_back(std::move(job));
+    if (SetGroup(unit, original, [&value](const sField&) { return value; }, job.changes)) {
+      jobs.push_back(std::move(job));
+    }
   }
 }
 
@@ -1471,8 +1477,11 @@ void AddPairRuns(std::size_t t, const sTarget& target, const std::string& origin
                  std::vector<sJob>& jobs) {
   for (const auto& [firstKind, secondKind] : pair.kinds) {
     sJob job{t, {}};
-    if (!SetGroup(pair.first, original, ExtremeValue(pair.first.front(), target.text, firstKind), job.changes) ||
-        !SetGroup(pair.second, original, ExtremeValue(pair.second.front(), target.text, secondKind), job.changes)) {
+    const auto at = [&target](eExtreme kind) {
+      return [&target, kind](const sField& field) { return ExtremeValue(field, target.text, kind); };
+    };
+    if (!SetGroup(pair.first, original, at(firstKind), job.changes) ||
+        !SetGroup(pair.second, original, at(secondKind), job.changes)) {
       continue;
     }
     SortChanges(job.changes);
@@ -1509,13 +1518,57 @@ std::vector<sJob> MakeJobs(const std::vector<sTarget>& targets, const std::vecto
   return jobs;
 }
 
+// True when every change of a binary file is as wide as its field, so that
+// it leaves the file's layout whole (System.ini's values are texts of any
+// length); else says which is not.
+bool ChangesKeepLayout(const std::vector<sTarget>& targets, const std::vector<sJob>& jobs) {
+  for (const sJob& job : jobs) {
+    const sTarget& target = targets[job.target];
+    for (const sChange& change : job.changes) {
+      if (target.text || change.bytes.size() == static_cast<std::size_t>(change.width)) continue;
+      std::fprintf(stderr, "kestrova4-sweep: a run of %s writes %zu bytes into the %d-byte field at %zu\n",
+                   target.file.c_str(), change.bytes.size(), change.width, change.offset);
+      return false;
+    }
+  }
+  return true;
+}
+
+// `word` as a number of digits alone in `base` (no sign, no space; in hex an
+// "0x" first), into `value`; false when it is none or too large.
+bool ReadUnsigned(const std::string& word, int base, unsigned long long& value) {
+  std::size_t start = base == 16 && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X') ? 2 : 0;
+  if (start == word.size()) return false;
+  for (std::size_t i = start; i < word.size(); ++i) {
+    const unsigned char c = static_cast<unsigned char>(word[i]);
+    if (base == 16 ? std::isxdigit(c) == 0 : std::isdigit(c) == 0) return false;
+  }
+  errno = 0;
+  value = std::strtoull(word.c_str(), nullptr, base);
+  return errno == 0;
+}
+
+// `line` without its comment: from the first '#' outside a quoted text.
+void StripComment(std::string& line) {
+  bool quoted = false;
+  for (std::size_t i = 0; i < line.size(); ++i) {
+    if (line[i] == '"') quoted = !quoted;
+    if (line[i] == '#' && !quoted) {
+      line.resize(i);
+      return;
+    }
+  }
+}
+
 // The runs a --cases file names, one a line: the file (as the summary names
 // it, data/System.dat) and its changes in file order, each the byte offset,
 // the width and the value in hex (or in double quotes, the text of a
-// System.ini value); '#' starts a comment. A line naming a file that is not
-// swept, a change past its end or out of order, or words that are no change
-// (a line cut short, a value that is no number) is refused; the file is
-// refused when any line is, each such line named.
+// System.ini value); '#' outside a quoted text starts a comment. A line
+// naming a file that is not swept, a change past its end or out of order,
+// a value wider than its field, or words that are no change (a line cut
+// short, a signed or no number, a quote in a binary file or none in
+// System.ini) is refused; the file is refused when any line is, each such
+// line named.
 bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::string>& originals,
                const std::string& path, std::vector<sJob>& jobs) {
   std::ifstream in(path);
@@ -1528,8 +1581,7 @@ bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::strin
   bool refused = false;
   for (std::string line; std::getline(in, line);) {
     ++number;
-    const std::size_t hash = line.find('#');
-    if (hash != std::string::npos && line.find('"') > hash) line.resize(hash);
+    StripComment(line);
     std::istringstream fields(line);
     std::string file;
     if (!(fields >> file)) continue;
@@ -1541,27 +1593,33 @@ bool ReadCases(const std::vector<sTarget>& targets, const std::vector<std::strin
     // Every word of the line is a change's: a line cut short or holding
     // anything else is refused, not played as another run.
     while (good && !(fields >> std::ws).eof()) {
-      if (!(fields >> offset >> width)) {
-        good = false;
-        break;
-      }
+      std::string offsetWord;
+      std::string widthWord;
+      unsigned long long offsetNumber = 0;
+      unsigned long long widthNumber = 0;
+      const std::size_t size = originals[job.target].size();
+      // The field lies whole in the file, after the line's earlier changes.
+      good = fields >> offsetWord >> widthWord && ReadUnsigned(offsetWord, 10, offsetNumber) &&
+             ReadUnsigned(widthWord, 10, widthNumber) && offsetNumber <= size && widthNumber <= size - offsetNumber &&
+             (job.changes.empty() ||
+              offsetNumber >= job.changes.back().offset + static_cast<std::size_t>(job.changes.back().width));
+      if (!good) break;
+      offset = static_cast<std::size_t>(offsetNumber);
+      width = static_cast<int>(widthNumber);
       std::string value;
       fields >> std::ws;
       if (fields.peek() == '"') {
         fields.get();
         // Unclosed, the getline ends at the line's end.
-        good = std::getline(fields, value, '"') && !fields.eof();
+        good = target->text && std::getline(fields, value, '"') && !fields.eof();
       } else {
+        // A number that fits the field's width, written whole.
         std::string hex;
-        fields >> hex;
-        char* end = nullptr;
-        const unsigned long long number = std::strtoull(hex.c_str(), &end, 16);
-        good = width >= 1 && width <= 8 && !hex.empty() && *end == '\0';
+        unsigned long long number = 0;
+        good = !target->text && fields >> hex && ReadUnsigned(hex, 16, number) && width >= 1 && width <= 8 &&
+               (width == 8 || number >> (8 * width) == 0);
         if (good) value = LittleEndian(number, width);
       }
-      const std::size_t size = originals[job.target].size();
-      good = good && offset + static_cast<std::size_t>(width) <= size &&
-             (job.changes.empty() || offset >= job.changes.back().offset + static_cast<std::size_t>(job.changes.back().width));
       job.changes.push_back({offset, width, value});
     }
     if (!good || job.changes.empty()) {
@@ -1902,6 +1960,7 @@ int main(int argc, char** argv) {
   sCounts counts;
   if (options.cases.empty()) {
     jobs = MakeJobs(targets, originals, options, counts);
+    if (!ChangesKeepLayout(targets, jobs)) return 2;
   } else if (!ReadCases(targets, originals, options.cases, jobs)) {
     return 2;
   }

@@ -35,7 +35,8 @@ void cSlowWatch::Resume() {
 double cSlowWatch::FrameTime(double now) {
   std::lock_guard<std::mutex> lock(m_Mutex);
   // A pause still open: its part so far is this frame's, the rest the next.
-  if (m_Pauses > 0) {
+  // `now`, read before the lock, may precede a pause begun since.
+  if (m_Pauses > 0 && now > m_PausedFrom) {
     m_PausedCpu += now - m_PausedFrom;
     m_PausedFrom = now;
   }
