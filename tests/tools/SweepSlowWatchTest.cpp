@@ -78,29 +78,29 @@ TEST(SweepSlowWatchTest, AFramesMeasuredTimeLeavesOutEveryPauseWithinIt) {
   }
 }
 
-// A pause across a frame's end is split between the two frames.
-TEST(SweepSlowWatchTest, APauseAcrossAFramesEndCountsInEachFrameForItsPart) {
-  sFakeTimer timer;
-  sweep::cSlowWatch watch = timer.Watch();
-  timer.clock = 1.0;
-  watch.Pause();
-  EXPECT_DOUBLE_EQ(watch.FrameTime(2.0), 1.0);
-  timer.clock = 3.0;
-  watch.Resume();
-  EXPECT_DOUBLE_EQ(watch.FrameTime(4.0), 1.0);
-}
-
-// The frame's end, read before another thread's pause began: the whole
-// pause is the next frame's.
-TEST(SweepSlowWatchTest, AFramesEndReadBeforeAPauseBeganLeavesThePauseToTheNextFrame) {
-  sFakeTimer timer;
-  sweep::cSlowWatch watch = timer.Watch();
-  timer.clock = 10.5;
-  watch.Pause();
-  EXPECT_DOUBLE_EQ(watch.FrameTime(10.0), 10.0);
-  timer.clock = 12.0;
-  watch.Resume();
-  EXPECT_DOUBLE_EQ(watch.FrameTime(13.0), 1.5);
+// A pause open when a frame's end is read: its part before that end is the
+// frame's, the rest the next's. An end read before another thread's pause
+// began leaves the whole pause to the next frame.
+TEST(SweepSlowWatchTest, APauseOpenAtAFramesEndCountsInEachFrameForItsPart) {
+  const struct {
+    const char* name;
+    double pausedAt, frameEnd, resumedAt, nextEnd;
+    double frame, next;  // measured
+  } cases[] = {
+      {"a pause across the end", 1.0, 2.0, 3.0, 4.0, 1.0, 1.0},
+      {"an end read before the pause began", 10.5, 10.0, 12.0, 13.0, 10.0, 1.5},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    sFakeTimer timer;
+    sweep::cSlowWatch watch = timer.Watch();
+    timer.clock = c.pausedAt;
+    watch.Pause();
+    EXPECT_DOUBLE_EQ(watch.FrameTime(c.frameEnd), c.frame);
+    timer.clock = c.resumedAt;
+    watch.Resume();
+    EXPECT_DOUBLE_EQ(watch.FrameTime(c.nextEnd), c.next);
+  }
 }
 
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
