@@ -275,15 +275,12 @@ TEST_P(DatabaseImagesTest, EveryImageOfAnEntryHasPixelsAndTheMirroredOnesAreTurn
 TEST_P(DatabaseImagesTest, ARightFacingCellIsTurnedOverThroughTheCharaEffects) {
   drawtest::cTestLayer layer(GetParam(), 640, 480);
   ASSERT_TRUE(layer.Started());
-  EnterTempFolder();
-  WriteImage();
+  WriteImageAsEntryOne();
   MakeEmpty(SURF_WORK, 640, 480);
   MakeEmpty(SURF_WORK2, 640, 480);
   MakeEmpty(SURF_BIG_WORK_DD, 1024, 1024);
   LinkMirrorSurfaces();
   SelectDrawSurfaces();
-  g_Database.m_BmpCharaExcs.resize(2);
-  g_Database.m_BmpCharaExcs[1].m_strFile = "bmp\\Exc.bmp";
   LoadSpecialBmps();
   // Pixel (x, y) of the cell turned over.
   const auto turned = [](int x, int y) { return FilePixel(31 - x, y); };

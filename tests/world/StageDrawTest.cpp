@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <cstdint>
 #include <limits>
 #include <string>
-#include <climits>
 #include <vector>
 
 #include "WorldTestSupport.h"
