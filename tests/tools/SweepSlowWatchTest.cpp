@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <thread>
 #include <vector>
 
 #include "SlowWatch.h"
@@ -73,34 +75,76 @@ TEST(SweepSlowWatchTest, AFramesMeasuredTimeLeavesOutEveryPauseWithinIt) {
       timer.clock = pause.to;
       watch.Resume();
     }
-    EXPECT_DOUBLE_EQ(watch.FrameTime(5.0), c.measured);
-    EXPECT_DOUBLE_EQ(watch.FrameTime(5.25), 0.25) << "the next frame";
+    timer.clock = 5.0;
+    EXPECT_DOUBLE_EQ(watch.FrameTime(), c.measured);
+    timer.clock = 5.25;
+    EXPECT_DOUBLE_EQ(watch.FrameTime(), 0.25) << "the next frame";
   }
 }
 
 // A pause open when a frame's end is read: its part before that end is the
-// frame's, the rest the next's. An end read before another thread's pause
-// began leaves the whole pause to the next frame.
+// frame's, the rest the next's.
 TEST(SweepSlowWatchTest, APauseOpenAtAFramesEndCountsInEachFrameForItsPart) {
-  const struct {
-    const char* name;
-    double pausedAt, frameEnd, resumedAt, nextEnd;
-    double frame, next;  // measured
-  } cases[] = {
-      {"a pause across the end", 1.0, 2.0, 3.0, 4.0, 1.0, 1.0},
-      {"an end read before the pause began", 10.5, 10.0, 12.0, 13.0, 10.0, 1.5},
+  sFakeTimer timer;
+  sweep::cSlowWatch watch = timer.Watch();
+  timer.clock = 1.0;
+  watch.Pause();
+  timer.clock = 2.0;
+  EXPECT_DOUBLE_EQ(watch.FrameTime(), 1.0);
+  timer.clock = 3.0;
+  watch.Resume();
+  timer.clock = 4.0;
+  EXPECT_DOUBLE_EQ(watch.FrameTime(), 1.0);
+}
+
+// The clock's last reading on this thread.
+thread_local double t_LastRead = 0.0;
+
+// The synthesiser's threads pause and resume the watch while the player's
+// thread ends its frames. Each frame's time is the clock's run from the
+// frame before less its part of each pause, as the clock's readings of the
+// frame's ends and the pauses' ends show: a frame's end read apart from the
+// pauses would take a pause begun after it from that frame and count it in
+// the next.
+TEST(SweepSlowWatchTest, FramesFromOneThreadLeaveOutThePausesOfAnother) {
+  struct sSpan {
+    double from, to;
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    sFakeTimer timer;
-    sweep::cSlowWatch watch = timer.Watch();
-    timer.clock = c.pausedAt;
-    watch.Pause();
-    EXPECT_DOUBLE_EQ(watch.FrameTime(c.frameEnd), c.frame);
-    timer.clock = c.resumedAt;
-    watch.Resume();
-    EXPECT_DOUBLE_EQ(watch.FrameTime(c.nextEnd), c.next);
+  std::atomic<long> ticks{0};  // each reading moves the clock on a second
+  sweep::cSlowWatch watch([](double) { return 0.0; }, [&ticks] { return t_LastRead = static_cast<double>(++ticks); });
+  constexpr int kCount = 20000;
+  std::vector<sSpan> pauses;
+  pauses.reserve(kCount);
+  std::thread synthesisers([&] {
+    for (int i = 0; i < kCount; ++i) {
+      watch.Pause();
+      const double from = t_LastRead;
+      watch.Resume();
+      pauses.push_back({from, t_LastRead});
+    }
+  });
+  std::vector<sSpan> frames;
+  std::vector<double> measured;
+  for (int i = 0; i < kCount; ++i) {
+    const double start = frames.empty() ? 0.0 : frames.back().to;
+    measured.push_back(watch.FrameTime());
+    frames.push_back({start, t_LastRead});
   }
+  synthesisers.join();
+  int wrong = 0;
+  std::size_t p = 0;
+  for (std::size_t f = 0; f < frames.size(); ++f) {
+    double expected = frames[f].to - frames[f].from;
+    while (p < pauses.size() && pauses[p].to <= frames[f].from) ++p;
+    for (std::size_t q = p; q < pauses.size() && pauses[q].from < frames[f].to; ++q) {
+      expected -= std::min(pauses[q].to, frames[f].to) - std::max(pauses[q].from, frames[f].from);
+    }
+    if (measured[f] != expected && ++wrong <= 3) {
+      ADD_FAILURE() << "frame " << f << " from " << frames[f].from << " to " << frames[f].to << ": measured "
+                    << measured[f] << ", not " << expected;
+    }
+  }
+  EXPECT_EQ(wrong, 0);
 }
 
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
@@ -134,7 +178,7 @@ TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
     timer.clock += 1.0;
     watch.Resume();
     EXPECT_DOUBLE_EQ(timer.budget, c.after);
-    EXPECT_DOUBLE_EQ(watch.FrameTime(timer.clock), c.spentBefore) << "the 2 s paused left out";
+    EXPECT_DOUBLE_EQ(watch.FrameTime(), c.spentBefore) << "the 2 s paused left out";
   }
 }
 
@@ -144,7 +188,8 @@ TEST(SweepSlowWatchTest, AResumeWithoutAPauseChangesNothing) {
   watch.Arm(1.0);
   watch.Resume();
   EXPECT_EQ(timer.sets, std::vector<double>{1.0});
-  EXPECT_DOUBLE_EQ(watch.FrameTime(2.0), 2.0);
+  timer.clock = 2.0;
+  EXPECT_DOUBLE_EQ(watch.FrameTime(), 2.0);
 }
 
 }  // namespace

@@ -150,13 +150,13 @@
 #include <map>
 #include <mutex>
 #include <set>
-#include <span>
 #include <sstream>
 #include <string>
 #include <tuple>
 #include <vector>
 
 #include "HeadlessRun.h"
+#include "Changes.h"
 #include "RunLog.h"
 #include "SlowWatch.h"
 #include "app/SystemIni.h"
@@ -213,138 +213,16 @@ sRoute StageRoute(const std::string& name) { return {"stage " + name, "stage.key
 sRoute ReplayRoute() { return {"replay", "", 130, "", kReplayFile, ""}; }
 
 // ---------------------------------------------------------------------------
-// Fields, values and changes.
+// Fields, values and changes (Changes.h).
 
-struct sField {
-  std::size_t offset = 0;
-  int width = 0;     // bytes: 1, 2, 4, 8 (a double); for System.ini the value's length
-  std::string role;  // the record member it fills (cReadWatcher); empty: a value of its own
-  bool operator<(const sField& other) const { return std::tie(offset, width) < std::tie(other.offset, other.width); }
-};
-
-// The fields changed together: every field of one role (one member of every
-// record of a class in the file, every element of a fixed array, the values
-// of every list of one type), or one field alone.
-using tGroup = std::vector<sField>;
-
-// One change of a run: `width` bytes at `offset` become `bytes`.
-struct sChange {
-  std::size_t offset = 0;
-  int width = 0;
-  std::string bytes;
-};
-
-// The values a field is set to, by kind.
-enum eExtreme { kSignedMin, kSignedMax, kAllBits, kZero, kOne };
-
-// A single group takes each of these; a pair takes the kinds of kPairKinds,
-// a pair of blocks those of kBlockPairKinds, a switch pair those of
-// kSwitchKinds.
-constexpr eExtreme kSingleKinds[] = {kSignedMin, kSignedMax, kAllBits, kZero};
-
-// The kinds of a pair's two fields: both at one end, or at opposite ends (a
-// difference of the two, end less start, at its full range). A field at 1
-// with another at an end is a switch's, kSwitchKinds.
-constexpr std::pair<eExtreme, eExtreme> kPairKinds[] = {{kSignedMin, kSignedMin}, {kSignedMax, kSignedMax},
-                                                        {kSignedMin, kSignedMax}, {kSignedMax, kSignedMin}};
-
-// A pair of blocks reaches what takes four fields, two switches and two
-// values side by side (an axis's two limits, each switched on, both at one
-// end): both blocks at one end, or the first on with the second at an end.
-// The ends apart are the pairs' of single fields.
-constexpr std::pair<eExtreme, eExtreme> kBlockPairKinds[] = {
-    {kSignedMin, kSignedMin}, {kSignedMax, kSignedMax}, {kOne, kSignedMin}, {kOne, kSignedMax}};
-
-// A switch (a member whose value is 0 or 1) on, with another member of its
-// record at either end: what the switch lets the code use is often far from
-// it in the record (a display switch after the boxes it shows), so these
-// pairs reach every member, before or after the switch.
-constexpr std::pair<eExtreme, eExtreme> kSwitchKinds[] = {{kOne, kSignedMin}, {kOne, kSignedMax}};
-
-using tPairKinds = std::span<const std::pair<eExtreme, eExtreme>>;
-
-// Two fields of one record changed together, or two blocks of two
-// neighbouring fields each (a block's fields take the same value), with the
-// values the two sides take (kPairKinds, kBlockPairKinds or kSwitchKinds).
-struct sPair {
-  tGroup first;
-  tGroup second;
-  tPairKinds kinds;
-};
-
-std::string LittleEndian(std::uint64_t value, int width) {
-  std::string bytes(static_cast<std::size_t>(width), '\0');
-  for (int i = 0; i < width; ++i) bytes[static_cast<std::size_t>(i)] = static_cast<char>(value >> (8 * i));
-  return bytes;
-}
-
-// The value of `kind` for an integer of `width` bytes.
-std::uint64_t IntegerExtreme(int width, eExtreme kind) {
-  const std::uint64_t all = width == 8 ? ~0ull : (1ull << (8 * width)) - 1;
-  const std::uint64_t sign = 1ull << (8 * width - 1);
-  switch (kind) {
-    case kSignedMin: return sign;
-    case kSignedMax: return sign - 1;
-    case kAllBits: return all;
-    case kOne: return 1;
-    default: return 0;
-  }
-}
-
-// The doubles a field of 8 bytes is set to: not a number, both infinities,
-// the largest finite values and zero.
-constexpr std::uint64_t kNotANumber = 0x7ff8000000000000ull;
-constexpr std::uint64_t kPlusInfinity = 0x7ff0000000000000ull;
-constexpr std::uint64_t kMinusInfinity = 0xfff0000000000000ull;
-constexpr std::uint64_t kDoubleOne = 0x3ff0000000000000ull;
-constexpr std::uint64_t kDoubleExtremes[] = {kNotANumber, kPlusInfinity, kMinusInfinity,
-                                             0x7fefffffffffffffull, 0xffefffffffffffffull, 0};
-
-// A double's value of `kind`: the ends are the infinities, all bits not a
-// number.
-std::uint64_t DoubleExtreme(eExtreme kind) {
-  switch (kind) {
-    case kSignedMin: return kMinusInfinity;
-    case kSignedMax: return kPlusInfinity;
-    case kAllBits: return kNotANumber;
-    case kOne: return kDoubleOne;
-    default: return 0;
-  }
-}
-
-// System.ini's values: the extremes of a 32-bit value and numbers past them.
-const char* const kIniExtremes[] = {"-2147483648", "2147483647", "4294967295", "0", "-1", "99999999999999999999"};
-
-// A System.ini value's text of `kind`.
-const char* IniExtreme(eExtreme kind) {
-  switch (kind) {
-    case kSignedMin: return kIniExtremes[0];
-    case kSignedMax: return kIniExtremes[1];
-    case kAllBits: return kIniExtremes[2];
-    case kOne: return "1";
-    default: return kIniExtremes[3];
-  }
-}
-
-// The bytes of `kind` for `field`.
-std::string ExtremeValue(const sField& field, bool text, eExtreme kind) {
-  if (text) return IniExtreme(kind);
-  if (field.width == 8) return LittleEndian(DoubleExtreme(kind), 8);
-  return LittleEndian(IntegerExtreme(field.width, kind), field.width);
-}
-
-// The byte strings a single group is set to.
-std::vector<std::string> SingleValues(const sField& field, bool text) {
-  std::vector<std::string> values;
-  if (text) {
-    for (const char* value : kIniExtremes) values.emplace_back(value);
-  } else if (field.width == 8) {
-    for (std::uint64_t bits : kDoubleExtremes) values.push_back(LittleEndian(bits, 8));
-  } else {
-    for (eExtreme kind : kSingleKinds) values.push_back(ExtremeValue(field, false, kind));
-  }
-  return values;
-}
+using sweep::kBlockPairKinds;
+using sweep::kPairKinds;
+using sweep::kSwitchKinds;
+using sweep::LittleEndian;
+using sweep::sChange;
+using sweep::sField;
+using sweep::sPair;
+using sweep::tGroup;
 
 // ---------------------------------------------------------------------------
 // Targets and runs.
@@ -660,7 +538,7 @@ class cFieldRecorder : public cReadWatcher {
   options.onFrame = [](std::int64_t frame) {
     // Each load's and frame's time, the time paused left out: the baseline
     // a worker's unchanged run gives its changed runs.
-    g_RunCpu.push_back(g_SlowWatch.FrameTime(ProcessCpuSeconds()));
+    g_RunCpu.push_back(g_SlowWatch.FrameTime());
     g_ChildFrame.store(frame);
     g_Progress->fetch_add(1);
     ArmWatchdogs(frame);
@@ -1421,25 +1299,6 @@ bool FindFields(const fs::path& base, std::vector<sTarget>& targets, const sOpti
 // ---------------------------------------------------------------------------
 // Jobs.
 
-// The changes that set every field of `group` to its `value`, unless every
-// one already holds it. A field's value is its own width's: the fields of a
-// block may differ in width, and a value of another width would move every
-// byte after it.
-bool SetGroup(const tGroup& group, const std::string& original,
-              const std::function<std::string(const sField&)>& value, std::vector<sChange>& changes) {
-  bool changed = false;
-  for (const sField& field : group) {
-    const std::string bytes = value(field);
-    changed = changed || original.compare(field.offset, static_cast<std::size_t>(field.width), bytes) != 0;
-    changes.push_back({field.offset, field.width, bytes});
-  }
-  return changed;
-}
-
-void SortChanges(std::vector<sChange>& changes) {
-  std::sort(changes.begin(), changes.end(), [](const sChange& a, const sChange& b) { return a.offset < b.offset; });
-}
-
 // What a sweep's runs cover.
 struct sCounts {
   std::size_t fields = 0;   // in the chosen groups and fields alone
@@ -1462,30 +1321,16 @@ std::vector<bool> ChosenUnits(const std::vector<tGroup>& units, const sOptions& 
 // A run for each extreme of the unit's width that changes it.
 void AddSingleRuns(std::size_t t, const sTarget& target, const std::string& original, const tGroup& unit,
                    std::vector<sJob>& jobs) {
-  // A unit's fields fill one role, so they share a width.
-  for (const std::string& value : SingleValues(unit.front(), target.text)) {
-    sJob job{t, {}};
-    if (SetGroup(unit, original, [&value](const sField&) { return value; }, job.changes)) {
-      jobs.push_back(std::move(job));
-    }
+  for (std::vector<sChange>& changes : sweep::SingleRunChanges(unit, original, target.text)) {
+    jobs.push_back({t, std::move(changes)});
   }
 }
 
-// A run for each kind of pair; a pair with a side already at its value is
-// one of the single runs.
+// A run for each kind of pair that changes both its sides.
 void AddPairRuns(std::size_t t, const sTarget& target, const std::string& original, const sPair& pair,
                  std::vector<sJob>& jobs) {
-  for (const auto& [firstKind, secondKind] : pair.kinds) {
-    sJob job{t, {}};
-    const auto at = [&target](eExtreme kind) {
-      return [&target, kind](const sField& field) { return ExtremeValue(field, target.text, kind); };
-    };
-    if (!SetGroup(pair.first, original, at(firstKind), job.changes) ||
-        !SetGroup(pair.second, original, at(secondKind), job.changes)) {
-      continue;
-    }
-    SortChanges(job.changes);
-    jobs.push_back(std::move(job));
+  for (std::vector<sChange>& changes : sweep::PairRunChanges(pair, original, target.text)) {
+    jobs.push_back({t, std::move(changes)});
   }
 }
 
@@ -1534,8 +1379,8 @@ bool ChangesKeepLayout(const std::vector<sTarget>& targets, const std::vector<sJ
   return true;
 }
 
-// `word` as a number of digits alone in `base` (no sign, no space; in hex an
-// "0x" first), into `value`; false when it is none or too large.
+// `word` as a number of digits alone in `base` (no sign, no space; in hex
+// "0x" first or not), into `value`; false when it is none or too large.
 bool ReadUnsigned(const std::string& word, int base, unsigned long long& value) {
   std::size_t start = base == 16 && word.size() > 2 && word[0] == '0' && (word[1] == 'x' || word[1] == 'X') ? 2 : 0;
   if (start == word.size()) return false;

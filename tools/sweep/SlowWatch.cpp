@@ -32,11 +32,11 @@ void cSlowWatch::Resume() {
   m_SetTimer(m_Left);
 }
 
-double cSlowWatch::FrameTime(double now) {
+double cSlowWatch::FrameTime() {
   std::lock_guard<std::mutex> lock(m_Mutex);
+  const double now = m_Clock();
   // A pause still open: its part so far is this frame's, the rest the next.
-  // `now`, read before the lock, may precede a pause begun since.
-  if (m_Pauses > 0 && now > m_PausedFrom) {
+  if (m_Pauses > 0) {
     m_PausedCpu += now - m_PausedFrom;
     m_PausedFrom = now;
   }

@@ -41,10 +41,12 @@ class cSlowWatch {
   void Disarm() { Arm(0.0); }
   void Pause();
   void Resume();
-  // The processor time from the last call (or from 0) to `now`, the clock's
-  // time, less the time paused meanwhile (of a pause still open, its part
-  // so far).
-  double FrameTime(double now);
+  // The processor time from the last call (or from 0) to now, less the
+  // time paused meanwhile (of a pause still open, its part so far). The
+  // clock is read under the lock: a time read before it could precede a
+  // pause another thread begins and ends before the lock is taken, which
+  // would count that pause against this frame and again in the next.
+  double FrameTime();
 
  private:
   std::mutex m_Mutex;
