@@ -110,28 +110,42 @@ TEST(SweepSlowWatchTest, FramesFromOneThreadLeaveOutThePausesOfAnother) {
   struct sSpan {
     double from, to;
   };
-  std::atomic<long> ticks{0};  // each reading moves the clock on a second
-  sweep::cSlowWatch watch([](double) { return 0.0; }, [&ticks] { return t_LastRead = static_cast<double>(++ticks); });
+  // Each reading moves the clock on a second and lets the other thread run:
+  // a reading under the watch's lock changes nothing by it, one taken apart
+  // from the lock gives the other thread its moment to pause and resume.
+  std::atomic<long> ticks{0};
+  sweep::cSlowWatch watch([](double) { return 0.0; }, [&ticks] {
+    t_LastRead = static_cast<double>(++ticks);
+    std::this_thread::yield();
+    return t_LastRead;
+  });
   constexpr int kCount = 20000;
   std::vector<sSpan> pauses;
   pauses.reserve(kCount);
+  std::atomic<int> pausesDone{0};
   std::thread synthesisers([&] {
     for (int i = 0; i < kCount; ++i) {
       watch.Pause();
       const double from = t_LastRead;
       watch.Resume();
       pauses.push_back({from, t_LastRead});
+      pausesDone.store(i + 1);
     }
   });
   std::vector<sSpan> frames;
   std::vector<double> measured;
-  for (int i = 0; i < kCount; ++i) {
+  const auto endFrame = [&] {
     const double start = frames.empty() ? 0.0 : frames.back().to;
     measured.push_back(watch.FrameTime());
     frames.push_back({start, t_LastRead});
-  }
+  };
+  for (int i = 0; i < kCount; ++i) endFrame();
+  // One frame more after a pause has ended, so that one lies among them.
+  while (pausesDone.load() == 0) endFrame();
+  endFrame();
   synthesisers.join();
   int wrong = 0;
+  int framesWithAPause = 0;
   std::size_t p = 0;
   for (std::size_t f = 0; f < frames.size(); ++f) {
     double expected = frames[f].to - frames[f].from;
@@ -139,12 +153,14 @@ TEST(SweepSlowWatchTest, FramesFromOneThreadLeaveOutThePausesOfAnother) {
     for (std::size_t q = p; q < pauses.size() && pauses[q].from < frames[f].to; ++q) {
       expected -= std::min(pauses[q].to, frames[f].to) - std::max(pauses[q].from, frames[f].from);
     }
+    if (expected < frames[f].to - frames[f].from) ++framesWithAPause;
     if (measured[f] != expected && ++wrong <= 3) {
       ADD_FAILURE() << "frame " << f << " from " << frames[f].from << " to " << frames[f].to << ": measured "
                     << measured[f] << ", not " << expected;
     }
   }
   EXPECT_EQ(wrong, 0);
+  EXPECT_GT(framesWithAPause, 0);
 }
 
 TEST(SweepSlowWatchTest, WhatHappensToTheBudgetDuringAPauseLastsPastIt) {
