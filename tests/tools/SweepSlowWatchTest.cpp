@@ -119,7 +119,9 @@ TEST(SweepSlowWatchTest, FramesFromOneThreadLeaveOutThePausesOfAnother) {
     std::this_thread::yield();
     return t_LastRead;
   });
-  constexpr int kCount = 20000;
+  // Few enough that the yields cost little beside a busy process on the
+  // same processor, which takes its time slice at each.
+  constexpr int kCount = 1000;
   std::vector<sSpan> pauses;
   pauses.reserve(kCount);
   std::atomic<int> pausesDone{0};
@@ -140,8 +142,9 @@ TEST(SweepSlowWatchTest, FramesFromOneThreadLeaveOutThePausesOfAnother) {
     frames.push_back({start, t_LastRead});
   };
   for (int i = 0; i < kCount; ++i) endFrame();
-  // One frame more after a pause has ended, so that one lies among them.
-  while (pausesDone.load() == 0) endFrame();
+  // One frame more after the last pause has ended, so that every pause lies
+  // among the frames.
+  while (pausesDone.load() < kCount) endFrame();
   endFrame();
   synthesisers.join();
   int wrong = 0;
