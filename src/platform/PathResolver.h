@@ -5,9 +5,10 @@
 // CP932 to UTF-8 first (a trail byte can be 0x5C), then backslashes to slashes,
 // and each component matched case-insensitively (ASCII letters only) when the
 // exact name is missing, since data authored on Windows mixes cases. A folder
-// searched that way is listed whole, however many names it holds, and its
-// listing kept while the folder is unchanged (platform/FolderListingCache.h),
-// since the same missing names are looked up at every scene start.
+// searched that way is listed whole however many names it holds (under a look-up
+// allowance only as far as it allows), and a listing within the cache's bounds is
+// kept while the folder is unchanged (platform/FolderListingCache.h), since the
+// same missing names are looked up at every scene start.
 //
 // Full paths in program form start with a backslash: the working folder
 // /home/a/game is "\home\a\game". A drive prefix such as "C:" is ignored.
